@@ -41,3 +41,9 @@ constexpr int MAX_BOOK_MOVES = 128;
 // in the mirror image when pos itself is absent, heaviest first (equal weights keep their file
 // order). Returns the count, 0..128; 0 also when the file is missing or unreadable.
 int GetBookMoves(const PositionStruct &pos, const char *szBookFile, BookStruct *lpbks);
+
+// The weighted random choice among nBookMoves entries: r = dwRandom modulo the sum of the
+// weights, then the first entry after whose weight r falls below 0, so each entry is chosen with
+// probability weight / sum. Returns its index, or -1 when the weights sum to 0 (or there are no
+// entries): such a position is treated as not in the book.
+int ChooseBookMove(const BookStruct *lpbks, int nBookMoves, uint32_t dwRandom);
