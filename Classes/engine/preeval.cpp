@@ -1,0 +1,4 @@
+#include "Classes/engine/preeval.h"
+
+PreEvalStruct PreEval;
+PreEvalStructEx PreEvalEx;
