@@ -1,0 +1,199 @@
+#include "Classes/engine/hash.h"
+
+#include <cstdlib>
+#include <cstring>
+
+HashStruct *hshItems = nullptr;
+int nHashMask = 0;
+
+void NewHash(int nHashScale) {
+  DelHash();
+  size_t nBytes = size_t(1) << nHashScale;
+  // Aligned to a cache line so a bucket of two entries never straddles two lines.
+  hshItems = static_cast<HashStruct *>(std::aligned_alloc(64, nBytes < 64 ? 64 : nBytes));
+  if (hshItems == nullptr) {
+    std::fprintf(stderr, "hash table of %zu bytes cannot be allocated\n", nBytes);
+    std::abort();
+  }
+  nHashMask = static_cast<int>(nBytes / sizeof(HashStruct)) - 1;
+  ClearHash();
+}
+
+void DelHash() {
+  std::free(hshItems);
+  hshItems = nullptr;
+  nHashMask = 0;
+}
+
+void ClearHash() {
+  if (hshItems != nullptr) {
+    std::memset(hshItems, 0, sizeof(HashStruct) * (size_t(nHashMask) + 1));
+  }
+}
+
+void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv) {
+  ENGINE_ASSERT_BOUND(1 - MATE_VALUE, vl, MATE_VALUE - 1);
+  ENGINE_ASSERT(mv == 0 || pos.LegalMove(mv));
+  if (vl > WIN_VALUE) {
+    if (mv == 0 && vl <= BAN_VALUE) {
+      return;
+    }
+    vl += pos.nDistance;
+  } else if (vl < -WIN_VALUE) {
+    if (mv == 0 && vl >= -BAN_VALUE) {
+      return;
+    }
+    vl -= pos.nDistance;
+  } else if (vl == pos.DrawValue() && mv == 0) {
+    return;
+  }
+
+  int nMinDepth = 512;
+  int nMinLayer = 0;
+  for (int i = 0; i < 2; i++) {
+    HashStruct &hsh = HASH_ITEM(pos, i);
+    if (HASH_POS_EQUAL(hsh, pos)) {
+      if ((nFlag & HASH_UPPER) != 0 && (hsh.ucUpperDepth <= nDepth || hsh.svlUpper >= vl)) {
+        hsh.ucUpperDepth = static_cast<uint8_t>(nDepth);
+        hsh.svlUpper = static_cast<int16_t>(vl);
+      }
+      if ((nFlag & HASH_LOWER) != 0 && (hsh.ucLowerDepth <= nDepth || hsh.svlLower <= vl) &&
+          (mv != 0 || hsh.wmv == 0)) {
+        hsh.ucLowerDepth = static_cast<uint8_t>(nDepth);
+        hsh.svlLower = static_cast<int16_t>(vl);
+      }
+      if (mv != 0) {
+        hsh.wmv = static_cast<uint16_t>(mv);
+      }
+      return;
+    }
+    // Entries with an upper bound or a move outrank entries that have neither.
+    int nHashDepth = MAX(hsh.ucUpperDepth == 0 ? 0 : hsh.ucUpperDepth + 256,
+                         hsh.wmv == 0 ? hsh.ucLowerDepth : hsh.ucLowerDepth + 256);
+    ENGINE_ASSERT(nHashDepth < 512);
+    if (nHashDepth < nMinDepth) {
+      nMinDepth = nHashDepth;
+      nMinLayer = i;
+    }
+  }
+
+  HashStruct &hsh = HASH_ITEM(pos, nMinLayer);
+  hsh.dwLock0 = pos.zobr.dwLock0;
+  hsh.dwLock1 = pos.zobr.dwLock1;
+  hsh.wmv = static_cast<uint16_t>(mv);
+  hsh.ucUpperDepth = hsh.ucLowerDepth = 0;
+  hsh.svlUpper = hsh.svlLower = 0;
+  if ((nFlag & HASH_UPPER) != 0) {
+    hsh.ucUpperDepth = static_cast<uint8_t>(nDepth);
+    hsh.svlUpper = static_cast<int16_t>(vl);
+  }
+  if ((nFlag & HASH_LOWER) != 0) {
+    hsh.ucLowerDepth = static_cast<uint8_t>(nDepth);
+    hsh.svlLower = static_cast<int16_t>(vl);
+  }
+}
+
+int ValueAdjust(const PositionStruct &pos, bool &bBanNode, bool &bMateNode, int vl) {
+  bBanNode = bMateNode = false;
+  if (vl > WIN_VALUE) {
+    if (vl <= BAN_VALUE) {
+      bBanNode = true;
+      return vl;
+    }
+    bMateNode = true;
+    return vl - pos.nDistance;
+  }
+  if (vl < -WIN_VALUE) {
+    if (vl >= -BAN_VALUE) {
+      bBanNode = true;
+      return vl;
+    }
+    bMateNode = true;
+    return vl + pos.nDistance;
+  }
+  if (vl == pos.DrawValue()) {
+    bBanNode = true;
+  }
+  return vl;
+}
+
+bool MoveStable(PositionStruct &pos, int mv) {
+  if (mv == 0) {
+    return true;
+  }
+  ENGINE_ASSERT(pos.LegalMove(mv));
+  if (pos.ucpcSquares[DST(mv)] != 0) {
+    return true;
+  }
+  return !pos.MakeMove(mv);
+}
+
+bool PosStable(PositionStruct &pos, int mv) {
+  ENGINE_ASSERT(mv != 0);
+  int nMade = 0;
+  bool bStable = true;
+  while (!MoveStable(pos, mv)) {
+    nMade++;
+    if (pos.RepStatus(1) > 0) {
+      bStable = false;
+      break;
+    }
+    mv = 0;
+    for (int i = 0; i < 2; i++) {
+      const HashStruct &hsh = HASH_ITEM(pos, i);
+      if (HASH_POS_EQUAL(hsh, pos)) {
+        mv = hsh.wmv;
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < nMade; i++) {
+    pos.UndoMakeMove();
+  }
+  return bStable;
+}
+
+int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv) {
+  mv = 0;
+  const HashStruct *lphsh = nullptr;
+  for (int i = 0; i < 2; i++) {
+    const HashStruct &hsh = HASH_ITEM(pos, i);
+    if (HASH_POS_EQUAL(hsh, pos)) {
+      lphsh = &hsh;
+      break;
+    }
+  }
+  if (lphsh == nullptr) {
+    return -MATE_VALUE;
+  }
+  // Copied: the stability walk below writes to the table's neighbours, not to this entry, but
+  // a copy keeps the reads independent of that.
+  const HashStruct hsh = *lphsh;
+  mv = hsh.wmv;
+  ENGINE_ASSERT(mv == 0 || pos.LegalMove(mv));
+
+  bool bBanNode, bMateNode;
+  int vl;
+  if (hsh.ucLowerDepth != 0) {
+    vl = ValueAdjust(pos, bBanNode, bMateNode, hsh.svlLower);
+    if (!bBanNode && !(hsh.wmv == 0 && bNoNull) && (hsh.ucLowerDepth >= nDepth || bMateNode) &&
+        vl >= vlBeta) {
+      ENGINE_ASSERT_BOUND(1 - MATE_VALUE, vl, MATE_VALUE - 1);
+      if (hsh.wmv == 0 || PosStable(pos, hsh.wmv)) {
+        return vl;
+      }
+    }
+  }
+  if (hsh.ucUpperDepth == 0) {
+    return -MATE_VALUE;
+  }
+  vl = ValueAdjust(pos, bBanNode, bMateNode, hsh.svlUpper);
+  if (bBanNode || (hsh.ucUpperDepth < nDepth && !bMateNode) || vl > vlAlpha) {
+    return -MATE_VALUE;
+  }
+  ENGINE_ASSERT_BOUND(1 - MATE_VALUE, vl, MATE_VALUE - 1);
+  if (hsh.wmv == 0 || PosStable(pos, hsh.wmv)) {
+    return vl;
+  }
+  return -MATE_VALUE;
+}

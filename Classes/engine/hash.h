@@ -1,0 +1,57 @@
+// Transposition table: per position the best move and up to two bounds, each with its depth.
+//
+// A position owns a bucket of two adjacent 16-byte entries at (dwKey + 0) and (dwKey + 1).
+// Mate scores are stored relative to the node so that they hold at any distance from the root;
+// draw and repetition scores depend on the path and never give a cut-off.
+#pragma once
+
+#include <cstdint>
+
+#include "Classes/engine/position.h"
+
+// MATE_VALUE, WIN_VALUE and BAN_VALUE come with the position.
+
+constexpr int HASH_LOWER = 1;  // the value is a lower bound (the node failed high)
+constexpr int HASH_UPPER = 2;  // the value is an upper bound (the node failed low)
+constexpr int HASH_EXACT = 3;  // both: an exact principal-variation value
+
+struct HashStruct {
+  uint32_t dwLock0;
+  uint16_t wmv;           // best move, 0 if none
+  uint8_t ucUpperDepth;   // 0: no upper bound
+  uint8_t ucLowerDepth;   // 0: no lower bound
+  int16_t svlUpper;
+  int16_t svlLower;
+  uint32_t dwLock1;
+};
+static_assert(sizeof(HashStruct) == 16, "a hash entry is four words");
+
+extern HashStruct *hshItems;
+extern int nHashMask;
+
+// Allocates 2^nHashScale bytes of entries and clears them; a previous table is released first.
+void NewHash(int nHashScale);
+// Releases the table (nothing happens when there is none).
+void DelHash();
+// Sets every entry to zero bytes.
+void ClearHash();
+
+inline HashStruct &HASH_ITEM(const PositionStruct &pos, int i) {
+  return hshItems[(pos.zobr.dwKey + i) & nHashMask];
+}
+
+inline bool HASH_POS_EQUAL(const HashStruct &hsh, const PositionStruct &pos) {
+  return hsh.dwLock0 == pos.zobr.dwLock0 && hsh.dwLock1 == pos.zobr.dwLock1;
+}
+
+// Stores a search result; nFlag is HASH_LOWER, HASH_UPPER or HASH_EXACT.
+void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv);
+// A value usable at this node, or -MATE_VALUE; mv is always set to the stored move (0 if none).
+// pos is returned unchanged (the stability walk makes and takes back moves on it).
+int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv);
+// Converts a stored value back to this node and tells whether it is a ban or a mate score.
+int ValueAdjust(const PositionStruct &pos, bool &bBanNode, bool &bMateNode, int vl);
+// One step of the stability walk: true when the walk stops at mv, else mv is left made.
+bool MoveStable(PositionStruct &pos, int mv);
+// True when the chain of stored best moves from pos starting with mv meets no repetition.
+bool PosStable(PositionStruct &pos, int mv);

@@ -1,0 +1,88 @@
+#include "Classes/engine/movesort.h"
+
+#include <cstring>
+
+int nHistory[65536];
+
+namespace {
+
+// Shell-sort gaps, each three times the previous plus one, after a leading 0.
+constexpr int cnShellStep[8] = {0, 1, 4, 13, 40, 121, 364, 1093};
+
+}  // namespace
+
+void ClearHistory() { std::memset(nHistory, 0, sizeof(nHistory)); }
+
+void ClearKiller(uint16_t (*lpwmvKiller)[2], int nDistances) {
+  std::memset(lpwmvKiller, 0, sizeof(uint16_t) * 2 * nDistances);
+}
+
+void MoveSortStruct::SetHistory() {
+  int nShift = 0;
+  for (int i = nMoveIndex; i < nMoveCount; i++) {
+    int vl = nHistory[mvs[i].wmv] >> nShift;
+    if (vl >= 65536) {
+      int k = Bsr(static_cast<uint32_t>(vl)) - 15;
+      for (int j = nMoveIndex; j < i; j++) {
+        mvs[j].wvl = static_cast<uint16_t>(mvs[j].wvl >> k);
+      }
+      vl >>= k;
+      ENGINE_ASSERT_BOUND(32768, vl, 65535);
+      nShift += k;
+    }
+    mvs[i].wvl = static_cast<uint16_t>(vl);
+  }
+}
+
+void MoveSortStruct::ShellSort() {
+  int nCount = nMoveCount - nMoveIndex;
+  int nStepLevel = 1;
+  while (cnShellStep[nStepLevel] < nCount) {
+    nStepLevel++;
+  }
+  nStepLevel--;
+  MoveStruct *lpmvs = mvs + nMoveIndex;
+  while (nStepLevel > 0) {
+    int nStep = cnShellStep[nStepLevel];
+    for (int i = nStep; i < nCount; i++) {
+      MoveStruct mvBest = lpmvs[i];
+      int j = i - nStep;
+      while (j >= 0 && mvBest.wvl > lpmvs[j].wvl) {
+        lpmvs[j + nStep] = lpmvs[j];
+        j -= nStep;
+      }
+      lpmvs[j + nStep] = mvBest;
+    }
+    nStepLevel--;
+  }
+}
+
+int MoveSortStruct::InitEvade(PositionStruct &pos, int mv, const uint16_t *lpwmvKiller) {
+  nPhase = PHASE_REST;
+  nMoveIndex = 0;
+  nMoveCount = pos.GenAllMoves(mvs);
+  SetHistory();
+  int nLegal = 0;
+  for (int i = 0; i < nMoveCount; i++) {
+    int mvThis = mvs[i].wmv;
+    if (mvThis == mv) {
+      nLegal++;
+      mvs[i].wvl = 0xFFFF;
+    } else if (pos.MakeMove(mvThis)) {
+      pos.UndoMakeMove();
+      nLegal++;
+      if (mvThis == lpwmvKiller[0]) {
+        mvs[i].wvl = 0xFFFE;
+      } else if (mvThis == lpwmvKiller[1]) {
+        mvs[i].wvl = 0xFFFD;
+      } else {
+        mvs[i].wvl = static_cast<uint16_t>(MIN(mvs[i].wvl + 1, 0xFFFC));
+      }
+    } else {
+      mvs[i].wvl = 0;
+    }
+  }
+  ShellSort();
+  nMoveCount = nLegal;
+  return nLegal == 1 ? mvs[0].wmv : 0;
+}

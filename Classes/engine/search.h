@@ -1,0 +1,68 @@
+// The search: opening book, then iterative-deepening principal-variation search with a
+// transposition table, null-move pruning with verification, internal iterative deepening,
+// check and single-reply extensions, mate-distance pruning and a quiescence search.
+//
+// One search runs at a time, on the caller's thread; Stop() may be called from any other thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Classes/engine/movesort.h"
+#include "Classes/engine/position.h"
+
+constexpr int LIMIT_DEPTH = 128;  // largest distance from the root
+constexpr int NULL_DEPTH = 2;     // null-move search at depth - 3, its verification at depth - 2
+constexpr int IID_DEPTH = 2;      // internal iterative deepening above this depth without hash move
+
+// The engine's one search record.
+struct SearchStruct {
+  PositionStruct pos;                  // the game position; the search makes and takes back on it
+  std::atomic<bool> bStopRequest{false};  // set by Stop(); any running search ends at its next check
+  RC4Struct rcRandom;                  // random choice among book moves
+  int nCheckMask = 4095;               // the stop check runs when (nodes & nCheckMask) == 0
+  char szBookPath[1024] = {};          // opening book file
+  int mvResult = 0;                    // the move chosen by the last SearchMain, 0 for none
+};
+
+// State private to one search; readable for reports and tests.
+struct SearchState {
+  std::atomic<bool> bAborted{false};
+  int nCheckNodes;                   // full-width nodes visited
+  int64_t nQuiescNodes;              // quiescence nodes visited (reported, never checked)
+  uint16_t wmvBestLine[MAX_MOVE_NUM];  // best line at the root, 0-terminated
+  uint16_t wmvKillerTable[LIMIT_DEPTH][2];
+  MoveSortStruct mvsRootSort;
+};
+
+extern SearchStruct Search;
+extern SearchState SearchRun;
+
+// Called after each completed iteration with its depth and score (SearchRun holds the line and the
+// node counts); nullptr reports nothing. Set before SearchMain, never during it.
+using SearchIterationHook = void (*)(void *lpContext, int nDepth, int vl);
+void SetSearchIterationHook(SearchIterationHook lpfnHook, void *lpContext);
+
+// Every node the search visited so far: full-width and quiescence.
+inline int64_t SearchNodes() { return SearchRun.nCheckNodes + SearchRun.nQuiescNodes; }
+
+// Chooses a move for Search.pos and leaves it in Search.mvResult (see the early returns inside).
+void SearchMain(int nMaxDepth);
+// Asks a running search to end soon; it then reports the best move found so far.
+void Stop();
+
+// The pieces of the search, exposed for tests.
+int SearchRoot(int nDepth);
+int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv);
+int SearchCut(int vlBeta, int nDepth, bool bNoNull = false);
+int SearchQuiesc(PositionStruct &pos, int vlAlpha, int vlBeta);
+int MateDrawCutoff(const PositionStruct &pos, int vlBeta);
+bool ShouldStop();
+bool BestIsOnlyMove(int vlLose, int nDepth);
+void CopyPvLine(uint16_t *lpwmvDst, int mv, const uint16_t *lpwmvSrc);
+
+// The static score, never equal to the draw score so that it cannot pass for a draw.
+inline int Evaluate(const PositionStruct &pos, int vlAlpha, int vlBeta) {
+  int vl = pos.Evaluate(vlAlpha, vlBeta);
+  return vl == pos.DrawValue() ? vl - 1 : vl;
+}
