@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/FileUtils.h"
+
 namespace plat {
 
 namespace {
@@ -97,8 +99,7 @@ std::string SimpleAudioPlayer::driverName() const {
 }
 
 std::string SimpleAudioPlayer::resolve(const std::string& file) const {
-    if (!resolver_) return file;
-    std::string path = resolver_(file);
+    std::string path = resolver_ ? resolver_(file) : FileUtils::getInstance()->fullPathForFilename(file);
     return path.empty() ? file : path;
 }
 

@@ -28,7 +28,7 @@ public:
     // Closes the device and frees every sound; the next getInstance() opens it again.
     static void destroyInstance();
 
-    // Turns resource names into file paths (e.g. through the resource search paths).
+    // Turns resource names into file paths; an empty function returns to the search paths.
     void setPathResolver(PathResolver resolver);
 
     // True when an audio device is open (a real one or the dummy driver).

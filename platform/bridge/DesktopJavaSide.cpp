@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/base/FileUtils.h"
 #include "platform/bridge/DeviceId.h"
 #include "platform/bridge/JavaBridge.h"
 #include "platform/bridge/JavaClasses.h"
@@ -32,14 +33,7 @@ std::string envOr(const char* name, const std::string& fallback) {
     return v && *v ? std::string(v) : fallback;
 }
 
-std::string defaultAnalyticsPath() {
-    std::string base = envOr("XDG_STATE_HOME", "");
-    if (base.empty()) {
-        std::string home = envOr("HOME", "");
-        base = home.empty() ? std::string(".") : home + "/.local/state";
-    }
-    return base + "/varnesh/analytics.log";
-}
+std::string defaultAnalyticsPath() { return FileUtils::getInstance()->getWritablePath() + "analytics.log"; }
 
 bool isWebUrl(const std::string& url) {
     return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;

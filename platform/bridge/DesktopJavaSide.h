@@ -30,7 +30,7 @@ class JavaBridge;
 struct DesktopJavaSettings {
     std::string version;             // default: the build's version
     std::string storeUrl;            // default: the build setting, or $VARNESH_STORE_URL
-    std::string analyticsLogPath;    // default: <XDG state dir>/varnesh/analytics.log
+    std::string analyticsLogPath;    // default: analytics.log in the writable directory
     std::string machineIdFile;       // default: the system's machine id
     std::vector<std::string> opener; // default: {"xdg-open"}; the URL is appended as last argument
     bool waitForOpener = false;      // block until the opener exits (tests)

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/audio/SimpleAudioPlayer.h"
+#include "platform/base/FileUtils.h"
 
 namespace fs = std::filesystem;
 using plat::SimpleAudioPlayer;
@@ -79,6 +80,20 @@ protected:
 TEST_F(AudioPlayerTest, RunsOnTheDummyDriverWithoutADevice) {
     EXPECT_EQ(player_->driverName(), "dummy");
     EXPECT_GE(player_->channelCount(), 16);
+}
+
+TEST_F(AudioPlayerTest, FindsSoundsThroughTheResourceSearchPaths) {
+    player_->setPathResolver(nullptr);
+    auto* files = plat::FileUtils::getInstance();
+    const std::string oldRoot = files->getDefaultResourceRootPath();
+    const auto oldPaths = files->getSearchPaths();
+    files->setDefaultResourceRootPath(dir_.string());
+    files->setSearchPaths({"data", "sound"});
+    EXPECT_NE(player_->playEffect("long.wav"), SimpleAudioPlayer::kInvalidEffect);
+    EXPECT_TRUE(player_->preloadBackgroundMusic("other.wav"));
+    EXPECT_EQ(player_->playEffect("nowhere.wav"), SimpleAudioPlayer::kInvalidEffect);
+    files->setDefaultResourceRootPath(oldRoot);
+    files->setSearchPaths(oldPaths);
 }
 
 TEST_F(AudioPlayerTest, EffectIdsAreDistinctAndStopOnlyTheirOwnEffect) {

@@ -36,6 +36,20 @@ struct TempDir {
     static inline int counter = 0;
 };
 
+// The desktop side's defaults live in the writable directory: keep them out of the user's home.
+class WritableDirInTemp : public ::testing::Environment {
+public:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("varnesh-bridge-home-" + std::to_string(getpid()));
+        setenv("VARNESH_HOME", dir_.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+private:
+    fs::path dir_;
+};
+const auto* const kWritableDir = ::testing::AddGlobalTestEnvironment(new WritableDirInTemp);
+
 TEST(JavaSignature, ParsesTheSupportedShapesAndRejectsTheRest) {
     struct Case {
         const char* sig;
