@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/base/Geometry.h"
 
 class CommonUtils {
 public:
@@ -31,4 +34,39 @@ public:
     static std::string formatTime(std::int32_t seconds);
     // Short form of a large number: 999999, 1m, 2b, 3t, "..." from 10^15.
     static std::string formatNumber(std::uint64_t n);
+
+    // ---- Preferences, font and click (CommonUtilsPreferences.cpp) -------------------------
+    // Plain booleans in the settings store, true when absent; each setter flushes the store.
+    // Setting a preference does not switch the audio; the switch handlers do that.
+    static bool getMarkAvailable();
+    static void setMarkAvailable(bool available);
+    static bool getSoundAvailable();
+    static void setSoundAvailable(bool available);
+    static bool getMusicAvailable();
+    static void setMusicAvailable(bool available);
+    // The font of every system-font label; the argument is ignored.
+    static std::string getSystemFont(bool bold = false);
+    // The effect "click" at volume 1; every button and switch handler calls it first.
+    static void playClickSound();
+
+    // ---- The app's Java side (CommonUtilsBridge.cpp) --------------------------------------
+    // Each call falls back to the default named here when its method cannot be found.
+    static bool rateUs();                     // opens the store page; true
+    static std::string getDeviceUID();        // "" when unavailable
+    static std::string getAppVersion();       // "1.0" when unavailable
+    // Opens the share sheet with the text; position, image and onDone are not used here.
+    static void share(const plat::Vec2& position, const std::string& text, const std::string& image,
+                      const std::function<void(bool)>& onDone, bool bPlain);
+    static bool canShareToApp();              // false
+    static bool canFeedback();                // false
+    static void feedback();                   // nothing
+    // The first call ever records the time and answers false; later calls answer whether more
+    // than eight hours have passed since then.
+    static bool appInstalledRegist();
+    // Analytics reports: coins are sent per unit (integer division; a count of 0 or less is
+    // reported with 0 coins per unit).
+    static void exchangeLog(const std::string& name, int count, int coins);
+    static void useLog(const std::string& name, int count);
+    // True only when the Java side answers exactly "1".
+    static bool isVideoEnable();
 };

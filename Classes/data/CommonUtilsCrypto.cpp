@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "StoreSecrets.h"
+#include "platform/base/FileUtils.h"
 
 namespace {
 
@@ -114,4 +115,12 @@ std::string CommonUtils::base64Decrypt(const std::string& text) {
     std::vector<unsigned char> buffer;
     if (!decodeBase64(text, buffer)) return {};
     return upToFirstZero(buffer.data(), buffer.size());
+}
+
+std::string CommonUtils::getBinFileContents(const std::string& path) {
+    if (path.empty()) return {};
+    std::vector<unsigned char> data = plat::FileUtils::getInstance()->getDataFromFile(path);
+    if (data.empty() || data.size() % kBlock != 0) return {};
+    decrypt(data.data(), data.size());
+    return upToFirstZero(data.data(), data.size());
 }

@@ -1,0 +1,61 @@
+// AudioEngine: the program's one door to sound. Music and effects by name (".mp3" is appended),
+// the music and effects switches, a cap of 16 tracked effects, and a repeat guard that keeps
+// one effect from starting again within half a second of processor time.
+//
+// Main thread only.
+#pragma once
+
+#include <ctime>
+#include <deque>
+#include <map>
+#include <string>
+
+class AudioEngine {
+public:
+    // An effect started by playEffect, as tracked for the cap.
+    struct StartedEffect {
+        unsigned int id;
+        std::string name;
+    };
+    static constexpr std::size_t kMaxTrackedEffects = 16;
+    // Processor-clock ticks (of 1/1,000,000 s) an effect must wait before playEffectOneByOne
+    // starts it again.
+    static constexpr std::clock_t kRepeatGuardTicks = 500001;
+
+    static AudioEngine* getInstance();
+
+    static void preloadBackgroundMusic(const std::string& name);
+    static void playBackgroundMusic(const std::string& name, float volume);
+    static void stopBackgroundMusic(bool bRelease);
+    static void pauseBackgroundMusic();
+    static void resumeBackgroundMusic();
+    static bool isBackgroundMusicPlaying();
+    // Off keeps the music running at volume 0, so switching it on again resumes in place.
+    static void setBackgroundMusicEnable(bool b);
+
+    static void preloadEffect(const std::string& name);
+    static void unloadEffect(const std::string& name);
+    // Starts the effect once; when 16 effects are tracked the oldest is stopped first.
+    static unsigned int playEffect(const std::string& name, float volume);
+    // Starts the effect unless it was started here less than kRepeatGuardTicks ago.
+    static bool playEffectOneByOne(const std::string& name, float volume);
+    static void stopEffect(unsigned int id);
+    static void stopAllEffects();
+    // Off keeps effects barely audible (0.001) rather than silent.
+    static void setEffectsEnable(bool b);
+    static void pauseAllEffects();
+    static void resumeAllEffects();
+
+    // The tracked effects, oldest first (for the screens' tests and diagnostics).
+    static const std::deque<StartedEffect>& startedEffects();
+
+    float musicVolume = 1.0f;
+    bool bMusicEnable = true;
+    float effectsVolume = 1.0f;
+    bool bEffectsEnable = true;
+    std::map<std::string, std::clock_t> lastPlayed;
+
+private:
+    AudioEngine() = default;
+    std::deque<StartedEffect> started_;
+};

@@ -1,0 +1,174 @@
+// The protected store: loading and checking groups, writing them so that a crash loses at most
+// the write under way.
+#include "Classes/data/InfoUtils.h"
+
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "Classes/data/CommonUtils.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/FileUtils.h"
+#include "platform/base/Plist.h"
+#include "platform/base/UserDefault.h"
+
+namespace {
+
+InfoUtils* instance = nullptr;
+
+InfoUtils::WriteStep toWriteStep(plat::AtomicWriteStep step) {
+    switch (step) {
+        case plat::AtomicWriteStep::Opened: return InfoUtils::WriteStep::FileOpened;
+        case plat::AtomicWriteStep::HalfWritten: return InfoUtils::WriteStep::FileHalfWritten;
+        case plat::AtomicWriteStep::Written: return InfoUtils::WriteStep::FileWritten;
+        case plat::AtomicWriteStep::Synced: return InfoUtils::WriteStep::FileSynced;
+        case plat::AtomicWriteStep::Renamed: break;
+    }
+    return InfoUtils::WriteStep::FileRenamed;
+}
+
+// A write killed before its rename leaves its temporary file ("<group file>.tmp-XXXXXX")
+// behind; nothing reads it, so it goes when the group is next loaded.
+void removeLeftoverTemporaries(const std::string& groupPath) {
+    namespace fs = std::filesystem;
+    const fs::path target(groupPath);
+    const std::string prefix = target.filename().string() + ".tmp-";
+    std::error_code error;
+    for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ignored);
+    }
+}
+
+// Puts the token entries back as they were before a write that did not happen.
+void restoreTokens(plat::UserDefault& settings, const std::string& tokenKey, const std::string& oldToken) {
+    if (oldToken.empty()) settings.deleteValueForKey(tokenKey);
+    else settings.setStringForKey(tokenKey, oldToken);
+    settings.deleteValueForKey(InfoUtils::previousTokenKey(tokenKey));
+    settings.flush();
+}
+
+}  // namespace
+
+InfoUtils* InfoUtils::getInstance() {
+    if (!instance) instance = new InfoUtils();
+    return instance;
+}
+
+void InfoUtils::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+std::string InfoUtils::tokenOfBytes(const std::string& bytes) {
+    const std::string deviceId = CommonUtils::getDeviceUID();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1 &&
+              EVP_DigestUpdate(ctx, bytes.data(), bytes.size()) == 1 &&
+              EVP_DigestUpdate(ctx, deviceId.data(), deviceId.size()) == 1 &&
+              EVP_DigestFinal_ex(ctx, digest, &length) == 1;
+    EVP_MD_CTX_free(ctx);
+    if (!ok) return {};
+    static const char hex[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned int i = 0; i < length; ++i) {
+        token += hex[digest[i] >> 4];
+        token += hex[digest[i] & 15];
+    }
+    return token;
+}
+
+std::string InfoUtils::getInfoToken(const std::string& path) {
+    return tokenOfBytes(plat::FileUtils::getInstance()->getStringFromFile(path));
+}
+
+InfoUtils::Info& InfoUtils::getInfo(const std::string& group) {
+    if (auto found = infos_.find(group); found != infos_.end()) return found->second;
+
+    Info info;
+    info.tokenKey = "VarneshInfo" + group;
+    auto* files = plat::FileUtils::getInstance();
+    info.path = files->getWritablePath() + info.tokenKey + ".plist";
+    removeLeftoverTemporaries(info.path);
+    if (files->isFileExist(info.path)) {
+        // One read serves both the entries and the token, so they describe the same bytes.
+        const std::string bytes = files->getStringFromFile(info.path);
+        info.values = plat::valueMapFromPlistData(bytes);
+        auto* settings = plat::UserDefault::getInstance();
+        const std::string token = tokenOfBytes(bytes);
+        const std::string stored = settings->getStringForKey(info.tokenKey, "");
+        const std::string previousKey = previousTokenKey(info.tokenKey);
+        const std::string previous = settings->getStringForKey(previousKey, "");
+        if (!token.empty() && token == stored) {
+            if (!previous.empty()) settings->deleteValueForKey(previousKey);
+        } else if (!token.empty() && token == previous) {
+            // A write was interrupted before its file was renamed into place: the old file is
+            // the current state again.
+            settings->setStringForKey(info.tokenKey, token);
+            settings->deleteValueForKey(previousKey);
+            settings->flush();
+        } else {
+            info.values.clear();
+        }
+    }
+    return infos_.emplace(group, std::move(info)).first->second;
+}
+
+plat::Value InfoUtils::valueForKey(const std::string& group, const std::string& key) {
+    const Info& info = getInfo(group);
+    auto found = info.values.find(key);
+    return found == info.values.end() ? plat::Value() : found->second;
+}
+
+bool InfoUtils::setValueForKey(const std::string& group, const std::string& key, const plat::Value& value) {
+    Info& info = getInfo(group);
+    if (value.isNull()) info.values.erase(key);
+    else info.values[key] = value;
+    return writeGroup(info);
+}
+
+std::string InfoUtils::stringForKey(const std::string& group, const std::string& key) {
+    const plat::Value value = valueForKey(group, key);
+    if (value.isNull()) return {};
+    const std::string stored = value.asString();
+    return stored.empty() ? std::string() : CommonUtils::decrypt(stored);
+}
+
+bool InfoUtils::setStringForKey(const std::string& group, const std::string& key, const std::string& text) {
+    return setValueForKey(group, key, plat::Value(CommonUtils::encrypt(text)));
+}
+
+bool InfoUtils::writeGroup(Info& info) {
+    notify(WriteStep::Started);
+    const std::string bytes = plat::valueMapToPlistXml(info.values);
+    const std::string token = tokenOfBytes(bytes);
+    auto* settings = plat::UserDefault::getInstance();
+    const std::string oldToken = settings->getStringForKey(info.tokenKey, "");
+    const std::string previousKey = previousTokenKey(info.tokenKey);
+
+    // First the tokens: from here on both the old and the new file are accepted.
+    settings->setStringForKey(info.tokenKey, token);
+    if (oldToken.empty()) settings->deleteValueForKey(previousKey);
+    else settings->setStringForKey(previousKey, oldToken);
+    if (token.empty() || !settings->flush()) {
+        restoreTokens(*settings, info.tokenKey, oldToken);
+        return false;
+    }
+    notify(WriteStep::TokensStored);
+
+    const bool written = plat::writeFileAtomically(
+        info.path, bytes, [this](plat::AtomicWriteStep step) { notify(toWriteStep(step)); });
+    if (!written) {
+        // The old file is still in place; its token stays as it was, so a file that failed its
+        // check is not made valid by a failed write.
+        restoreTokens(*settings, info.tokenKey, oldToken);
+        return false;
+    }
+    // The old file is gone, so its token is no longer needed; it leaves the settings file
+    // with their next flush.
+    settings->deleteValueForKey(previousKey);
+    return true;
+}

@@ -1,0 +1,75 @@
+// InfoUtils: the protected store. Named groups of entries, each kept as one property-list file
+// "VarneshInfo<group>.plist" in the writable directory and guarded by an integrity token in the
+// settings store under "VarneshInfo<group>": MD5 over the file's bytes followed by the device
+// identifier, 32 lower-case hex digits. A group whose file does not match its token reads as
+// empty. Groups are loaded and checked once per process and cached.
+//
+// A write survives being killed at any moment: the new token is flushed to the settings store
+// (with the token of the file it replaces kept under "VarneshInfo<group>.previous") before the
+// new file is renamed into place, and loading accepts the file matching either token. After a
+// restart a group therefore reads as it was just before or just after the interrupted write.
+//
+// Main thread only; nothing here is locked.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/base/Value.h"
+
+class InfoUtils {
+public:
+    struct Info {
+        std::string path;      // full path of the group file
+        std::string tokenKey;  // "VarneshInfo" + group name
+        plat::ValueMap values; // the group's entries
+    };
+
+    // The moments of a write, in order, for tests that interrupt a write at each of them.
+    enum class WriteStep {
+        Started,          // the new entries are in memory, nothing is on disk yet
+        TokensStored,     // new and previous token flushed to the settings store
+        FileOpened,       // temporary group file created
+        FileHalfWritten,  // half of its bytes written
+        FileWritten,      // all bytes written
+        FileSynced,       // temporary file flushed to disk
+        FileRenamed,      // the new group file is in place: the write is complete
+    };
+    using WriteObserver = std::function<void(WriteStep)>;
+
+    static InfoUtils* getInstance();
+    // Drops the singleton and its cache; the next getInstance() loads every group again.
+    static void destroyInstance();
+
+    // A copy of the entry; null when absent.
+    plat::Value valueForKey(const std::string& group, const std::string& key);
+    // Stores the value (null removes the entry) and rewrites the group file; true when the
+    // file was written. On false the entry stays changed in memory for this run.
+    bool setValueForKey(const std::string& group, const std::string& key, const plat::Value& value);
+    // Decrypted text of the entry; empty when absent, null, empty or undecodable.
+    std::string stringForKey(const std::string& group, const std::string& key);
+    // Encrypts the text and stores it with setValueForKey.
+    bool setStringForKey(const std::string& group, const std::string& key, const std::string& text);
+
+    // The group, loaded and checked on first use.
+    Info& getInfo(const std::string& group);
+    // The integrity token of a file as it lies on disk now.
+    static std::string getInfoToken(const std::string& path);
+    // The token of the given file bytes.
+    static std::string tokenOfBytes(const std::string& bytes);
+    // Name of the settings entry holding the token of the file a running write replaces.
+    static std::string previousTokenKey(const std::string& tokenKey) { return tokenKey + ".previous"; }
+
+    void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
+private:
+    InfoUtils() = default;
+    bool writeGroup(Info& info);
+    void notify(WriteStep step) const {
+        if (observer_) observer_(step);
+    }
+
+    std::unordered_map<std::string, Info> infos_;
+    WriteObserver observer_;
+};

@@ -1,0 +1,98 @@
+// The player's profile: coins, prop counters, level progress, rating and sharing flags.
+#include "Classes/data/Player.h"
+
+#include <climits>
+
+#include "Classes/audio/AudioEngine.h"
+#include "Classes/data/InfoUtils.h"
+#include "Classes/data/PlayerEvents.h"
+#include "Classes/data/StoreKeys.h"
+#include "Classes/data/StoredNumber.h"
+
+namespace {
+
+constexpr long long kShareWindowSeconds = 86399;
+
+// A stored number at least `minimum`; the default for an absent, empty or forged entry (one
+// that does not begin with a number, or holds a value the program never writes).
+int readNumber(const char* group, const char* key, int fallback, int minimum) {
+    const auto value = stored_number::leadingInteger(InfoUtils::getInstance()->stringForKey(group, key));
+    if (!value || *value < minimum || *value > INT_MAX) return fallback;
+    return static_cast<int>(*value);
+}
+
+struct Counter {
+    const char* key;
+    int fallback;
+    const char* event;
+};
+
+constexpr Counter kRelives{store::kRelives, 0, "ReliveChanged"};
+constexpr Counter kHints{store::kHints, 0, "HintChanged"};
+constexpr Counter kUndos{store::kUndos, 0, "UndoChanged"};
+constexpr Counter kCoins{store::kCoins, Player::kStartCoins, "CoinChanged"};
+
+int readCounter(const Counter& counter) { return readNumber(store::kGroupBase, counter.key, counter.fallback, 0); }
+
+bool changeCounter(const Counter& counter, int delta, bool isCoins) {
+    const long long next = static_cast<long long>(readCounter(counter)) + delta;
+    if (next < 0 || next > INT_MAX) return false;
+    if (!InfoUtils::getInstance()->setStringForKey(store::kGroupBase, counter.key, std::to_string(next)))
+        return false;
+    if (isCoins) AudioEngine::playEffect(delta > 0 ? "coin_in" : "coin_out", 1.0f);
+    player_events::announce(counter.event);
+    return true;
+}
+
+bool setVersion(const char* key, const std::string& version) {
+    if (version.empty()) return false;
+    return InfoUtils::getInstance()->setStringForKey(store::kGroupBase, key, version);
+}
+
+// A version never stored matches nothing, not even the empty text.
+bool isVersion(const char* key, const std::string& version) {
+    const std::string stored = InfoUtils::getInstance()->stringForKey(store::kGroupBase, key);
+    return !stored.empty() && stored == version;
+}
+
+}  // namespace
+
+int Player::getRelives() { return readCounter(kRelives); }
+int Player::getHints() { return readCounter(kHints); }
+int Player::getUndos() { return readCounter(kUndos); }
+int Player::getCoins() { return readCounter(kCoins); }
+
+bool Player::changeRelives(int delta) { return changeCounter(kRelives, delta, false); }
+bool Player::changeHints(int delta) { return changeCounter(kHints, delta, false); }
+bool Player::changeUndos(int delta) { return changeCounter(kUndos, delta, false); }
+bool Player::changeCoins(int delta) { return changeCounter(kCoins, delta, true); }
+
+int Player::getLevel() { return readNumber(store::kGroupBase, store::kUnlockedLevel, 1, 1); }
+
+int Player::getLastChoiceLevel() { return readNumber(store::kGroupGame, store::kLastChoiceLevel, 1, 1); }
+
+void Player::setLastChoiceLevel(int level) {
+    InfoUtils::getInstance()->setStringForKey(store::kGroupGame, store::kLastChoiceLevel, std::to_string(level));
+}
+
+bool Player::isFirst(int level) {
+    return InfoUtils::getInstance()->stringForKey(store::kGroupBase,
+                                                  store::entryKeyForLevel(store::kFirstMovePrefix, level)) != "0";
+}
+
+bool Player::isRate(const std::string& version) { return isVersion(store::kRatedVersion, version); }
+bool Player::setRateVersion(const std::string& version) { return setVersion(store::kRatedVersion, version); }
+bool Player::isShare(const std::string& version) { return isVersion(store::kSharedVersion, version); }
+bool Player::setShareVersion(const std::string& version) { return setVersion(store::kSharedVersion, version); }
+
+bool Player::isShareToday() {
+    const auto stored =
+        stored_number::leadingInteger(InfoUtils::getInstance()->stringForKey(store::kGroupBase, store::kShareTime));
+    const long long now = static_cast<long long>(std::time(nullptr));
+    return stored && now > 0 && now - *stored <= kShareWindowSeconds;
+}
+
+void Player::setShareTime(std::time_t time) {
+    InfoUtils::getInstance()->setStringForKey(store::kGroupBase, store::kShareTime,
+                                              std::to_string(static_cast<long long>(time)));
+}
