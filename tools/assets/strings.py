@@ -1,0 +1,256 @@
+"""The two string tables: key -> text, written as XML property lists.
+
+Formats keep the arguments the screens pass: one integer for "LessDmd2", "Less", "ShopCoin",
+"Level" and "LevelUnlock", three integers for "PlayerInfo", one text for "AppShareWord".
+Keys starting with "Sprite_" name frames of the sprite sheet drawn in that language.
+"""
+
+ZH = {
+    "AppName": "Varnesh象棋",
+    "AppShareWord": "我在玩《%s》，十个难度的电脑对手等你挑战，快来和我下一盘象棋吧！",
+    "QRShare": "扫描二维码，和我一起下象棋",
+    "AI": "电脑",
+    "Player": "玩家",
+    "BlackStone": "黑方",
+    "WhiteStone": "红方",
+    "VSAI": "人机对战",
+    "VSPlayer": "双人对战",
+    "Level": "第%d关",
+    "LevelUnlock": "第%d关尚未解锁：在已解锁的最高关卡中胜率超过一半，即可开启下一关。",
+    "InvalidMove": "这步棋走不了",
+    "WatchAds": "看广告得铜钱",
+    "Undo": "悔棋",
+    "Hint": "提示",
+    "Help": "帮助",
+    "Shop": "商店",
+    "Coins": "铜钱",
+    "Props": "道具",
+    "ShopCoin": "%d铜钱",
+    "LessDmd2": "铜钱不足，还差%d铜钱",
+    "ShopUndo": "悔棋×5",
+    "ShopUndoIntro": "收回刚才的一步棋和电脑的应着",
+    "ShopHint": "提示×5",
+    "ShopHintIntro": "让电脑替你走出它算到的最好一步",
+    "ShopRelive": "复活×5",
+    "ShopReliveIntro": "输棋之后退回三个回合，继续对弈",
+    "PurchaseUndoProps": "花400铜钱购买1次悔棋？",
+    "PurchaseHintProps": "花600铜钱购买1次提示？",
+    "PurchaseReliveProps": "花400铜钱购买1次复活？",
+    "Relive": "复活",
+    "ReliveIntro": "这盘棋输了。\n使用复活退回三个回合，再战一次？",
+    "Less": "剩余复活：%d",
+    "Confirm": "确定",
+    "Cancel": "取消",
+    "YES": "继续",
+    "NO": "新局",
+    "Back": "返回",
+    "Home": "主页",
+    "Flaunt": "炫耀",
+    "View": "看棋盘",
+    "Retry": "再来一局",
+    "Restart": "重新开始",
+    "RestartConfirm": "放弃这盘棋，重新开始？",
+    "Continue": "继续对局",
+    "ContinueConfirm": "上次的对局还没有下完，\n要接着下吗？",
+    "Pause": "暂停",
+    "Setting": "设置",
+    "Music": "音乐",
+    "Sound": "音效",
+    "Mark": "走法提示",
+    "Share": "分享",
+    "Rate": "评分",
+    "PlayerInfo": "本关对局%d盘，胜%d盘，胜率%d%%",
+    "StatisticsColumn_1": "关卡",
+    "StatisticsColumn_2": "对局",
+    "StatisticsColumn_3": "胜局",
+    "StatisticsColumn_4": "胜率",
+    "RecordWarning": "最多保存最近的101盘对局",
+    "RecordEmpty": "还没有下完的对局记录",
+    "Delete": "删除",
+    "Replay": "复盘",
+    "ConfirmDelete": "删除记录",
+    "ConfirmDeleteIntro": "确定删除这盘对局记录吗？",
+    "Sprite_VSAI": "home-btn-vsai-cn.png",
+    "Sprite_VSPlayer": "home-btn-vsplayer-cn.png",
+    "Sprite_History": "home-btn-history-cn.png",
+    "Sprite_Statistics": "home-btn-statistics-cn.png",
+    "Sprite_Title_VSAI": "title-level-cn.png",
+    "Sprite_Title_HIS": "title-history-cn.png",
+    "Sprite_Title_STA": "title-statistics-cn.png",
+    "Sprite_Level": "level-word-cn.png",
+    "Sprite_Pre": "replay-pre-cn.png",
+    "Sprite_Next": "replay-next-cn.png",
+    "Sprite_Auto": "replay-auto-cn.png",
+    "Sprite_Stop": "replay-stop-cn.png",
+}
+
+ZH_HELP = [
+    ("游戏简介",
+     "红黑双方各有十六枚棋子，红方先走，轮流各走一步。\n"
+     "把对方的将（帅）将死或困毙，就赢得这盘棋。\n"
+     "人机对战有十个关卡，关卡越高，电脑想得越深；双人对战时两人轮流在同一台设备上走棋。"),
+    ("棋子走法",
+     "帅（将）：只能在九宫内走，每次横或竖走一格；双方的将帅不能在同一直线上直接照面。\n"
+     "仕（士）：只能在九宫内斜走一格。\n"
+     "相（象）：斜走两格，称为“象走田”，不能过河；田字中心有子时不能走，叫“塞象眼”。\n"
+     "傌（马）：先直走一格再斜走一格，称为“马走日”；直走方向紧挨着有子时不能走，叫“蹩马腿”。\n"
+     "俥（车）：横竖直走，格数不限，路上不能有子。\n"
+     "炮（砲）：不吃子时走法和车一样；吃子时必须隔着一枚棋子（炮架）打过去。\n"
+     "兵（卒）：过河前只能向前走一格；过河后也可以横走一格，但永远不能后退。"),
+    ("胜负与和棋",
+     "一方走棋后，对方的将帅无法躲开攻击，就是将死，走棋方获胜；轮到走棋的一方无子可动，也算输棋。\n"
+     "不允许长将：一方连续不停地将军造成局面循环，长将的一方判负。\n"
+     "不允许长捉：一方反复捉同一枚棋子造成循环，同样判负；双方都没有违规时，循环局面判为和棋。\n"
+     "双方都没有可以过河进攻的棋子，或者连续一百步既无吃子也无将军，判为和棋。"),
+    ("关卡与战绩",
+     "开始时只开放第1关。在已开放的最高关卡中胜局超过对局数的一半，就会开放下一关。\n"
+     "赢了一盘之后，下一盘由电脑先走，你执黑棋，棋盘会转过来，让你的棋子始终在下方。\n"
+     "每关的对局数、胜局和胜率都记在“战绩统计”里；下完的对局保存在“对局记录”中，可以随时复盘。\n"
+     "中途离开的对局会自动保存，下次进入同一关卡时可以接着下。"),
+    ("道具与铜钱",
+     "第一次进入游戏赠送10000铜钱，观看广告每次可再得1200铜钱。\n"
+     "悔棋：退回你的上一步和电脑的应着，单买400铜钱。\n"
+     "提示：电脑替你走出它算到的最好一步，单买600铜钱。\n"
+     "复活：输棋后退回三个回合继续对弈，单买400铜钱。\n"
+     "在商店里五个一组购买更划算。双人对战时悔棋和提示免费，不消耗道具。"),
+    ("操作说明",
+     "点一下自己的棋子把它拿起来，再点目标位置或者拖过去松手就能走棋。\n"
+     "打开“走法提示”后，拿起棋子时会标出它能走到的位置。\n"
+     "对局中点“帮助”，会把当前棋局做成图片分享给朋友，请他们帮你出主意。\n"
+     "暂停菜单里可以开关音乐、音效和走法提示，也可以回到主页或重新开始。"),
+]
+
+EN = {
+    "AppName": "Varnesh Xiangqi",
+    "AppShareWord": "I'm playing %s, Chinese chess against ten levels of computer opponents. Come and play a game with me!",
+    "QRShare": "Scan the code and play xiangqi with me",
+    "AI": "Computer",
+    "Player": "Player",
+    "BlackStone": "Black",
+    "WhiteStone": "Red",
+    "VSAI": "VS Computer",
+    "VSPlayer": "Two Players",
+    "Level": "Level %d",
+    "LevelUnlock": "Level %d is locked. Win more than half of your games at the highest open level to open the next one.",
+    "InvalidMove": "That move is not possible",
+    "WatchAds": "Free coins",
+    "Undo": "Undo",
+    "Hint": "Hint",
+    "Help": "Help",
+    "Shop": "Shop",
+    "Coins": "Coins",
+    "Props": "Props",
+    "ShopCoin": "%d coins",
+    "LessDmd2": "Not enough coins: %d more needed",
+    "ShopUndo": "Undo x5",
+    "ShopUndoIntro": "Take back your last move and the reply",
+    "ShopHint": "Hint x5",
+    "ShopHintIntro": "The computer plays its best move for you",
+    "ShopRelive": "Relive x5",
+    "ShopReliveIntro": "After a loss, go back three moves and play on",
+    "PurchaseUndoProps": "Buy 1 undo for 400 coins?",
+    "PurchaseHintProps": "Buy 1 hint for 600 coins?",
+    "PurchaseReliveProps": "Buy 1 relive for 400 coins?",
+    "Relive": "Relive",
+    "ReliveIntro": "You lost this game.\nGo back three moves and try again?",
+    "Less": "Relives left: %d",
+    "Confirm": "OK",
+    "Cancel": "Cancel",
+    "YES": "Continue",
+    "NO": "New game",
+    "Back": "Back",
+    "Home": "Home",
+    "Flaunt": "Show off",
+    "View": "Board",
+    "Retry": "Again",
+    "Restart": "Restart",
+    "RestartConfirm": "Give up this game and start again?",
+    "Continue": "Continue",
+    "ContinueConfirm": "Your last game is not finished.\nDo you want to continue it?",
+    "Pause": "Pause",
+    "Setting": "Settings",
+    "Music": "Music",
+    "Sound": "Sound",
+    "Mark": "Moves",
+    "Share": "Share",
+    "Rate": "Rate",
+    "PlayerInfo": "This level: %d games, %d won, win rate %d%%",
+    "StatisticsColumn_1": "Level",
+    "StatisticsColumn_2": "Games",
+    "StatisticsColumn_3": "Won",
+    "StatisticsColumn_4": "Rate",
+    "RecordWarning": "Only the latest 101 games are kept",
+    "RecordEmpty": "No finished games yet",
+    "Delete": "Delete",
+    "Replay": "Replay",
+    "ConfirmDelete": "Delete",
+    "ConfirmDeleteIntro": "Delete the record of this game?",
+    "Sprite_VSAI": "home-btn-vsai-en.png",
+    "Sprite_VSPlayer": "home-btn-vsplayer-en.png",
+    "Sprite_History": "home-btn-history-en.png",
+    "Sprite_Statistics": "home-btn-statistics-en.png",
+    "Sprite_Title_VSAI": "title-level-en.png",
+    "Sprite_Title_HIS": "title-history-en.png",
+    "Sprite_Title_STA": "title-statistics-en.png",
+    "Sprite_Level": "level-word-en.png",
+    "Sprite_Pre": "replay-pre-en.png",
+    "Sprite_Next": "replay-next-en.png",
+    "Sprite_Auto": "replay-auto-en.png",
+    "Sprite_Stop": "replay-stop-en.png",
+}
+
+EN_HELP = [
+    ("The game",
+     "Red and Black each have sixteen pieces. Red moves first, then the players take turns, one move each.\n"
+     "You win by checkmating the enemy general, or by leaving the opponent with no move at all.\n"
+     "Against the computer there are ten levels: the higher the level, the deeper the computer thinks. "
+     "In a two-player game you take turns on the same device.\n"
+     "Tap one of your pieces to pick it up, then tap where it should go, or drag it there. "
+     "With \"Moves\" switched on, the points a picked-up piece can reach are marked."),
+    ("How the pieces move",
+     "General: one point up, down or sideways, never out of its palace. The two generals may not face each other on an open file.\n"
+     "Advisor: one point diagonally inside the palace.\n"
+     "Elephant: two points diagonally, never across the river; blocked when the point between is occupied.\n"
+     "Horse: one point straight, then one diagonally outwards; blocked by a piece right next to it in the straight direction.\n"
+     "Chariot: any distance along a rank or file.\n"
+     "Cannon: moves like a chariot, but captures only by jumping over exactly one piece.\n"
+     "Soldier: one point forward; after crossing the river also one point sideways. It never moves back."),
+    ("Winning, losing and draws",
+     "A side whose general is attacked and cannot escape is checkmated and loses.\n"
+     "Perpetual check is not allowed: the side that repeats the position by checking without end loses. "
+     "Chasing the same piece without end loses too; other repetitions are a draw.\n"
+     "The game is also drawn when neither side has a piece left that can cross the river, "
+     "or after one hundred moves without a capture or a check."),
+    ("Levels and statistics",
+     "At first only level 1 is open. Win more than half of your games at the highest open level to open the next one.\n"
+     "After you win a game, the computer moves first in the next game of that level: you play Black and the board turns so that your pieces stay at the bottom.\n"
+     "Games, wins and win rates of every level are kept in Statistics, and finished games in History, where you can replay them.\n"
+     "A game you leave is saved, and you can continue it the next time you choose that level."),
+    ("Props and coins",
+     "You start with 10000 coins; every rewarded video brings 1200 more.\n"
+     "Undo takes back your last move and the computer's reply (400 coins).\n"
+     "Hint lets the computer play its best move for you (600 coins).\n"
+     "Relive goes back three moves after a lost game so you can play on (400 coins).\n"
+     "Packs of five in the shop cost less. In a two-player game undo and hint are free.\n"
+     "Help turns the position into a picture you can share with friends who may know the answer."),
+]
+
+
+def table(language):
+    """The complete key -> text dictionary of one language ("zh" or "en")."""
+    base, helps = (ZH, ZH_HELP) if language == "zh" else (EN, EN_HELP)
+    out = dict(base)
+    for i, (title, text) in enumerate(helps):
+        out["Help_%d_0" % i] = title
+        out["Help_%d_1" % i] = text
+    return out
+
+
+def write(resources):
+    import os
+    import plistlib
+    for language in ("zh", "en"):
+        folder = os.path.join(resources, "data", "localized", language)
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "string.plist"), "wb") as f:
+            plistlib.dump(table(language), f, fmt=plistlib.FMT_XML, sort_keys=True)
