@@ -1,0 +1,150 @@
+// A write to the store killed at any moment loses at most that write: after the restart the
+// group reads as just before or just after it, never as empty.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/data/StoreKeys.h"
+#include "StoreFixture.h"
+
+extern char** environ;
+
+namespace {
+
+InfoUtils& store() { return *InfoUtils::getInstance(); }
+
+// A child process running the writer helper, its standard output on a pipe.
+class Writer {
+public:
+    explicit Writer(const std::vector<std::string>& args) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> all{STORE_CRASH_WRITER};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Writer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    bool started() const { return pid_ > 0; }
+    void killNow() { ::kill(pid_, SIGKILL); }
+    // Waits for the child; the raw wait status.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+    // Everything the child printed (call after wait()).
+    std::string output() {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        return text;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+const char* const kStepNames[] = {"Started",    "TokensStored", "FileOpened", "FileHalfWritten",
+                                  "FileWritten", "FileSynced",   "FileRenamed"};
+
+class StoreCrash : public StoreTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StoreCrash, KilledWriteLeavesTheGroupJustBeforeOrJustAfter) {
+    const int step = GetParam();
+    const bool renamed = step == static_cast<int>(InfoUtils::WriteStep::FileRenamed);
+    for (const char* group : {store::kGroupBase, store::kGroupGame}) {
+        ASSERT_TRUE(store().setStringForKey(group, store::kCoins, "before"));
+        ASSERT_TRUE(store().setStringForKey(group, "other", "untouched"));
+    }
+    restart();
+
+    Writer writer({"once", std::to_string(step), store::kGroupBase, store::kCoins, "after"});
+    ASSERT_TRUE(writer.started());
+    const int status = writer.wait();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+
+    restart();
+    EXPECT_EQ(store().stringForKey(store::kGroupBase, store::kCoins), renamed ? "after" : "before");
+    EXPECT_EQ(store().stringForKey(store::kGroupBase, "other"), "untouched");
+    EXPECT_EQ(store().stringForKey(store::kGroupGame, store::kCoins), "before");
+
+    // The store goes on normally after the crash, and the crash's debris is gone.
+    ASSERT_TRUE(store().setStringForKey(store::kGroupBase, store::kCoins, "later"));
+    restart();
+    EXPECT_EQ(store().stringForKey(store::kGroupBase, store::kCoins), "later");
+    EXPECT_EQ(store().stringForKey(store::kGroupBase, "other"), "untouched");
+    for (const auto& entry : std::filesystem::directory_iterator(home()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, StoreCrash, testing::Range(0, 7),
+                         [](const auto& info) { return std::string(kStepNames[info.param]); });
+
+TEST_F(StoreTest, UninterruptedWriterStoresItsValue) {
+    Writer writer({"once", "-1", store::kGroupBase, store::kCoins, "after"});
+    ASSERT_TRUE(writer.started());
+    const int status = writer.wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    restart();
+    EXPECT_EQ(store().stringForKey(store::kGroupBase, store::kCoins), "after");
+}
+
+// Kills a writer at random moments, inside the platform's file and settings writes as well.
+TEST_F(StoreTest, WriterKilledAtRandomMomentsLosesAtMostTheWriteUnderWay) {
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<int> delayUs(2000, 40000);
+    for (int round = 0; round < 16; ++round) {
+        restart();
+        const long before = [] {
+            const std::string text = store().stringForKey(store::kGroupBase, store::kCoins);
+            return text.empty() ? 0L : std::stol(text);
+        }();
+        restart();
+        Writer writer({"loop", store::kGroupBase, store::kCoins});
+        ASSERT_TRUE(writer.started());
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        writer.killNow();
+        writer.wait();
+        // Numbers restart at 1 in each writer; the last one printed was stored completely.
+        long last = 0;
+        const std::string printed = writer.output();
+        if (auto end = printed.rfind('\n'); end != std::string::npos) {
+            auto start = printed.rfind('\n', end - 1);
+            last = std::stol(printed.substr(start == std::string::npos ? 0 : start + 1));
+        }
+        restart();
+        const std::string text = store().stringForKey(store::kGroupBase, store::kCoins);
+        const long now = text.empty() ? 0 : std::stol(text);
+        if (last == 0) EXPECT_TRUE(now == before || now == 1) << "round " << round << ": " << now;
+        else EXPECT_TRUE(now == last || now == last + 1) << "round " << round << ": " << now << " after " << last;
+    }
+}
+
+}  // namespace

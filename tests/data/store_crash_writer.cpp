@@ -1,0 +1,37 @@
+// Helper of the crash tests: writes to the protected store in VARNESH_HOME and is killed on
+// the way.
+//
+//   store_crash_writer once <step> <group> <key> <text>
+//       stores the text, killing itself with SIGKILL when the write reaches step (0-6, the
+//       order of InfoUtils::WriteStep; -1 never)
+//   store_crash_writer loop <group> <key>
+//       stores 1, 2, 3, ... one after the other and prints each number once it is stored,
+//       until killed from outside
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Classes/data/InfoUtils.h"
+
+int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], "once") == 0) {
+        const int killAt = std::atoi(argv[2]);
+        InfoUtils::getInstance()->setWriteObserver([killAt](InfoUtils::WriteStep step) {
+            if (static_cast<int>(step) == killAt) ::kill(::getpid(), SIGKILL);
+        });
+        return InfoUtils::getInstance()->setStringForKey(argv[3], argv[4], argv[5]) ? 0 : 1;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "loop") == 0) {
+        for (long i = 1;; ++i) {
+            if (!InfoUtils::getInstance()->setStringForKey(argv[2], argv[3], std::to_string(i))) return 1;
+            std::printf("%ld\n", i);
+            std::fflush(stdout);
+        }
+    }
+    std::fprintf(stderr, "usage: store_crash_writer once <step> <group> <key> <text> | loop <group> <key>\n");
+    return 2;
+}
