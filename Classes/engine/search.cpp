@@ -356,6 +356,8 @@ bool BestIsOnlyMove(int vlLose, int nDepth) {
 
 void SearchMain(int nMaxDepth) {
   PositionStruct &pos = Search.pos;
+  // A result of an earlier search must never be taken for this position's.
+  Search.mvResult = 0;
   if (pos.IsDraw() || pos.RepStatus(3) > 0) {
     return;
   }
@@ -377,6 +379,11 @@ void SearchMain(int nMaxDepth) {
   if (nMaxDepth == 0) {
     return;
   }
+
+  // Distances count from the root, whatever number of game plies led to it: mate scores,
+  // the draw score's sign and the depth limit are all measured from here.
+  const int nGameDistance = pos.nDistance;
+  pos.nDistance = 0;
 
   SearchRun.mvsRootSort.InitRoot(pos);
   SearchRun.bAborted.store(false, RELAXED);
@@ -402,5 +409,6 @@ void SearchMain(int nMaxDepth) {
       break;
     }
   }
+  pos.nDistance = nGameDistance;
   Search.mvResult = SearchRun.wmvBestLine[0];
 }

@@ -1,0 +1,188 @@
+// "go depth <n>", "go movetime <ms>", "go infinite", "stop" and "bench [depth]".
+//
+// A search runs on a thread of its own on a copy of the session's position (Search.pos), so
+// the command loop keeps reading: "stop" ends it through Stop(), and the search then reports
+// the best move found so far. Any new search, "bench", "quit" and the end of input first stop
+// and join a running one, so there is never more than one search thread.
+#include <chrono>
+#include <charconv>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Classes/engine/hash.h"
+#include "Classes/engine/search.h"
+#include "Classes/engine/searchbench.h"
+#include "tools/varnesh-engine/uci_dispatch.h"
+
+namespace {
+
+constexpr int kMaxGoDepth = 100;     // deeper than any search finishes; "infinite" uses it
+constexpr int kMaxBenchDepth = 20;
+constexpr int kHashScale = 25;       // the game's table: 32 MiB
+
+using Clock = std::chrono::steady_clock;
+
+// The one search thread and the stop timer of "go movetime".
+struct SearchThread {
+  std::thread thread;
+  std::mutex mtx;
+  std::condition_variable cv;
+  bool bFinished = false;   // the search has returned (its result may still wait for "stop")
+  bool bStopped = false;    // "stop" (or a stop of the controller) was given
+  Clock::time_point tStart;
+
+  // Ends a running search, if any, and waits for its "bestmove".
+  void StopAndJoin() {
+    if (!thread.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mtx);
+      bStopped = true;
+    }
+    Stop();
+    cv.notify_all();
+    thread.join();
+  }
+};
+
+SearchThread &Searcher() {
+  static SearchThread searcher;
+  return searcher;
+}
+
+int64_t MillisSince(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// "cp <v>", or "mate <moves>" for a decided score (negative when the side to move is mated).
+std::string ScoreText(int vl) {
+  if (vl > WIN_VALUE) {
+    int nPlies = (vl > BAN_VALUE ? MATE_VALUE : BAN_VALUE) - vl;
+    return "mate " + std::to_string((nPlies + 1) / 2);
+  }
+  if (vl < -WIN_VALUE) {
+    int nPlies = (vl < -BAN_VALUE ? MATE_VALUE : BAN_VALUE) + vl;
+    return nPlies < 2 ? "mate 0" : "mate -" + std::to_string(nPlies / 2);
+  }
+  return "cp " + std::to_string(vl);
+}
+
+void ReportIteration(void *lpContext, int nDepth, int vl) {
+  const SearchThread &searcher = *static_cast<const SearchThread *>(lpContext);
+  int64_t nMillis = MillisSince(searcher.tStart);
+  int64_t nNodes = SearchNodes();
+  std::string strLine = "info depth " + std::to_string(nDepth) + " score " + ScoreText(vl) +
+                        " nodes " + std::to_string(nNodes) + " time " + std::to_string(nMillis) +
+                        " nps " + std::to_string(nMillis > 0 ? nNodes * 1000 / nMillis : nNodes) +
+                        " pv";
+  for (int i = 0; SearchRun.wmvBestLine[i] != 0; i++) {
+    strLine += ' ';
+    strLine += uci::MoveToIccs(SearchRun.wmvBestLine[i]);
+  }
+  uci::Send(strLine);
+}
+
+bool ParseInt(std::string_view str, int nMin, int nMax, int &n) {
+  auto result = std::from_chars(str.data(), str.data() + str.size(), n);
+  return result.ec == std::errc() && result.ptr == str.data() + str.size() && n >= nMin &&
+         n <= nMax;
+}
+
+// Starts a search of the session's position. nMillis > 0 stops it after that time; with
+// bInfinite the "bestmove" waits for "stop" even when the search ends by itself.
+void StartSearch(int nDepth, int nMillis, bool bInfinite) {
+  SearchThread &searcher = Searcher();
+  searcher.StopAndJoin();
+  if (hshItems == nullptr) NewHash(kHashScale);
+  Search.pos = uci::CurrentSession().pos;
+  Search.pos.PreEvaluate();
+  Search.bStopRequest = false;
+  Search.nCheckMask = 4095;
+  searcher.bFinished = false;
+  searcher.bStopped = false;
+  searcher.tStart = Clock::now();
+  SetSearchIterationHook(ReportIteration, &searcher);
+  searcher.thread = std::thread([&searcher, nDepth, nMillis, bInfinite] {
+    std::thread timer;
+    if (nMillis > 0) {
+      timer = std::thread([&searcher, nMillis] {
+        std::unique_lock<std::mutex> lock(searcher.mtx);
+        auto tEnd = searcher.tStart + std::chrono::milliseconds(nMillis);
+        if (!searcher.cv.wait_until(lock, tEnd,
+                                    [&searcher] { return searcher.bFinished || searcher.bStopped; })) {
+          Stop();
+        }
+      });
+    }
+    SearchMain(nDepth);
+    {
+      std::unique_lock<std::mutex> lock(searcher.mtx);
+      searcher.bFinished = true;
+      searcher.cv.notify_all();
+      if (bInfinite) searcher.cv.wait(lock, [&searcher] { return searcher.bStopped; });
+    }
+    if (timer.joinable()) timer.join();
+    uci::Send("bestmove " + (Search.mvResult == 0 ? std::string("0000")
+                                                  : uci::MoveToIccs(Search.mvResult)));
+  });
+}
+
+void HandleGoDepth(const uci::Tokens &args) {
+  int nDepth;
+  if (args.size() != 1 || !ParseInt(args[0], 1, kMaxGoDepth, nDepth)) {
+    uci::SendInfo("go depth needs a depth from 1 to " + std::to_string(kMaxGoDepth));
+    return;
+  }
+  StartSearch(nDepth, 0, false);
+}
+
+void HandleGoMovetime(const uci::Tokens &args) {
+  int nMillis;
+  if (args.size() != 1 || !ParseInt(args[0], 1, 24 * 3600 * 1000, nMillis)) {
+    uci::SendInfo("go movetime needs a time in milliseconds from 1 to 86400000");
+    return;
+  }
+  StartSearch(kMaxGoDepth, nMillis, false);
+}
+
+void HandleGoInfinite(const uci::Tokens &args) {
+  if (!args.empty()) {
+    uci::SendInfo("go infinite takes no arguments");
+    return;
+  }
+  StartSearch(kMaxGoDepth, 0, true);
+}
+
+void HandleStop(const uci::Tokens &) { Searcher().StopAndJoin(); }
+
+void HandleBench(const uci::Tokens &args) {
+  int nDepth = BENCH_DEFAULT_DEPTH;
+  if (args.size() > 1 || (args.size() == 1 && !ParseInt(args[0], 1, kMaxBenchDepth, nDepth))) {
+    uci::SendInfo("bench takes an optional depth from 1 to " + std::to_string(kMaxBenchDepth));
+    return;
+  }
+  Searcher().StopAndJoin();
+  SetSearchIterationHook(nullptr, nullptr);
+  BenchResult result = RunBench(nDepth);
+  uci::Send("Positions: " + std::to_string(nBenchFens) + "  Depth: " + std::to_string(nDepth));
+  uci::Send("Total time (ms): " + std::to_string(result.nMillis));
+  uci::Send("Nodes searched: " + std::to_string(result.nNodes));
+  uci::Send("Nodes/second: " +
+            std::to_string(result.nMillis > 0 ? result.nNodes * 1000 / result.nMillis
+                                              : result.nNodes));
+}
+
+void Register() {
+  uci::AddGoMode("depth", HandleGoDepth);
+  uci::AddGoMode("movetime", HandleGoMovetime);
+  uci::AddGoMode("infinite", HandleGoInfinite);
+  uci::AddCommand("stop", HandleStop);
+  uci::AddCommand("bench", HandleBench);
+  uci::AddShutdownHook([] { Searcher().StopAndJoin(); });
+}
+
+const uci::Registration kRegistration(Register);
+
+}  // namespace
