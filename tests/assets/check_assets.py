@@ -264,7 +264,7 @@ def mp3_seconds(path):
         seconds += samples / rate
         frames += 1
         pos += length
-    return seconds if frames > 10 else None
+    return seconds if frames >= 2 else None
 
 
 def check_sound(resources, name):
