@@ -85,6 +85,15 @@ std::string InfoUtils::getInfoToken(const std::string& path) {
     return tokenOfBytes(plat::FileUtils::getInstance()->getStringFromFile(path));
 }
 
+InfoUtils::FileCheck InfoUtils::checkGroupBytes(const std::string& tokenKey, const std::string& bytes) {
+    const std::string token = tokenOfBytes(bytes);
+    auto* settings = plat::UserDefault::getInstance();
+    if (token.empty()) return FileCheck::Mismatch;
+    if (token == settings->getStringForKey(tokenKey, "")) return FileCheck::Valid;
+    if (token == settings->getStringForKey(previousTokenKey(tokenKey), "")) return FileCheck::ValidPrevious;
+    return FileCheck::Mismatch;
+}
+
 InfoUtils::Info& InfoUtils::getInfo(const std::string& group) {
     if (auto found = infos_.find(group); found != infos_.end()) return found->second;
 
@@ -97,21 +106,21 @@ InfoUtils::Info& InfoUtils::getInfo(const std::string& group) {
         // One read serves both the entries and the token, so they describe the same bytes.
         const std::string bytes = files->getStringFromFile(info.path);
         info.values = plat::valueMapFromPlistData(bytes);
-        auto* settings = plat::UserDefault::getInstance();
-        const std::string token = tokenOfBytes(bytes);
-        const std::string stored = settings->getStringForKey(info.tokenKey, "");
-        const std::string previousKey = previousTokenKey(info.tokenKey);
-        const std::string previous = settings->getStringForKey(previousKey, "");
-        if (!token.empty() && token == stored) {
-            if (!previous.empty()) settings->deleteValueForKey(previousKey);
-        } else if (!token.empty() && token == previous) {
-            // A write was interrupted before its file was renamed into place: the old file is
-            // the current state again.
-            settings->setStringForKey(info.tokenKey, token);
-            settings->deleteValueForKey(previousKey);
-            settings->flush();
-        } else {
-            info.values.clear();
+        switch (checkGroupBytes(info.tokenKey, bytes)) {
+            case FileCheck::Valid: {
+                // Only the token of a completed write remains; the previous one goes with
+                // the settings store's next flush.
+                plat::UserDefault::getInstance()->deleteValueForKey(previousTokenKey(info.tokenKey));
+                break;
+            }
+            case FileCheck::ValidPrevious: {
+                auto* settings = plat::UserDefault::getInstance();
+                settings->setStringForKey(info.tokenKey, tokenOfBytes(bytes));
+                settings->deleteValueForKey(previousTokenKey(info.tokenKey));
+                settings->flush();
+                break;
+            }
+            case FileCheck::Mismatch: info.values.clear(); break;
         }
     }
     return infos_.emplace(group, std::move(info)).first->second;

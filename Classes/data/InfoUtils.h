@@ -61,6 +61,15 @@ public:
     // Name of the settings entry holding the token of the file a running write replaces.
     static std::string previousTokenKey(const std::string& tokenKey) { return tokenKey + ".previous"; }
 
+    // How a group file's bytes compare with the tokens in the settings store.
+    enum class FileCheck {
+        Valid,            // they match the group's token
+        ValidPrevious,    // they match the token of a write that was interrupted before its
+                          // file was renamed into place: the file is the current state
+        Mismatch,         // no token, or a different one: the group reads as empty
+    };
+    static FileCheck checkGroupBytes(const std::string& tokenKey, const std::string& bytes);
+
     void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
 
 private:

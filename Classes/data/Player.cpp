@@ -37,8 +37,14 @@ int readCounter(const Counter& counter) { return readNumber(store::kGroupBase, c
 bool changeCounter(const Counter& counter, int delta, bool isCoins) {
     const long long next = static_cast<long long>(readCounter(counter)) + delta;
     if (next < 0 || next > INT_MAX) return false;
-    if (!InfoUtils::getInstance()->setStringForKey(store::kGroupBase, counter.key, std::to_string(next)))
+    auto* store = InfoUtils::getInstance();
+    const plat::Value before = store->valueForKey(store::kGroupBase, counter.key);
+    if (!store->setStringForKey(store::kGroupBase, counter.key, std::to_string(next))) {
+        // A refused change must not change the balance either: the store keeps a value it
+        // could not write in memory, so put the old one back (written too, if the disk lets).
+        store->setValueForKey(store::kGroupBase, counter.key, before);
         return false;
+    }
     if (isCoins) AudioEngine::playEffect(delta > 0 ? "coin_in" : "coin_out", 1.0f);
     player_events::announce(counter.event);
     return true;

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The store's files read by other tools: the group file is a plist for Python's plistlib, an
+# entry decrypts with `openssl enc` given the build's key and vector, and the token is md5sum
+# of the file followed by the device identifier.
+#
+#   interop.sh <varnesh-data> <key-hex> <iv-hex>
+set -euo pipefail
+
+tool=$1 key=$2 iv=$3
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export VARNESH_HOME=$home
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+coins_key=C85E45E6-7AD1-4F07-B3EE-2EF57E32FFD5
+level_key=FD190B02-1EF4-4335-830A-03474E3E5849
+"$tool" set Base "$coins_key" 9400
+"$tool" set Game "$level_key" "seventeen chars!!"
+"$tool" verify >"$home/verify.txt" || fail "verify rejects fresh files: $(cat "$home/verify.txt")"
+grep -qx "Base: ok" "$home/verify.txt" || fail "verify: $(cat "$home/verify.txt")"
+
+# plistlib reads the group file; the coins entry is a 16-byte block in base64.
+entry() {  # <group> <key>
+    python3 - "$home/VarneshInfo$1.plist" "$2" <<'PY'
+import plistlib, sys
+with open(sys.argv[1], 'rb') as f:
+    print(plistlib.load(f)[sys.argv[2]])
+PY
+}
+stored=$(entry Base "$coins_key")
+[ ${#stored} -eq 24 ] || fail "4-character text stored as ${#stored} characters: $stored"
+stored17=$(entry Game "$level_key")
+[ ${#stored17} -eq 44 ] || fail "17-character text stored as ${#stored17} characters"
+
+# openssl decrypts the entry (zero padding, no cipher padding) ...
+plain=$(printf '%s' "$stored" | base64 -d | openssl enc -d -aes-256-cbc -nopad -K "$key" -iv "$iv" | tr -d '\0')
+[ "$plain" = 9400 ] || fail "openssl decrypts the coins to '$plain'"
+plain17=$(printf '%s' "$stored17" | base64 -d | openssl enc -d -aes-256-cbc -nopad -K "$key" -iv "$iv" | tr -d '\0')
+[ "$plain17" = "seventeen chars!!" ] || fail "openssl decrypts the level text to '$plain17'"
+# ... and encrypting the zero-padded text with openssl gives the stored form exactly.
+again=$( { printf 9400; head -c 12 /dev/zero; } | openssl enc -aes-256-cbc -nopad -K "$key" -iv "$iv" | base64 -w0)
+[ "$again" = "$stored" ] || fail "openssl encrypts 9400 to $again, the store holds $stored"
+
+# The token in the settings store is md5sum of the file followed by the device identifier.
+device=$("$tool" device-id)
+for group in Base Game; do
+    token=$(python3 - "$home/UserDefault.plist" "VarneshInfo$group" <<'PY'
+import plistlib, sys
+with open(sys.argv[1], 'rb') as f:
+    print(plistlib.load(f)[sys.argv[2]])
+PY
+)
+    expected=$( { cat "$home/VarneshInfo$group.plist"; printf '%s' "$device"; } | md5sum | cut -d' ' -f1)
+    [ "$token" = "$expected" ] || fail "$group token $token, md5sum gives $expected"
+done
+
+# The dump shows the plain texts; an edited file fails verify and only its group.
+"$tool" dump | grep -q '"9400"' || fail "dump does not show the coins"
+python3 - "$home/VarneshInfoBase.plist" <<'PY'
+import sys
+p = sys.argv[1]
+data = open(p, 'rb').read().replace(b'<string>', b'<string>A', 1)
+open(p, 'wb').write(data)
+PY
+if "$tool" verify >"$home/verify.txt"; then fail "verify accepts an edited file"; fi
+grep -qx "Game: ok" "$home/verify.txt" || fail "the other group: $(cat "$home/verify.txt")"
+grep -q "^Base: token does not match" "$home/verify.txt" || fail "edited group: $(cat "$home/verify.txt")"
+echo "interop: ok"

@@ -1,0 +1,201 @@
+// varnesh-data: the player's protected store from the command line, for players and support.
+//
+//   varnesh-data dump                      both groups with every entry decrypted
+//   varnesh-data verify                    whether each group file matches its token
+//   varnesh-data set <group> <key> <text>  stores an encrypted text through the store
+//   varnesh-data device-id                 the device identifier the tokens are made with
+//
+// The store is the one in the writable directory: $VARNESH_HOME when set.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Classes/data/CommonUtils.h"
+#include "Classes/data/InfoUtils.h"
+#include "Classes/data/StoreKeys.h"
+#include "platform/base/FileUtils.h"
+#include "platform/base/Plist.h"
+#include "platform/base/UserDefault.h"
+
+namespace {
+
+const char* const kGroups[] = {store::kGroupBase, store::kGroupGame};
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: varnesh-data dump | verify | set <group> <key> <text> | device-id\n"
+                 "  groups: Base, Game; the store lives in $VARNESH_HOME (or the default data folder)\n");
+    return 2;
+}
+
+std::string groupPath(const std::string& group) {
+    return plat::FileUtils::getInstance()->getWritablePath() + "VarneshInfo" + group + ".plist";
+}
+
+// What an entry key means, for the reader of a dump.
+std::string describeKey(const std::string& key) {
+    static const std::pair<const char*, const char*> fixed[] = {
+        {store::kRelives, "relives"},
+        {store::kHints, "hints"},
+        {store::kUndos, "undos"},
+        {store::kCoins, "coins"},
+        {store::kUnlockedLevel, "highest unlocked level"},
+        {store::kRatedVersion, "rated version"},
+        {store::kSharedVersion, "shared version"},
+        {store::kShareTime, "time of the last share"},
+        {store::kFirstStartTime, "time of the first start"},
+        {store::kHelpShownTime, "time the help was first shown"},
+        {store::kLastChoiceLevel, "level chosen last"},
+        {store::kSavedGames, "saved games"},
+        {store::kTwoPlayerSnapshot, "interrupted two-player game"},
+    };
+    for (const auto& [k, what] : fixed)
+        if (key == k) return what;
+    static const std::pair<const char*, const char*> perLevel[] = {
+        {store::kPlayInfoPrefix, "statistics of level "},
+        {store::kFirstMovePrefix, "player moves first at level "},
+        {store::kLevelSnapshotPrefix, "interrupted game at level "},
+    };
+    for (const auto& [prefix, what] : perLevel) {
+        const std::size_t n = std::strlen(prefix);
+        if (key.size() > n && key.compare(0, n, prefix) == 0) return what + key.substr(n);
+    }
+    return "unknown entry";
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// The plain text of a stored text, or a note saying why there is none.
+std::string plainText(const plat::Value& value) {
+    if (value.getType() != plat::Value::Type::STRING) return "<not a text>";
+    const std::string stored = value.asString();
+    if (stored.empty()) return "\"\"";
+    const std::string plain = CommonUtils::decrypt(stored);
+    if (plain.empty()) return "<not an encrypted text: " + quoted(stored) + ">";
+    return quoted(plain);
+}
+
+// A saved game or snapshot: a header text and a list of move texts, all encrypted.
+bool printGame(const plat::Value& value, const char* indent) {
+    if (value.getType() != plat::Value::Type::VECTOR) return false;
+    const auto& parts = value.asValueVector();
+    if (parts.size() != 2 || parts[1].getType() != plat::Value::Type::VECTOR) return false;
+    std::printf("%sheader %s\n", indent, plainText(parts[0]).c_str());
+    std::printf("%smoves ", indent);
+    for (const auto& move : parts[1].asValueVector()) {
+        const std::string plain = move.getType() == plat::Value::Type::STRING ? CommonUtils::decrypt(move.asString()) : "";
+        std::printf(" %s", plain.empty() ? "?" : plain.c_str());
+    }
+    std::printf("  (%zu)\n", parts[1].asValueVector().size());
+    return true;
+}
+
+void printEntry(const std::string& key, const plat::Value& value) {
+    std::printf("  %s (%s)\n", key.c_str(), describeKey(key).c_str());
+    if (key == store::kSavedGames && value.getType() == plat::Value::Type::VECTOR) {
+        const auto& records = value.asValueVector();
+        std::printf("    %zu saved games, oldest first\n", records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            std::printf("    [%zu]\n", i);
+            if (!printGame(records[i], "      ")) std::printf("      <not a saved game>\n");
+        }
+        return;
+    }
+    if (value.getType() == plat::Value::Type::VECTOR) {
+        if (!printGame(value, "    ")) std::printf("    <a list that is not a game record>\n");
+        return;
+    }
+    std::printf("    = %s\n", plainText(value).c_str());
+}
+
+const char* checkText(const std::string& group, bool& fileExists, bool& valid) {
+    auto* files = plat::FileUtils::getInstance();
+    const std::string path = groupPath(group);
+    fileExists = files->isFileExist(path);
+    valid = false;
+    if (!fileExists) return "no file: the group is empty and every value has its default";
+    switch (InfoUtils::checkGroupBytes("VarneshInfo" + group, files->getStringFromFile(path))) {
+        case InfoUtils::FileCheck::Valid: valid = true; return "ok";
+        case InfoUtils::FileCheck::ValidPrevious:
+            valid = true;
+            return "ok (matches the token kept during an interrupted write)";
+        case InfoUtils::FileCheck::Mismatch: break;
+    }
+    return "token does not match: the game reads this group as empty";
+}
+
+int dump() {
+    for (const char* group : kGroups) {
+        bool exists = false, valid = false;
+        const char* check = checkText(group, exists, valid);
+        std::printf("group %s  %s\n  check: %s\n", group, groupPath(group).c_str(), check);
+        if (!exists) continue;
+        const plat::ValueMap values = plat::FileUtils::getInstance()->getValueMapFromFile(groupPath(group));
+        if (!valid && !values.empty()) std::printf("  entries in the file (not used by the game):\n");
+        for (const auto& [key, value] : values) printEntry(key, value);
+    }
+    return 0;
+}
+
+int verify() {
+    int status = 0;
+    for (const char* group : kGroups) {
+        bool exists = false, valid = false;
+        std::printf("%s: %s\n", group, checkText(group, exists, valid));
+        if (exists && !valid) status = 1;
+    }
+    return status;
+}
+
+int set(const std::string& group, const std::string& key, const std::string& text) {
+    if (group != store::kGroupBase && group != store::kGroupGame) {
+        std::fprintf(stderr, "varnesh-data: unknown group \"%s\" (Base or Game)\n", group.c_str());
+        return 2;
+    }
+    if (key.empty()) {
+        std::fprintf(stderr, "varnesh-data: empty entry key\n");
+        return 2;
+    }
+    bool exists = false, valid = false;
+    checkText(group, exists, valid);
+    if (exists && !valid)
+        std::fprintf(stderr, "varnesh-data: %s failed its check; its old entries are replaced\n", group.c_str());
+    const bool ok = InfoUtils::getInstance()->setStringForKey(group, key, text);
+    plat::UserDefault::destroyInstance();
+    if (!ok) {
+        std::fprintf(stderr, "varnesh-data: could not write %s\n", groupPath(group).c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    if (command == "dump" && argc == 2) return dump();
+    if (command == "verify" && argc == 2) return verify();
+    if (command == "set" && argc == 5) return set(argv[2], argv[3], argv[4]);
+    if (command == "device-id" && argc == 2) {
+        std::printf("%s\n", CommonUtils::getDeviceUID().c_str());
+        return 0;
+    }
+    return usage();
+}
