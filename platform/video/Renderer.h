@@ -1,11 +1,32 @@
 // The drawing interface the node tree draws through. Backends: sdl/ (a window or an offscreen
-// surface) and null/ (draws nothing, for unit tests). The scene core only needs the frame calls;
-// the widgets' drawing calls are added by the video layer.
+// surface) and null/ (draws nothing, records what it was asked to draw, for unit tests).
+//
+// Nodes draw in world coordinates: design points, origin at the bottom left, y up. The renderer
+// maps the visible design area onto its output. With the fixed-height policy the full design
+// height is shown and the visible width follows the output's aspect ratio; if the output is
+// resized afterwards the visible area keeps its size in points and is scaled uniformly to fit,
+// centred, so a laid-out scene keeps its layout.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/base/Geometry.h"
+#include "platform/video/Image.h"
+#include "platform/video/Texture.h"
 
 namespace plat {
+
+enum class ResolutionPolicy { FIXED_HEIGHT };
+
+// One textured (or, without a texture, filled) quadrilateral.
+struct TexturedQuad {
+    const Texture* texture = nullptr;
+    Rect source;         // texture pixels, origin at the image's top left
+    Vec2 corners[4];     // world points: bottom left, bottom right, top right, top left
+    Color4B color;       // multiplies the texture's colours; alpha is the opacity
+};
 
 class Renderer {
 public:
@@ -14,6 +35,48 @@ public:
     virtual void beginFrame() = 0;
     // Ends a frame: presents it (window) or keeps it for reading back (offscreen).
     virtual void endFrame() = 0;
+
+    virtual void drawQuad(const TexturedQuad& quad) = 0;
+    // Limits drawing to a world rectangle (intersected with the current limit) until popClip.
+    virtual void pushClip(const Rect& world) = 0;
+    virtual void popClip() = 0;
+    // Sends drawing into a render-target texture until endTarget. Inside, world point (0, 0) is
+    // the target's bottom left and one point is contentScale pixels. Targets nest.
+    virtual bool beginTarget(Texture& target, bool clear, Color4B clearColor) = 0;
+    virtual void endTarget() = 0;
+    // The last frame, or a target's pixels. False when the backend cannot read them.
+    virtual bool readFrame(Image& out) = 0;
+    virtual bool readTarget(const Texture& target, Image& out) = 0;
+    // Output size in pixels (the window's drawable or the offscreen surface).
+    virtual Size framePixelSize() const = 0;
+
+    bool saveScreenshot(const std::string& pngPath);
+
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return design_; }
+    // Visible area in design points (the scene size); its origin is (0, 0).
+    Size getVisibleSize() const { return visible_; }
+    // Output pixels per design point, and the output pixel offset of the visible area's top left.
+    float viewScale() const;
+    Vec2 viewOffset() const;
+    // A point of the output (pixels from the top left) in design points.
+    Vec2 convertFrameToDesign(Vec2 framePixel) const;
+
+    void setClearColor(Color4B c) { clearColor_ = c; }
+    Color4B clearColor() const { return clearColor_; }
+
+    // Quads drawn since the frame began.
+    int quadsThisFrame() const { return quads_; }
+
+protected:
+    // Called by backends when the output size is known or changes.
+    void outputResized();
+
+    Size design_{768, 1366};
+    Size visible_{768, 1366};
+    bool designSet_ = false;
+    Color4B clearColor_{0, 0, 0, 255};
+    int quads_ = 0;
 };
 
 }  // namespace plat

@@ -1,0 +1,45 @@
+// An image in memory: RGBA, 8 bits a channel, straight (not premultiplied) alpha, rows from the
+// top. Loaded from and saved to PNG files; the pixels the renderers upload and read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/Geometry.h"
+
+namespace plat {
+
+class Image {
+public:
+    Image() = default;
+    // A transparent image; negative sizes count as 0.
+    Image(int width, int height);
+
+    // Loads a PNG (or any format SDL_image reads). False, and an empty image, when it cannot.
+    bool loadFile(const std::string& path);
+    bool loadData(const std::vector<unsigned char>& data);
+    // Writes a PNG; the file is replaced atomically. False when the image is empty or the file
+    // cannot be written.
+    bool savePng(const std::string& path) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+    uint8_t* data() { return pixels_.data(); }
+    const uint8_t* data() const { return pixels_.data(); }
+    size_t pitch() const { return static_cast<size_t>(width_) * 4; }
+
+    // Out-of-range reads give a transparent black pixel; out-of-range writes are ignored.
+    Color4B pixel(int x, int y) const;
+    void setPixel(int x, int y, Color4B c);
+    void fill(Color4B c);
+    // Copies src onto this image at (x, y), replacing the pixels (no blending), clipped.
+    void blit(const Image& src, int x, int y);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace plat

@@ -1,0 +1,79 @@
+// A texture: pixels the renderers draw from. Backends upload the image on first use and keep
+// their copy in the texture's backend slot; a change of the pixels (setImage) bumps the version
+// so the copy is refreshed. A render target is a texture whose pixels the renderer produces.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/base/Geometry.h"
+#include "platform/video/Image.h"
+
+namespace plat {
+
+// The backend's copy of a texture; destroyed with the texture or when the backend replaces it.
+struct BackendTexture {
+    virtual ~BackendTexture() = default;
+};
+
+class Texture {
+public:
+    // contentScale: pixels a point (1 for "hd", 2 for "fhd").
+    static std::shared_ptr<Texture> create(Image image, float contentScale = 1.0f);
+    // A render target of the given pixel size, transparent until drawn into.
+    static std::shared_ptr<Texture> createTarget(int pixelsWide, int pixelsHigh, float contentScale = 1.0f);
+
+    // The content scale of images loaded without one: the resource folder's pixels a point,
+    // set at launch with the search paths (1 for "hd", 2 for "fhd").
+    static float defaultContentScale();
+    static void setDefaultContentScale(float scale);
+
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    float contentScale() const { return scale_; }
+    // Size in points.
+    Size contentSize() const { return {width_ / scale_, height_ / scale_}; }
+
+    const Image& image() const { return image_; }
+    void setImage(Image image);
+    uint64_t version() const { return version_; }
+    bool isRenderTarget() const { return target_; }
+
+    // Smooth (linear) or sharp (nearest) sampling when scaled.
+    bool isSmooth() const { return smooth_; }
+    void setSmooth(bool smooth) { smooth_ = smooth; }
+
+    // For backends only.
+    std::unique_ptr<BackendTexture>& backend() const { return backend_; }
+
+private:
+    Texture() = default;
+    Image image_;
+    int width_ = 0, height_ = 0;
+    float scale_ = 1.0f;
+    bool target_ = false;
+    bool smooth_ = true;
+    uint64_t version_ = 1;
+    mutable std::unique_ptr<BackendTexture> backend_;
+};
+
+// Images loaded once by resource name (found through FileUtils' search paths).
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    // The texture of an image file; null (logged) when it cannot be found or read.
+    std::shared_ptr<Texture> addImage(const std::string& file);
+    std::shared_ptr<Texture> addImage(const std::string& file, float contentScale);
+    std::shared_ptr<Texture> getTextureForKey(const std::string& file) const;
+    void removeTextureForKey(const std::string& file);
+    void removeAllTextures();
+
+private:
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+};
+
+}  // namespace plat

@@ -1,0 +1,292 @@
+#include "platform/video/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+struct SdlTexture : BackendTexture {
+    SDL_Texture* texture = nullptr;
+    std::weak_ptr<int> owner;  // the renderer frees its textures itself when it goes first
+    const void* renderer = nullptr;
+    uint64_t version = 0;
+    ~SdlTexture() override {
+        if (texture && !owner.expired()) SDL_DestroyTexture(texture);
+    }
+};
+
+bool readPixels(SDL_Renderer* r, int w, int h, Image& out) {
+    Image img(w, h);
+    if (w <= 0 || h <= 0) return false;
+    if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, img.data(), static_cast<int>(img.pitch())) != 0) {
+        std::fprintf(stderr, "video: cannot read pixels: %s\n", SDL_GetError());
+        return false;
+    }
+    out = std::move(img);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!r->surface_) return nullptr;
+    r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+    if (!r->renderer_) {
+        std::fprintf(stderr, "video: cannot create the offscreen renderer: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    r->outputResized();
+    return r;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window) {
+    if (!window) return nullptr;
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->window_ = window;
+    r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r->renderer_) {
+        std::fprintf(stderr, "video: cannot create the window renderer: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    r->outputResized();
+    return r;
+}
+
+SdlRenderer::~SdlRenderer() {
+    alive_.reset();  // textures still alive must not free what SDL_DestroyRenderer frees
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+Size SdlRenderer::framePixelSize() const {
+    if (surface_) return {static_cast<float>(surface_->w), static_cast<float>(surface_->h)};
+    int w = 0, h = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderer::windowResized() { outputResized(); }
+
+SdlRenderer::Output SdlRenderer::frameOutput() const {
+    Output o;
+    o.scale = viewScale();
+    o.offset = viewOffset();
+    o.heightPoints = getVisibleSize().height;
+    return o;
+}
+
+Vec2 SdlRenderer::toPixels(const Output& o, Vec2 w) const {
+    return {o.offset.x + w.x * o.scale, o.offset.y + (o.heightPoints - w.y) * o.scale};
+}
+
+void SdlRenderer::beginFrame() {
+    quads_ = 0;
+    outputs_.clear();
+    outputs_.push_back(frameOutput());
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    // Outside the visible area (when the window's shape differs) stays black.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    Output& o = outputs_.back();
+    Size vis = getVisibleSize();
+    SDL_Rect area{static_cast<int>(std::lround(o.offset.x)), static_cast<int>(std::lround(o.offset.y)),
+                  static_cast<int>(std::lround(vis.width * o.scale)), static_cast<int>(std::lround(vis.height * o.scale))};
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+    SDL_RenderFillRect(renderer_, &area);
+    applyClip();
+}
+
+void SdlRenderer::endFrame() {
+    while (outputs_.size() > 1) endTarget();
+    if (window_) {
+        Size f = framePixelSize();
+        if (keepWindowFrames_) readPixels(renderer_, static_cast<int>(f.width), static_cast<int>(f.height), windowFrame_);
+        SDL_RenderPresent(renderer_);
+    } else {
+        SDL_RenderFlush(renderer_);
+    }
+}
+
+SDL_Texture* SdlRenderer::upload(const Texture& tex) {
+    auto* slot = dynamic_cast<SdlTexture*>(tex.backend().get());
+    if (slot && slot->renderer == this && !slot->owner.expired() && (tex.isRenderTarget() || slot->version == tex.version()))
+        return slot->texture;
+    if (tex.pixelsWide() <= 0 || tex.pixelsHigh() <= 0) return nullptr;
+    auto fresh = std::make_unique<SdlTexture>();
+    fresh->owner = alive_;
+    fresh->renderer = this;
+    fresh->version = tex.version();
+    fresh->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                       tex.isRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+                                       tex.pixelsWide(), tex.pixelsHigh());
+    if (!fresh->texture) {
+        std::fprintf(stderr, "video: cannot create a texture: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(fresh->texture, SDL_BLENDMODE_BLEND);
+    if (!tex.isRenderTarget()) {
+        SDL_UpdateTexture(fresh->texture, nullptr, tex.image().data(), static_cast<int>(tex.image().pitch()));
+    } else {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, fresh->texture);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderTarget(renderer_, previous);
+    }
+    SDL_Texture* t = fresh->texture;
+    tex.backend() = std::move(fresh);
+    return t;
+}
+
+void SdlRenderer::drawQuad(const TexturedQuad& q) {
+    if (outputs_.empty()) return;
+    ++quads_;
+    const Output& o = outputs_.back();
+    SDL_Texture* t = nullptr;
+    float tw = 1, th = 1;
+    if (q.texture) {
+        t = upload(*q.texture);
+        if (!t) return;
+        SDL_SetTextureScaleMode(t, q.texture->isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        tw = static_cast<float>(q.texture->pixelsWide());
+        th = static_cast<float>(q.texture->pixelsHigh());
+    }
+    const float u0 = q.source.minX() / tw, u1 = q.source.maxX() / tw;
+    const float v0 = q.source.minY() / th, v1 = q.source.maxY() / th;
+    // Corners: bottom left, bottom right, top right, top left; the image's top row is at v0.
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v1, v1, v0, v0};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = toPixels(o, q.corners[i]);
+        v[i].position = {p.x, p.y};
+        v[i].color = {q.color.r, q.color.g, q.color.b, q.color.a};
+        v[i].tex_coord = {us[i], vs[i]};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, t, v, 4, indices, 6);
+}
+
+void SdlRenderer::applyClip() {
+    const Output& o = outputs_.back();
+    if (o.clips.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& c = o.clips.back();
+    Vec2 a = toPixels(o, {c.minX(), c.maxY()});
+    Vec2 b = toPixels(o, {c.maxX(), c.minY()});
+    SDL_Rect r;
+    r.x = static_cast<int>(std::lround(a.x));
+    r.y = static_cast<int>(std::lround(a.y));
+    r.w = std::max(0, static_cast<int>(std::lround(b.x)) - r.x);
+    r.h = std::max(0, static_cast<int>(std::lround(b.y)) - r.y);
+    if (r.w == 0 || r.h == 0) {
+        // An empty clip must hide everything; SDL treats an empty rectangle as "no clip".
+        r = {-2, -2, 1, 1};
+    }
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderer::pushClip(const Rect& world) {
+    if (outputs_.empty()) return;
+    Output& o = outputs_.back();
+    Rect r = world;
+    if (!o.clips.empty()) {
+        const Rect& c = o.clips.back();
+        float x0 = std::max(c.minX(), r.minX()), y0 = std::max(c.minY(), r.minY());
+        float x1 = std::min(c.maxX(), r.maxX()), y1 = std::min(c.maxY(), r.maxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    o.clips.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip() {
+    if (outputs_.empty() || outputs_.back().clips.empty()) return;
+    outputs_.back().clips.pop_back();
+    applyClip();
+}
+
+bool SdlRenderer::beginTarget(Texture& target, bool clear, Color4B clearColor) {
+    if (!target.isRenderTarget()) return false;
+    SDL_Texture* t = upload(target);
+    if (!t) return false;
+    if (outputs_.empty()) outputs_.push_back(frameOutput());  // drawing into a target outside a frame
+    Output o;
+    o.target = t;
+    o.scale = target.contentScale();
+    o.heightPoints = target.pixelsHigh() / target.contentScale();
+    outputs_.push_back(o);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clear) {
+        // Premultiplied, like everything blended into the target.
+        uint8_t a = clearColor.a;
+        SDL_SetRenderDrawColor(renderer_, clearColor.r * a / 255, clearColor.g * a / 255, clearColor.b * a / 255, a);
+        SDL_RenderClear(renderer_);
+    }
+    return true;
+}
+
+void SdlRenderer::endTarget() {
+    if (outputs_.size() <= 1) return;
+    outputs_.pop_back();
+    SDL_SetRenderTarget(renderer_, outputs_.back().target);
+    applyClip();
+}
+
+bool SdlRenderer::readFrame(Image& out) {
+    if (window_) {
+        if (windowFrame_.empty()) return false;
+        out = windowFrame_;
+        return true;
+    }
+    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    Image img(surface_->w, surface_->h);
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < surface_->h; ++y)
+        std::memcpy(img.data() + y * img.pitch(), static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                    img.pitch());
+    SDL_UnlockSurface(surface_);
+    SDL_SetRenderTarget(renderer_, current);
+    // The frame is opaque: what blending left in the alpha channel is not part of the picture.
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.data()[(y * img.width() + x) * 4 + 3] = 255;
+    out = std::move(img);
+    return true;
+}
+
+bool SdlRenderer::readTarget(const Texture& target, Image& out) {
+    if (!target.isRenderTarget()) return false;
+    SDL_Texture* t = upload(target);
+    if (!t) return false;
+    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    bool ok = readPixels(renderer_, target.pixelsWide(), target.pixelsHigh(), out);
+    SDL_SetRenderTarget(renderer_, current);
+    if (!outputs_.empty()) applyClip();
+    if (!ok) return false;
+    for (int i = 0; i < out.width() * out.height(); ++i) {
+        uint8_t* p = out.data() + i * 4;
+        if (p[3] == 0 || p[3] == 255) continue;
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, p[c] * 255 / p[3]));
+    }
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,116 @@
+#include "platform/video/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace plat {
+
+Size SdlWindow::fitToDesktop(Size design, Size desktop) {
+    if (design.width <= 0 || design.height <= 0) return design;
+    if (desktop.width <= 0 || desktop.height <= 0) return design;
+    float s = std::min({1.0f, desktop.width / design.width, desktop.height / design.height});
+    return {std::floor(design.width * s), std::floor(design.height * s)};
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "video: no display (%s)\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Rect usable{0, 0, 0, 0};
+    Size desktop;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        desktop = {static_cast<float>(usable.w), static_cast<float>(usable.h)};
+    // Leave room for the window's title bar and frame.
+    if (desktop.height > 64) desktop.height -= 48;
+    Size s = fitToDesktop(design, desktop);
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
+    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  static_cast<int>(s.width), static_cast<int>(s.height), SDL_WINDOW_RESIZABLE);
+    if (!w->window_) {
+        std::fprintf(stderr, "video: cannot open a window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    w->renderer_ = SdlRenderer::createForWindow(w->window_);
+    if (!w->renderer_) return nullptr;
+    return w;
+}
+
+SdlWindow::~SdlWindow() {
+    renderer_.reset();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+Size SdlWindow::size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool SdlWindow::pollEvents(const InputHandlers& h) {
+    // Window coordinates to output pixels (they differ on high-density screens).
+    auto toDesign = [&](float wx, float wy) {
+        Size win = size();
+        Size px = renderer_->framePixelSize();
+        float sx = win.width > 0 ? px.width / win.width : 1, sy = win.height > 0 ? px.height / win.height : 1;
+        return renderer_->convertFrameToDesign({wx * sx, wy * sy});
+    };
+    auto touch = [&](TouchPhase p, int id, Vec2 pt) {
+        if (h.touch) h.touch(p, id, pt);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                if (h.quit) h.quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer_->windowResized();
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && h.enterBackground) h.enterBackground();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED && h.enterForeground) h.enterForeground();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown_ = true;
+                touch(TouchPhase::Began, 0, toDesign(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                touch(TouchPhase::Moved, 0, toDesign(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                touch(TouchPhase::Ended, 0, toDesign(e.button.x, e.button.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Size win = size();
+                Vec2 pt = toDesign(e.tfinger.x * win.width, e.tfinger.y * win.height);
+                int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
+                TouchPhase p = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+                touch(p, id, pt);
+                break;
+            }
+            case SDL_KEYUP:
+                if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && h.backKey) h.backKey();
+                break;
+            default:
+                break;
+        }
+    }
+    return !quit_;
+}
+
+}  // namespace plat
