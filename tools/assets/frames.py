@@ -160,7 +160,7 @@ def disc(ctx, style, colour):
     ctx.arc(cx, cy - 1.2, face, 0, 2 * math.pi)
     ctx.clip()
     wood_grain(ctx, cx - face, cy - face - 1.2, face * 2, face * 2, (0.98, 0.90, 0.74, 0), (0.9, 0.75, 0.5, 0),
-               seed=11 + style, lines=14, alpha=0.07, wave=3)
+               seed=11 + style, lines=12, alpha=0.05, wave=2, periods=(0.3, 0.9))
     ctx.restore()
     # engraved ring in the side's colour
     ctx.arc(cx, cy - 1.2, face - 4.5, 0, 2 * math.pi)
@@ -178,7 +178,7 @@ def glyph(ctx, style, ch, colour):
     dy = -1.2 - (2 if style == 2 else 0)  # follow the disc's face centre
     # a faint engraving light below the stroke, then the ink
     text(ctx, ch, size / 2, size / 2 + dy + 0.8, fs, (1, 1, 1, 0.55), weight=2.2)
-    text(ctx, ch, size / 2, size / 2 + dy, fs, colour, weight=1.6)
+    text(ctx, ch, size / 2, size / 2 + dy, fs, colour, weight=1.1)
 
 
 def _register_pieces():
@@ -988,17 +988,19 @@ def title_text(ctx, w, h, s, size, sub=None):
 @frame("home-title-cn.png", 600, 240)
 def title_cn(ctx):
     emblem(ctx, 90, 110, 60)
-    text(ctx, "中国象棋", 340, 100, 104, gold_fill(50, 150), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
+    size = fit_size(ctx, "中国象棋", 104, 400)
+    text(ctx, "中国象棋", 372, 100, size, gold_fill(50, 150), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
          shadow=(0, 5, (0, 0, 0, 0.5)))
-    text(ctx, "VARNESH", 340, 194, 40, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5, bold=False)
+    text(ctx, "VARNESH", 372, 194, 40, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5, bold=False)
 
 
 @frame("home-title-en.png", 600, 240)
 def title_en(ctx):
     emblem(ctx, 90, 110, 60)
-    text(ctx, "Varnesh", 345, 100, 112, gold_fill(50, 150), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
+    size = fit_size(ctx, "Varnesh", 112, 400)
+    text(ctx, "Varnesh", 372, 100, size, gold_fill(50, 150), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
          shadow=(0, 5, (0, 0, 0, 0.5)))
-    text(ctx, "CHINESE CHESS · XIANGQI", 345, 194, 32, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5,
+    text(ctx, "CHINESE CHESS · XIANGQI", 372, 194, 30, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5,
          bold=False)
 
 
