@@ -124,7 +124,7 @@ EN = {
     "AppName": "Varnesh Xiangqi",
     "AppShareWord": "I'm playing %s, Chinese chess against ten levels of computer opponents. Come and play a game with me!",
     "QRShare": "Scan the code and play xiangqi with me",
-    "AI": "Computer",
+    "AI": "AI",
     "Player": "Player",
     "BlackStone": "Black",
     "WhiteStone": "Red",
