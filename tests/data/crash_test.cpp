@@ -74,6 +74,8 @@ private:
 const char* const kStepNames[] = {"Started",    "TokensStored", "FileOpened", "FileHalfWritten",
                                   "FileWritten", "FileSynced",   "FileRenamed"};
 
+class StoreKill : public StoreTest {};
+
 class StoreCrash : public StoreTest, public testing::WithParamInterface<int> {};
 
 TEST_P(StoreCrash, KilledWriteLeavesTheGroupJustBeforeOrJustAfter) {
@@ -107,7 +109,7 @@ TEST_P(StoreCrash, KilledWriteLeavesTheGroupJustBeforeOrJustAfter) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, StoreCrash, testing::Range(0, 7),
                          [](const auto& info) { return std::string(kStepNames[info.param]); });
 
-TEST_F(StoreTest, UninterruptedWriterStoresItsValue) {
+TEST_F(StoreKill, UninterruptedWriterStoresItsValue) {
     Writer writer({"once", "-1", store::kGroupBase, store::kCoins, "after"});
     ASSERT_TRUE(writer.started());
     const int status = writer.wait();
@@ -117,7 +119,7 @@ TEST_F(StoreTest, UninterruptedWriterStoresItsValue) {
 }
 
 // Kills a writer at random moments, inside the platform's file and settings writes as well.
-TEST_F(StoreTest, WriterKilledAtRandomMomentsLosesAtMostTheWriteUnderWay) {
+TEST_F(StoreKill, WriterKilledAtRandomMomentsLosesAtMostTheWriteUnderWay) {
     std::mt19937 random(20261223);
     std::uniform_int_distribution<int> delayUs(2000, 40000);
     for (int round = 0; round < 16; ++round) {
