@@ -1,0 +1,209 @@
+#include "Classes/engine/facade.h"
+
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+#include <thread>
+
+#include "Classes/engine/hash.h"
+#include "Classes/engine/position.h"
+#include "Classes/engine/search.h"
+
+namespace tavrin {
+
+std::atomic<int> begin{0};
+std::mutex mtx;
+
+namespace {
+
+// Bookkeeping of the workers, apart from mtx: the main thread takes this lock (briefly) but never
+// mtx, so ending a run never waits for a search.
+std::mutex mtxWorkers;
+std::condition_variable cvWorkers;
+int nWorkers = 0;            // threads created by search() that have not finished yet
+bool bReleasePending = false;  // end() came while workers were left: the last one frees the table
+int nLastRun = 0;
+
+// A run number greater than every earlier one. The processor-time clock alone is not enough: two
+// starts may read the same value, and as an int it wraps after some 35 minutes of processor time.
+int NextRunNumber() {
+  long long llClock = static_cast<long long>(std::clock());
+  int nRun = (llClock > nLastRun && llClock <= INT_MAX) ? static_cast<int>(llClock) : nLastRun + 1;
+  if (nRun <= 0) nRun = 1;  // after 2^31 starts
+  nLastRun = nRun;
+  return nRun;
+}
+
+struct SearchJob {
+  int nRun;
+  int nDepth;
+  std::function<void(int)> onMove;
+};
+
+void RunSearch(SearchJob job) {
+  {
+    std::lock_guard<std::mutex> lock(mtx);
+    // A job queued behind another search whose run has ended since does not search at all.
+    if (job.nRun == begin.load()) {
+      Search.mvResult = 0;  // an early return of SearchMain must not report an older move
+      SearchMain(job.nDepth);
+      if (job.nRun == begin.load() && job.onMove) job.onMove(Search.mvResult);
+    }
+  }
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  nWorkers--;
+  if (nWorkers == 0) {
+    if (bReleasePending) {
+      DelHash();
+      bReleasePending = false;
+    }
+    cvWorkers.notify_all();
+  }
+}
+
+bool OnBoardCoords(int c, int r) { return c >= 0 && c <= 8 && r >= 0 && r <= 9; }
+
+}  // namespace
+
+int start(const char *bookPath) {
+  {
+    // A search of an earlier run may still be running: it must be out before the tables and the
+    // position are rebuilt under it.
+    std::unique_lock<std::mutex> lock(mtxWorkers);
+    if (nWorkers > 0) {
+      begin.store(0);
+      Stop();
+      cvWorkers.wait(lock, [] { return nWorkers == 0; });
+    }
+    bReleasePending = false;
+  }
+  const char *szPath = bookPath != nullptr ? bookPath : "";
+  std::strncpy(Search.szBookPath, szPath, sizeof(Search.szBookPath) - 1);
+  Search.szBookPath[sizeof(Search.szBookPath) - 1] = '\0';
+  if (std::strlen(szPath) >= sizeof(Search.szBookPath)) {
+    // A truncated path would name another file: play without the book instead.
+    Search.szBookPath[0] = '\0';
+  }
+  PreGenInit();
+  NewHash(25);
+  Search.pos.FromFen(cszStartFen);
+  Search.pos.PreEvaluate();
+  Search.bStopRequest.store(false);
+  Search.nCheckMask = 4095;
+  Search.rcRandom.InitRand();
+  Search.mvResult = 0;
+  int nRun = NextRunNumber();
+  begin.store(nRun);
+  return nRun;
+}
+
+void end() {
+  begin.store(0);
+  Stop();
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  if (nWorkers == 0) {
+    DelHash();
+  } else {
+    bReleasePending = true;
+  }
+}
+
+void search(int depth, std::function<void(int)> onMove) {
+  int nRun = begin.load();
+  if (nRun < 1) return;
+  if (depth < 0) depth = 0;
+  if (depth > LIMIT_DEPTH) depth = LIMIT_DEPTH;
+  {
+    std::lock_guard<std::mutex> lock(mtxWorkers);
+    nWorkers++;
+  }
+  try {
+    std::thread(RunSearch, SearchJob{nRun, depth, std::move(onMove)}).detach();
+  } catch (const std::system_error &e) {
+    // No thread: nothing will search, so the caller hears "no move" now rather than never.
+    std::fprintf(stderr, "search thread cannot be started: %s\n", e.what());
+    {
+      std::lock_guard<std::mutex> lock(mtxWorkers);
+      nWorkers--;
+      cvWorkers.notify_all();
+    }
+    if (onMove) onMove(0);
+  }
+}
+
+epresult move(int mv, const std::function<void(int, epresult)> &onResult) {
+  PositionStruct &pos = Search.pos;
+  epresult result;
+  if (mv <= 0) {
+    result = ep_none;
+  } else if (mv > 0xFFFF || !pos.LegalMove(mv) || !pos.MakeMove(mv)) {
+    // MakeMove trusts its move to obey the movement rules; a code from anywhere else (a damaged
+    // saved game, a stale hint) would corrupt the position instead of being refused.
+    result = ep_illegal;
+  } else if (pos.nMoveNum == MAX_MOVE_NUM) {
+    // The ply list is full: no further move can be made, which is a draw and not a mate.
+    result = ep_draw;
+  } else if (pos.IsMate()) {
+    result = ep_mate;
+  } else if (int nStatus = pos.RepStatus(3); nStatus > 0) {
+    // The verdict comes from the status itself. Its score (RepValue) shrinks by one per ply of
+    // the game and stops counting as decided after 100 plies, which would turn a perpetual
+    // check late in a game into a draw.
+    if (nStatus == 5) {
+      result = pos.sdPlayer == 1 ? ep_black_win : ep_red_win;  // the side to move wins
+    } else if (nStatus == 3) {
+      result = pos.sdPlayer == 1 ? ep_red_win : ep_black_win;  // the side to move loses
+    } else {
+      result = ep_draw;
+    }
+  } else if (pos.IsDraw()) {
+    result = ep_draw;
+  } else if (pos.LastMove().ChkChs > 0) {
+    result = ep_check;
+  } else if (pos.LastMove().CptDrw > 0) {
+    result = ep_capture;
+  } else {
+    result = ep_move;
+  }
+  if (onResult) onResult(mv, result);
+  return result;
+}
+
+void undo() {
+  if (Search.pos.nMoveNum > 1) Search.pos.UndoMakeMove();
+}
+
+void mvinboard(int mv, int &c1, int &r1, int &c2, int &r2) {
+  c1 = FILE_X(SRC(mv)) - 3;
+  r1 = RANK_Y(SRC(mv)) - 3;
+  c2 = FILE_X(DST(mv)) - 3;
+  r2 = RANK_Y(DST(mv)) - 3;
+}
+
+int canmove(int c1, int r1, int c2, int r2) {
+  if (!OnBoardCoords(c1, r1) || !OnBoardCoords(c2, r2)) return -1;
+  int mv = MOVE(COORD_XY(c1 + 3, r1 + 3), COORD_XY(c2 + 3, r2 + 3));
+  return Search.pos.LegalMove(mv) ? mv : -1;
+}
+
+std::vector<int> allmoves(int c, int r) {
+  std::vector<int> moves;
+  if (!OnBoardCoords(c, r)) return moves;
+  int sq = COORD_XY(c + 3, r + 3);
+  MoveStruct mvs[MAX_GEN_MOVES];
+  int nMoves = Search.pos.GenAllMoves(mvs);
+  for (int i = 0; i < nMoves; i++) {
+    if (SRC(mvs[i].wmv) == sq) moves.push_back(mvs[i].wmv);
+  }
+  return moves;
+}
+
+void waitidle() {
+  std::unique_lock<std::mutex> lock(mtxWorkers);
+  cvWorkers.wait(lock, [] { return nWorkers == 0; });
+}
+
+}  // namespace tavrin
