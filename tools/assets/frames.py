@@ -969,7 +969,7 @@ def _register_stamps():
         for lang, label in (("cn", cn), ("en", en)):
             for light in (False, True):
                 name = "score-%s-%s%s.png" % (kind, lang, "-light" if light else "")
-                add(name, 130, 130, lambda ctx, l=label, c=colour, li=light: stamp(ctx, 130, l, c, li))
+                add(name, 112, 112, lambda ctx, l=label, c=colour, li=light: stamp(ctx, 112, l, c, li))
 
 
 _register_stamps()
@@ -1155,7 +1155,8 @@ for lang, texts in (("cn", {"vsai": "人机对战", "vsplayer": "双人对战", 
         label_frame("home-btn-%s-%s.png" % (key, lang), 400, 90, texts[key], 64 if lang == "cn" else 54)
     for key, frame_name in (("t-level", "title-level"), ("t-history", "title-history"), ("t-statistics", "title-statistics")):
         label_frame("%s-%s.png" % (frame_name, lang), 440, 90, texts[key], 66 if lang == "cn" else 58)
-    label_frame("level-word-%s.png" % lang, 130 if lang == "cn" else 130, 50 if lang == "cn" else 42, texts["word"],
+    # as wide as its word, so the number that follows it stands close
+    label_frame("level-word-%s.png" % lang, 104 if lang == "cn" else 120, 50 if lang == "cn" else 42, texts["word"],
                 46 if lang == "cn" else 40)
     for key, icon in (("pre", ic_prev), ("next", ic_next), ("auto", ic_auto), ("stop", ic_stop)):
         label_frame("replay-%s-%s.png" % (key, lang), 190, 56, texts[key], 38 if lang == "cn" else 34, icon)
