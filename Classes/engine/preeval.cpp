@@ -232,7 +232,7 @@ void PositionStruct::PreEvaluate() {
   int nMidgameValue = vlMaterial * (2 * TOTAL_MIDGAME_VALUE - vlMaterial) / TOTAL_MIDGAME_VALUE;
   ENGINE_ASSERT_BOUND(0, nMidgameValue, TOTAL_MIDGAME_VALUE);
   PreEval.vlAdvanced =
-      (TOTAL_ADVANCED_VALUE * nMidgameValue + TOTAL_MIDGAME_VALUE / 2) / TOTAL_MIDGAME_VALUE;
+      (TOTAL_ADVANCED_VALUE * nMidgameValue + TOTAL_ADVANCED_VALUE / 2) / TOTAL_MIDGAME_VALUE;
   ENGINE_ASSERT_BOUND(0, PreEval.vlAdvanced, TOTAL_ADVANCED_VALUE);
 
   const int m = nMidgameValue, nTotal = TOTAL_MIDGAME_VALUE;

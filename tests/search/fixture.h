@@ -1,0 +1,59 @@
+// Shared set-up of the search tests: the tables, a position from FEN, colour-flipped twins.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "Classes/engine/hash.h"
+#include "Classes/engine/position.h"
+#include "Classes/engine/search.h"
+
+// Tables built once per test; Search.pos holds the position under test.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PreGenInit();
+    if (hshItems == nullptr) NewHash(20);
+    Search.bStopRequest = false;
+    Search.nCheckMask = 4095;
+    Search.szBookPath[0] = '\0';
+  }
+  // Loads fen into Search.pos and pre-evaluates it, as a new game does.
+  static PositionStruct &Load(const std::string &fen) {
+    Search.pos.FromFen(fen.c_str());
+    Search.pos.PreEvaluate();
+    return Search.pos;
+  }
+};
+
+// The same position with the colours exchanged: rows in reverse order, letters' case swapped,
+// the other side to move. Every table is left-right symmetric, so this is the exact twin.
+inline std::string FlipColours(const std::string &fen) {
+  size_t nSpace = fen.find(' ');
+  std::string board = fen.substr(0, nSpace);
+  char side = nSpace == std::string::npos ? 'w' : fen[nSpace + 1];
+  std::string flipped;
+  size_t nEnd = board.size();
+  for (;;) {
+    size_t nSlash = board.rfind('/', nEnd - 1);
+    size_t nBegin = nSlash == std::string::npos ? 0 : nSlash + 1;
+    for (size_t i = nBegin; i < nEnd; i++) {
+      char ch = board[i];
+      flipped += std::isupper(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch))
+                 : std::islower(static_cast<unsigned char>(ch)) ? static_cast<char>(std::toupper(ch))
+                                                                : ch;
+    }
+    if (nSlash == std::string::npos) break;
+    flipped += '/';
+    nEnd = nSlash;
+  }
+  return flipped + (side == 'b' ? " w" : " b");
+}
+
+// A move in ICCS coordinates ("h2e2": files a-i from Red's left, ranks 0-9 from Red's back rank).
+inline int Iccs(const char *sz) {
+  return MOVE(COORD_XY(sz[0] - 'a' + 3, 12 - (sz[1] - '0')),
+              COORD_XY(sz[2] - 'a' + 3, 12 - (sz[3] - '0')));
+}

@@ -1,0 +1,176 @@
+// Transposition table: the record and probe rules, replacement, and the stability walk.
+#include <vector>
+
+#include "tests/search/fixture.h"
+
+namespace {
+
+class HashTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ClearHash();
+  }
+  // The entry of pos, or nullptr when neither slot of its bucket matches.
+  static const HashStruct *Entry(const PositionStruct &pos) {
+    for (int i = 0; i < 2; i++) {
+      if (HASH_POS_EQUAL(HASH_ITEM(pos, i), pos)) return &HASH_ITEM(pos, i);
+    }
+    return nullptr;
+  }
+};
+
+struct Record {
+  int nDistance, nFlag, vl, nDepth;
+  const char *mv;  // ICCS, nullptr for none
+};
+struct Probe {
+  int nDistance, vlAlpha, vlBeta, nDepth;
+  bool bNoNull;
+};
+struct RuleCase {
+  const char *name;
+  std::vector<Record> records;
+  Probe probe;
+  int vlExpected;      // -MATE_VALUE: no usable value
+  const char *mvExpected;
+};
+
+int MoveOf(const char *sz) { return sz == nullptr ? 0 : Iccs(sz); }
+
+TEST_F(HashTest, RecordAndProbeRules) {
+  const int NONE = -MATE_VALUE;
+  // At even nDistance the draw score is -20.
+  const std::vector<RuleCase> cases = {
+      {"never stored", {}, {0, -50, 50, 1, false}, NONE, nullptr},
+      {"exact value cuts at its depth", {{0, HASH_EXACT, 30, 4, "h2e2"}}, {0, -50, 20, 4, false}, 30, "h2e2"},
+      {"exact value below alpha cuts too", {{0, HASH_EXACT, 30, 4, "h2e2"}}, {0, 40, 60, 4, false}, 30, "h2e2"},
+      {"shallower than asked: only the move", {{0, HASH_LOWER, 30, 2, "h2e2"}}, {0, -50, 20, 3, false}, NONE, "h2e2"},
+      {"lower bound below beta: no cut", {{0, HASH_LOWER, 30, 4, "h2e2"}}, {0, -50, 40, 4, false}, NONE, "h2e2"},
+      {"upper bound above alpha: no cut", {{0, HASH_UPPER, 30, 4, nullptr}}, {0, 20, 40, 4, false}, NONE, nullptr},
+      {"upper bound at or below alpha cuts", {{0, HASH_UPPER, 30, 4, nullptr}}, {0, 30, 40, 4, false}, 30, nullptr},
+      {"lower bound without move, null allowed", {{0, HASH_LOWER, 30, 4, nullptr}}, {0, -50, 20, 4, false}, 30, nullptr},
+      {"lower bound without move, no null", {{0, HASH_LOWER, 30, 4, nullptr}}, {0, -50, 20, 4, true}, NONE, nullptr},
+      {"draw score without move: not stored", {{0, HASH_EXACT, -20, 4, nullptr}}, {0, -50, -30, 1, false}, NONE, nullptr},
+      {"draw score with move: never cuts", {{0, HASH_EXACT, -20, 4, "h2e2"}}, {0, -50, -30, 1, false}, NONE, "h2e2"},
+      {"ban score without move: not stored", {{0, HASH_LOWER, 9850, 4, nullptr}}, {0, -50, 50, 1, false}, NONE, nullptr},
+      {"ban score with move: never cuts", {{0, HASH_LOWER, 9850, 4, "h2e2"}}, {0, -50, 50, 1, false}, NONE, "h2e2"},
+      {"mate score moves with the distance", {{3, HASH_LOWER, 9950, 1, "h2e2"}}, {5, -50, 50, 9, false}, 9948, "h2e2"},
+      {"lost mate score moves with the distance", {{3, HASH_UPPER, -9950, 1, "h2e2"}}, {5, -50, 50, 9, false}, -9948, "h2e2"},
+      {"kept move when a later record has none",
+       {{0, HASH_LOWER, 30, 2, "h2e2"}, {0, HASH_UPPER, 10, 2, nullptr}}, {0, -50, 50, 1, false}, NONE, "h2e2"},
+      {"lower bound without move keeps the one with move",
+       {{0, HASH_LOWER, 30, 2, "h2e2"}, {0, HASH_LOWER, 60, 6, nullptr}}, {0, -50, 40, 2, false}, NONE, "h2e2"},
+      {"shallower lower bound replaces when higher",
+       {{0, HASH_LOWER, 30, 6, "h2e2"}, {0, HASH_LOWER, 60, 2, "b0c2"}}, {0, -50, 50, 2, false}, 60, "b0c2"},
+      {"shallower lower bound kept out when lower",
+       {{0, HASH_LOWER, 30, 6, "h2e2"}, {0, HASH_LOWER, 20, 2, "b0c2"}}, {0, -50, 25, 6, false}, 30, "b0c2"},
+      {"shallower upper bound replaces when lower or equal",
+       {{0, HASH_UPPER, 30, 6, nullptr}, {0, HASH_UPPER, 10, 2, nullptr}}, {0, 15, 50, 2, false}, 10, nullptr},
+      {"shallower upper bound kept out when higher",
+       {{0, HASH_UPPER, 30, 6, nullptr}, {0, HASH_UPPER, 40, 2, nullptr}}, {0, 35, 50, 6, false}, 30, nullptr},
+  };
+  for (const RuleCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearHash();
+    PositionStruct &pos = Load(cszStartFen);
+    for (const Record &r : c.records) {
+      pos.nDistance = r.nDistance;
+      RecordHash(pos, r.nFlag, r.vl, r.nDepth, MoveOf(r.mv));
+    }
+    pos.nDistance = c.probe.nDistance;
+    int mv = -1;
+    int vl = ProbeHash(pos, c.probe.vlAlpha, c.probe.vlBeta, c.probe.nDepth, c.probe.bNoNull, mv);
+    EXPECT_EQ(vl, c.vlExpected);
+    EXPECT_EQ(mv, MoveOf(c.mvExpected));
+  }
+}
+
+TEST_F(HashTest, MateScoreIsStoredRelativeToTheNode) {
+  PositionStruct &pos = Load(cszStartFen);
+  pos.nDistance = 3;
+  RecordHash(pos, HASH_LOWER, 9950, 1, Iccs("h2e2"));
+  ASSERT_NE(Entry(pos), nullptr);
+  EXPECT_EQ(Entry(pos)->svlLower, 9953);
+  EXPECT_EQ(Entry(pos)->ucLowerDepth, 1);
+  EXPECT_EQ(Entry(pos)->ucUpperDepth, 0);
+}
+
+TEST_F(HashTest, ReplacementPrefersEntriesWithoutBoundOrMove) {
+  struct Slot {
+    int nUpperDepth, nLowerDepth, mv;
+  };
+  struct Case {
+    const char *name;
+    Slot slots[2];
+    int nReplaced;
+  };
+  const std::vector<Case> cases = {
+      {"deep lower bound without move goes before a shallow upper bound", {{1, 0, 0}, {0, 30, 0}}, 1},
+      {"deep lower bound without move goes before a shallow move", {{0, 30, 0}, {0, 1, 0x1234}}, 0},
+      {"the shallower of two upper bounds", {{5, 0, 0}, {3, 0, 0}}, 1},
+      {"equal scores: slot 0", {{0, 4, 0}, {0, 4, 0}}, 0},
+      {"two empty slots: slot 0", {{0, 0, 0}, {0, 0, 0}}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PositionStruct &pos = Load(cszStartFen);
+    for (int i = 0; i < 2; i++) {
+      HashStruct &hsh = HASH_ITEM(pos, i);
+      hsh = HashStruct{};
+      hsh.dwLock0 = pos.zobr.dwLock0 ^ (0x1000 + i);  // other positions in the same bucket
+      hsh.dwLock1 = pos.zobr.dwLock1;
+      hsh.ucUpperDepth = static_cast<uint8_t>(c.slots[i].nUpperDepth);
+      hsh.ucLowerDepth = static_cast<uint8_t>(c.slots[i].nLowerDepth);
+      hsh.wmv = static_cast<uint16_t>(c.slots[i].mv);
+    }
+    RecordHash(pos, HASH_EXACT, 5, 2, Iccs("h2e2"));
+    const HashStruct &hsh = HASH_ITEM(pos, c.nReplaced);
+    EXPECT_TRUE(HASH_POS_EQUAL(hsh, pos));
+    EXPECT_EQ(hsh.wmv, Iccs("h2e2"));
+    EXPECT_EQ(hsh.svlLower, 5);
+    EXPECT_EQ(hsh.svlUpper, 5);
+    EXPECT_FALSE(HASH_POS_EQUAL(HASH_ITEM(pos, 1 - c.nReplaced), pos));
+  }
+}
+
+TEST_F(HashTest, CutoffWhoseMoveChainRepeatsIsRefused) {
+  // White and Black rooks shuffle: a0a1 a9a8 a1a0 a8a9 returns to the first position.
+  const char *cszChain[4] = {"a0a1", "a9a8", "a1a0", "a8a9"};
+  for (bool bLoop : {true, false}) {
+    SCOPED_TRACE(bLoop ? "chain repeats" : "chain ends");
+    ClearHash();
+    PositionStruct &pos = Load("r3k4/9/9/9/9/9/9/9/9/R2K5 w");
+    RecordHash(pos, HASH_LOWER, 100, 5, Iccs(cszChain[0]));
+    int nMoves = bLoop ? 4 : 3;
+    for (int i = 1; i < nMoves; i++) {
+      ASSERT_TRUE(pos.MakeMove(Iccs(cszChain[i - 1])));
+      RecordHash(pos, HASH_UPPER, 0, 1, Iccs(cszChain[i]));
+    }
+    for (int i = 1; i < nMoves; i++) pos.UndoMakeMove();
+    ASSERT_EQ(pos.nMoveNum, 1);
+
+    int mv = 0;
+    int vl = ProbeHash(pos, -200, 50, 3, false, mv);
+    EXPECT_EQ(mv, Iccs(cszChain[0]));
+    EXPECT_EQ(vl, bLoop ? -MATE_VALUE : 100);
+    EXPECT_EQ(PosStable(pos, Iccs(cszChain[0])), !bLoop);
+    EXPECT_EQ(pos.nMoveNum, 1);  // the walk takes back what it made
+  }
+}
+
+TEST_F(HashTest, MoveStableStopsAtCapturesAndRefusedMoves) {
+  PositionStruct &pos = Load(cszStartFen);
+  EXPECT_TRUE(MoveStable(pos, 0));
+  EXPECT_TRUE(MoveStable(pos, Iccs("h2h9")));  // cannon takes the knight: a capture
+  EXPECT_EQ(pos.nMoveNum, 1);
+  EXPECT_FALSE(MoveStable(pos, Iccs("h2e2")));  // quiet: left made
+  EXPECT_EQ(pos.nMoveNum, 2);
+  pos.UndoMakeMove();
+  // A pinned piece's move is refused.
+  PositionStruct &pinned = Load("4k4/9/9/9/9/9/9/4r4/4R4/4K4 w");
+  EXPECT_TRUE(MoveStable(pinned, Iccs("e1d1")));
+  EXPECT_EQ(pinned.nMoveNum, 1);
+}
+
+}  // namespace
