@@ -1,0 +1,166 @@
+#include "platform/scene/Director.h"
+
+#include "platform/scene/ActionManager.h"
+#include "platform/scene/EventDispatcher.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Scheduler.h"
+#include "platform/scene/Transition.h"
+
+namespace plat {
+
+namespace {
+Director* gDirector = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!gDirector) gDirector = new Director();
+    return gDirector;
+}
+
+Director* Director::peekInstance() { return gDirector; }
+
+void Director::destroyInstance() {
+    if (!gDirector) return;
+    gDirector->purge();
+    Director* d = gDirector;
+    gDirector = nullptr;
+    delete d;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::purge() {
+    RefPtr<Scene> running = std::move(running_);
+    next_.reset();
+    if (running) exitScene(running.get());
+    running.reset();
+    // Dropping callbacks and actions may destroy nodes, whose destructors call back in here.
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
+    eventDispatcher_->removeAllEventListeners();
+    scheduler_->unscheduleAll();
+}
+
+void Director::setRenderer(Renderer* renderer) {
+    renderer_ = renderer;
+    updateVisibleSize();
+}
+
+void Director::setFrameSize(Size pixels) {
+    frameSize_ = pixels;
+    updateVisibleSize();
+}
+
+Size Director::getFrameSize() const {
+    if (renderer_) return renderer_->framePixelSize();
+    if (frameSize_.width > 0 && frameSize_.height > 0) return frameSize_;
+    return design_;
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    if (width <= 0 || height <= 0) return;
+    design_ = {width, height};
+    updateVisibleSize();
+}
+
+void Director::updateVisibleSize() {
+    Size frame = getFrameSize();
+    if (frame.width <= 0 || frame.height <= 0)
+        visible_ = design_;
+    else
+        visible_ = {frame.width * design_.height / frame.height, design_.height};
+}
+
+Vec2 Director::convertToGL(Vec2 framePixel) const {
+    Size frame = getFrameSize();
+    float scale = frame.height > 0 ? design_.height / frame.height : 1;
+    return {framePixel.x * scale, design_.height - framePixel.y * scale};
+}
+
+void Director::end() {
+    ended_ = true;
+    RefPtr<Scene> running = std::move(running_);
+    next_.reset();
+    if (running) exitScene(running.get());
+}
+
+void Director::exitScene(Scene* scene) {
+    RefPtr<Scene> keep(scene);
+    if (scene->isRunning()) {
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+    }
+    scene->cleanup();
+}
+
+void Director::runWithScene(const RefPtr<Scene>& scene) {
+    if (!scene || running_) return;
+    next_ = scene;
+}
+
+void Director::replaceScene(const RefPtr<Scene>& scene) {
+    if (!scene) return;
+    if (!running_ && !next_) {
+        next_ = scene;
+        return;
+    }
+    if (scene == running_) return;
+    if (auto* t = dynamic_cast<TransitionScene*>(scene.get()); t && t->getInScene() == running_.get()) return;
+    next_ = scene;
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> next = std::move(next_);
+    if (!next) return;
+    auto* runningTransition = dynamic_cast<TransitionScene*>(running_.get());
+    bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
+
+    if (runningTransition && next.get() != runningTransition->getInScene()) {
+        // Another scene was asked for while a transition runs: finish the transition first.
+        RefPtr<Scene> in(runningTransition->getInScene());
+        RefPtr<Scene> t = std::move(running_);
+        runningTransition->finishAt();
+        exitScene(t.get());
+        running_ = in;
+        runningTransition = nullptr;
+    }
+
+    if (!nextIsTransition && running_) {
+        RefPtr<Scene> old = running_;
+        exitScene(old.get());  // a finished transition's exit finishes its scenes' lifecycle
+    }
+    bool enter = !runningTransition;
+    if (nextIsTransition) static_cast<TransitionScene*>(next.get())->setOutScene(running_);
+    running_ = next;
+    if (enter) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    renderer_->beginFrame();
+    if (running_) {
+        RefPtr<Scene> keep = running_;
+        keep->visit(*renderer_, Affine{}, Tint{});
+    }
+    renderer_->endFrame();
+}
+
+void Director::step(float dt) {
+    if (ended_ || !animating_) return;
+    ++frames_;
+    scheduler_->runFunctionsFromOtherThreads();
+    scheduler_->update(dt);
+    actionManager_->update(dt);
+    if (next_) setNextScene();
+    drawScene();
+}
+
+}  // namespace plat

@@ -1,0 +1,116 @@
+// The director runs the frame loop of the node tree: one scene at a time, the scheduler, the
+// actions, the event dispatcher and the drawing of each frame.
+//
+// step(dt) runs one frame, always in this order: the functions other threads queued
+// (Scheduler::performFunctionInMainThread), the scheduler (updates, keyed and one-shot
+// callbacks), the actions, a pending scene change, then drawing through the renderer when one
+// is set. The program's loop calls it at the frame interval with real time; tests call it with
+// a fixed dt, so every frame is deterministic.
+//
+// Scene changes (runWithScene, replaceScene) take effect in the next step, after the actions.
+// Without a transition the old scene gets onExitTransitionDidStart, onExit and cleanup, then
+// the new one onEnter and onEnterTransitionDidFinish. With a transition (Transition.h): old
+// onExitTransitionDidStart, new onEnter, the slide, old onExit (and cleanup), new
+// onEnterTransitionDidFinish.
+#pragma once
+
+#include <memory>
+
+#include "platform/base/Geometry.h"
+#include "platform/scene/Ref.h"
+#include "platform/video/Renderer.h"
+
+namespace plat {
+
+class ActionManager;
+class EventDispatcher;
+class Scene;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+    // The director if it exists, without creating one (for destructors).
+    static Director* peekInstance();
+    // Ends the running scene, drops every callback, action and listener, and destroys the
+    // director; the next getInstance() starts afresh.
+    static void destroyInstance();
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+
+    // Where frames are drawn; null draws nothing. The director does not own it and calls only
+    // its frame calls; whoever creates the renderer gives it the same design resolution.
+    void setRenderer(Renderer* renderer);
+    Renderer* getRenderer() const { return renderer_; }
+
+    // --- screen -------------------------------------------------------------------------
+    // The output size in pixels when no renderer reports one (headless); default: the design
+    // resolution.
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const;
+    // Fixed height: the whole design height is visible and the visible width follows the
+    // output's aspect ratio (taken when the design resolution, the renderer or the frame size is
+    // set; a later resize of the window keeps the visible size).
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return design_; }
+    // Visible area in design points; its origin is (0, 0).
+    Size getVisibleSize() const { return visible_; }
+    Vec2 getVisibleOrigin() const { return {}; }
+    Size getWinSize() const { return getVisibleSize(); }
+    // A point of the output (pixels from the top left) in design points (y up).
+    Vec2 convertToGL(Vec2 framePixel) const;
+    // Pixels of image data per design point (2 for the "fhd" assets, 1 for "hd").
+    void setContentScaleFactor(float factor) { contentScale_ = factor > 0 ? factor : 1; }
+    float getContentScaleFactor() const { return contentScale_; }
+
+    // --- frame loop -----------------------------------------------------------------------
+    void setAnimationInterval(double seconds) { interval_ = seconds > 0 ? seconds : interval_; }
+    double getAnimationInterval() const { return interval_; }
+    // Stops the frame loop (the program went to the background): step() does nothing until
+    // startAnimation(); queued main-thread functions wait.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Asks the program's loop to end; the running scene exits at once.
+    void end();
+    bool isEnded() const { return ended_; }
+
+    void step(float dt);
+    unsigned long getTotalFrames() const { return frames_; }
+
+    // --- scenes -----------------------------------------------------------------------------
+    void runWithScene(const RefPtr<Scene>& scene);
+    void replaceScene(const RefPtr<Scene>& scene);
+    Scene* getRunningScene() const { return running_.get(); }
+    // Drawing of one frame, without running time (used by step and by screenshots).
+    void drawScene();
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+    void updateVisibleSize();
+    void exitScene(Scene* scene);
+    void purge();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    Renderer* renderer_ = nullptr;
+
+    Size design_{768, 1366};
+    Size visible_{768, 1366};
+    Size frameSize_;
+    float contentScale_ = 1;
+    double interval_ = 1.0 / 60;
+    bool animating_ = true;
+    bool ended_ = false;
+    unsigned long frames_ = 0;
+
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+};
+
+}  // namespace plat

@@ -1,0 +1,95 @@
+// Events delivered by the event dispatcher: custom events by name, touches, keys.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/Geometry.h"
+
+namespace plat {
+
+class Node;
+
+class Event {
+public:
+    enum class Type { CUSTOM, TOUCH, KEYBOARD };
+    explicit Event(Type type) : type_(type) {}
+    virtual ~Event() = default;
+
+    Type getType() const { return type_; }
+    // Stops delivery to the listeners after the current one.
+    void stopPropagation() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
+    // The node of the listener being called (null for listeners without a node).
+    Node* getCurrentTarget() const { return currentTarget_; }
+    void setCurrentTarget(Node* n) { currentTarget_ = n; }
+
+private:
+    Type type_;
+    bool stopped_ = false;
+    Node* currentTarget_ = nullptr;
+};
+
+class EventCustom : public Event {
+public:
+    explicit EventCustom(std::string name) : Event(Type::CUSTOM), name_(std::move(name)) {}
+    const std::string& getEventName() const { return name_; }
+    void setUserData(void* data) { userData_ = data; }
+    void* getUserData() const { return userData_; }
+
+private:
+    std::string name_;
+    void* userData_ = nullptr;
+};
+
+// One finger (or the mouse), in design coordinates with y up.
+class Touch {
+public:
+    Touch() = default;
+    Touch(int id, Vec2 location) : id_(id), start_(location), previous_(location), location_(location) {}
+
+    int getID() const { return id_; }
+    Vec2 getLocation() const { return location_; }
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+    Vec2 getDelta() const { return location_ - previous_; }
+    // Moves the touch to a new location, keeping the previous one.
+    void moveTo(Vec2 location) {
+        previous_ = location_;
+        location_ = location;
+    }
+
+private:
+    int id_ = 0;
+    Vec2 start_, previous_, location_;
+};
+
+class EventTouch : public Event {
+public:
+    enum class EventCode { BEGAN, MOVED, ENDED, CANCELLED };
+    EventTouch(EventCode code, std::vector<Touch*> touches)
+        : Event(Type::TOUCH), code_(code), touches_(std::move(touches)) {}
+    EventCode getEventCode() const { return code_; }
+    const std::vector<Touch*>& getTouches() const { return touches_; }
+
+private:
+    EventCode code_;
+    std::vector<Touch*> touches_;
+};
+
+// Only the keys the program reacts to; the window layer maps Escape and the Android back key
+// to BACK.
+enum class KeyCode { KEY_NONE, KEY_BACK, KEY_ENTER, KEY_SPACE };
+
+class EventKeyboard : public Event {
+public:
+    EventKeyboard(KeyCode key, bool pressed) : Event(Type::KEYBOARD), key_(key), pressed_(pressed) {}
+    KeyCode getKeyCode() const { return key_; }
+    bool isPressed() const { return pressed_; }
+
+private:
+    KeyCode key_;
+    bool pressed_;
+};
+
+}  // namespace plat

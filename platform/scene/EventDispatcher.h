@@ -1,0 +1,83 @@
+// Delivery of custom events, touches and keys to listeners, synchronously on the main thread.
+//
+// Order: listeners of fixed priority below 0 (lowest first), then listeners of nodes (the
+// front-most node of the running scene first, i.e. the reverse of drawing order; several on
+// one node in the order added), then fixed priorities above 0. A node's listener hears only
+// while the node is running and not paused; for a touch to begin, the node and all its
+// ancestors must also be visible.
+//
+// Listeners added during a dispatch hear from the next event on; a listener removed during a
+// dispatch is not called again, not even later in the same dispatch. Dispatching from inside a
+// listener is allowed (the toast dispatches a new touch-began from its touch-ended).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Event.h"
+#include "platform/scene/EventListener.h"
+#include "platform/scene/Ref.h"
+
+namespace plat {
+
+class Node;
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // Registers a listener for a node; it is removed when the node is cleaned up or destroyed.
+    // A listener can be registered once; registering it again does nothing.
+    void addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node);
+    void addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener, int fixedPriority);
+    // A custom-event listener of fixed priority 1; the returned pointer stays valid while the
+    // listener is registered (the dispatcher holds it).
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                std::function<void(EventCustom*)> callback);
+
+    void removeEventListener(EventListener* listener);
+    void removeCustomEventListeners(const std::string& eventName);
+    void removeEventListenersForType(EventListener::Type type);
+    void removeEventListenersForTarget(Node* node, bool recursive = false);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* node, bool recursive = false);
+    void resumeEventListenersForTarget(Node* node, bool recursive = false);
+    bool hasEventListener(EventListener::Type type) const;
+    size_t listenerCount() const { return listeners_.size(); }
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const std::string& eventName, void* userData = nullptr);
+
+    // Touch and key input is switched off while a scene transition runs; custom events still
+    // flow.
+    void setInputEnabled(bool enabled) { inputEnabled_ = enabled; }
+    bool isInputEnabled() const { return inputEnabled_; }
+
+    // Input from the window (or a test), in design coordinates: keeps one Touch per id and
+    // dispatches the matching touch event. touchBegan on an id still down restarts it.
+    void touchBegan(int id, Vec2 location);
+    void touchMoved(int id, Vec2 location);
+    void touchEnded(int id, Vec2 location);
+    void touchCancelled(int id);
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
+
+private:
+    std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
+    bool canHear(const EventListener& l) const;
+    void dispatchTouchEvent(EventTouch* event);
+    template <typename Pred>
+    void removeWhere(Pred pred);
+
+    std::vector<RefPtr<EventListener>> listeners_;  // in order of registration
+    unsigned long nextOrder_ = 0;
+    bool inputEnabled_ = true;
+    std::map<int, Touch> touches_;
+};
+
+}  // namespace plat

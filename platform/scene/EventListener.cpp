@@ -1,0 +1,21 @@
+#include "platform/scene/EventListener.h"
+
+namespace plat {
+
+RefPtr<EventListenerCustom> EventListenerCustom::create(const std::string& eventName,
+                                                        std::function<void(EventCustom*)> callback) {
+    RefPtr<EventListenerCustom> l(new EventListenerCustom());
+    l->name_ = eventName;
+    l->onEvent = std::move(callback);
+    return l;
+}
+
+RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
+    return RefPtr<EventListenerTouchOneByOne>(new EventListenerTouchOneByOne());
+}
+
+RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
+    return RefPtr<EventListenerKeyboard>(new EventListenerKeyboard());
+}
+
+}  // namespace plat

@@ -1,0 +1,94 @@
+#include "platform/scene/Transition.h"
+
+#include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
+#include "platform/scene/IntervalActions.h"
+#include "platform/scene/InstantActions.h"
+
+namespace plat {
+
+bool TransitionScene::initWithDuration(float duration, const RefPtr<Scene>& in) {
+    if (!in || !Scene::init()) return false;
+    in_ = in;
+    duration_ = duration < 0 ? 0 : duration;
+    return true;
+}
+
+void TransitionScene::setOutScene(const RefPtr<Scene>& out) {
+    out_ = out ? out : Scene::create();
+}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    if (!out_) setOutScene(nullptr);
+    Director::getInstance()->getEventDispatcher()->setInputEnabled(false);
+    out_->onExitTransitionDidStart();
+    in_->onEnter();
+    startEffect();
+    runAction(Sequence::create({DelayTime::create(duration_), CallFunc::create([this] { finish(); })}));
+}
+
+void TransitionScene::finishAt() {
+    stopAllActions();
+    in_->stopAllActions();
+    out_->stopAllActions();
+    in_->setPosition(0, 0);
+    out_->setPosition(0, 0);
+    out_->setVisible(false);
+}
+
+void TransitionScene::finish() {
+    finishAt();
+    Director::getInstance()->replaceScene(in_);
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    Director::getInstance()->getEventDispatcher()->setInputEnabled(true);
+    out_->onExit();
+    in_->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    if (out_) out_->cleanup();
+}
+
+void TransitionScene::visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) {
+    RefPtr<Node> keep(this);
+    if (out_) out_->visit(renderer, parentTransform, inherited);
+    if (in_) in_->visit(renderer, parentTransform, inherited);
+}
+
+void TransitionScene::appendDrawOrder(std::vector<Node*>& out) const {
+    if (out_) out_->appendDrawOrder(out);
+    if (in_) in_->appendDrawOrder(out);
+}
+
+RefPtr<TransitionSlideInL> TransitionSlideInL::create(float duration, const RefPtr<Scene>& scene) {
+    RefPtr<TransitionSlideInL> t(new TransitionSlideInL());
+    return t->initWithDuration(duration, scene) ? t : nullptr;
+}
+
+RefPtr<TransitionSlideInR> TransitionSlideInR::create(float duration, const RefPtr<Scene>& scene) {
+    RefPtr<TransitionSlideInR> t(new TransitionSlideInR());
+    return t->initWithDuration(duration, scene) ? t : nullptr;
+}
+
+void TransitionSlideInL::startEffect() {
+    float w = Director::getInstance()->getVisibleSize().width;
+    in_->setPosition(-w, 0);
+    out_->setPosition(0, 0);
+    in_->runAction(MoveTo::create(duration_, {0, 0}));
+    out_->runAction(MoveTo::create(duration_, {w, 0}));
+}
+
+void TransitionSlideInR::startEffect() {
+    float w = Director::getInstance()->getVisibleSize().width;
+    in_->setPosition(w, 0);
+    out_->setPosition(0, 0);
+    in_->runAction(MoveTo::create(duration_, {0, 0}));
+    out_->runAction(MoveTo::create(duration_, {-w, 0}));
+}
+
+}  // namespace plat
