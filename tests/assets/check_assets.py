@@ -120,6 +120,9 @@ def check_frame(sheets, name, arg):
             x, y, iw, ih = (float(v) for v in arg.split(","))
             if x + iw > w or y + ih > h:
                 problem("%s: %s (%gx%g) is smaller than its cap insets %s" % (folder, name, w, h, arg))
+            recorded = sheet["frames"][name].get("insets")
+            if recorded is not None and recorded[:2] != [int(x), int(y)]:
+                problem("%s: %s was drawn for the cap insets %r, the screens give %s" % (folder, name, recorded, arg))
     hd, fhd = sheets.get("hd"), sheets.get("fhd")
     if hd and fhd and name in hd["frames"] and name in fhd["frames"]:
         if frame_points(hd, name) != frame_points(fhd, name):

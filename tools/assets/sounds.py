@@ -44,16 +44,17 @@ def add_partials(buf, start, partials, attack=0.002):
 
 
 def add_noise(buf, start, seconds, amp, decay, lowpass, seed=3, highpass=0.0):
-    """A burst of filtered noise: lowpass and highpass are one-pole cut-offs in Hz."""
+    """A burst of filtered noise: lowpass (two poles) and highpass (one pole) cut-offs in Hz."""
     noise = Noise(seed)
     s0 = int(start * RATE)
     a_lp = 1 - math.exp(-2 * math.pi * lowpass / RATE)
     a_hp = math.exp(-2 * math.pi * highpass / RATE) if highpass else 0
-    lp = hp_prev_in = hp = 0.0
+    lp0 = lp = hp_prev_in = hp = 0.0
     k = math.exp(-1.0 / (decay * RATE))
     env = amp
     for i in range(min(int(seconds * RATE), len(buf) - s0)):
-        lp += a_lp * (noise() - lp)
+        lp0 += a_lp * (noise() - lp0)  # two poles, so the noise is dull, never a hiss
+        lp += a_lp * (lp0 - lp)
         if highpass:
             hp = a_hp * (hp + lp - hp_prev_in)
             hp_prev_in = lp
@@ -157,7 +158,7 @@ def s_king():
 def s_kill():
     b = buffer(2.4)
     add_partials(b, 0.0, [(110, 0.8, 0.9), (164, 0.45, 0.8), (263, 0.35, 0.6), (341, 0.25, 0.5), (452, 0.15, 0.4),
-                          (611, 0.08, 0.3)], attack=0.01)
+                          (611, 0.08, 0.3), (880, 0.12, 0.25), (1320, 0.06, 0.18)], attack=0.01)
     add_noise(b, 0.0, 0.25, 0.6, 0.05, 400, seed=21)
     wood_knock(b, 0.0, 1.0, 0.7)
     return b
@@ -179,7 +180,7 @@ def s_forbidden():
 
 def s_undo():
     b = buffer(0.4)
-    add_noise(b, 0.0, 0.22, 0.35, 0.09, 2500, seed=17, highpass=600)
+    add_noise(b, 0.0, 0.22, 0.5, 0.09, 1800, seed=17, highpass=500)
     add_sweep(b, 0.02, 0.2, 900, 520, 0.45, 0.08)
     wood_knock(b, 0.2, 0.6, 1.1)
     return b
