@@ -101,7 +101,7 @@ ZH_HELP = [
      "一方走棋后，对方的将帅无法躲开攻击，就是将死，走棋方获胜；轮到走棋的一方无子可动，也算输棋。\n"
      "不允许长将：一方连续不停地将军造成局面循环，长将的一方判负。\n"
      "不允许长捉：一方反复捉同一枚棋子造成循环，同样判负；双方都没有违规时，循环局面判为和棋。\n"
-     "双方都没有可以过河进攻的棋子，或者连续一百步既无吃子也无将军，判为和棋。"),
+     "双方都没有可以过河进攻的棋子，或者双方连续一百步（各五十步）既无吃子也无将军，判为和棋。"),
     ("关卡与战绩",
      "开始时只开放第1关。在已开放的最高关卡中胜局超过对局数的一半，就会开放下一关。\n"
      "赢了一盘之后，下一盘由电脑先走，你执黑棋，棋盘会转过来，让你的棋子始终在下方。\n"
@@ -220,7 +220,7 @@ EN_HELP = [
      "Perpetual check is not allowed: the side that repeats the position by checking without end loses. "
      "Chasing the same piece without end loses too; other repetitions are a draw.\n"
      "The game is also drawn when neither side has a piece left that can cross the river, "
-     "or after one hundred moves without a capture or a check."),
+     "or when fifty moves by each side pass without a capture or a check."),
     ("Levels and statistics",
      "At first only level 1 is open. Win more than half of your games at the highest open level to open the next one.\n"
      "After you win a game, the computer moves first in the next game of that level: you play Black and the board turns so that your pieces stay at the bottom.\n"
