@@ -69,4 +69,12 @@ public:
     static void useLog(const std::string& name, int count);
     // True only when the Java side answers exactly "1".
     static bool isVideoEnable();
+
+    // ---- Screen shape (CommonUtilsScreen.cpp) ---------------------------------------------
+    // True for a tall (or very wide) screen: frame width / height below 0.55 or above 1.8.
+    static bool designiPhoneX();
+    // How far top-edge controls move down: 64 points on such a screen, else 0.
+    static float designMarginTop();
+    static float designMarginTopCompact();
+    static float designMarginBottom();  // 0
 };

@@ -5,9 +5,10 @@
 
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/InfoUtils.h"
-#include "Classes/data/PlayerEvents.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/data/StoredNumber.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ bool changeCounter(const Counter& counter, int delta, bool isCoins) {
         return false;
     }
     if (isCoins) AudioEngine::playEffect(delta > 0 ? "coin_in" : "coin_out", 1.0f);
-    player_events::announce(counter.event);
+    // Listeners run now, with the new value already stored.
+    plat::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(counter.event);
     return true;
 }
 

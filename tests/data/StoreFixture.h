@@ -11,6 +11,7 @@
 
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/LocalLanguage.h"
+#include "Classes/data/StoreKeys.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/UserDefault.h"
 
