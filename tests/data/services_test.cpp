@@ -14,6 +14,7 @@
 #include "platform/bridge/DesktopJavaSide.h"
 #include "platform/bridge/JavaBridge.h"
 #include "platform/bridge/JavaClasses.h"
+#include "platform/scene/Director.h"
 
 namespace {
 
@@ -222,6 +223,26 @@ TEST_F(StoreTest, InstallRegisteredOnceAndOldAfterEightHours) {
                                                   std::to_string(static_cast<long long>(std::time(nullptr)) - ago));
         EXPECT_EQ(CommonUtils::appInstalledRegist(), old) << ago;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenShape, TallAndWideScreensMoveTopControlsDown) {
+    const struct {
+        float width, height;
+        bool tall;
+    } cases[] = {{768, 1366, false}, {1080, 1920, false}, {1125, 2436, true}, {1080, 2340, true},
+                 {1366, 768, false}, {2436, 1125, true}, {1080, 1963, false}, {1080, 1964, true}};
+    for (const auto& c : cases) {
+        plat::Director::getInstance()->setFrameSize({c.width, c.height});
+        EXPECT_EQ(CommonUtils::designiPhoneX(), c.tall) << c.width << "x" << c.height;
+        EXPECT_EQ(CommonUtils::designMarginTop(), c.tall ? 64 : 0);
+        EXPECT_EQ(CommonUtils::designMarginTopCompact(), c.tall ? 64 : 0);
+        EXPECT_EQ(CommonUtils::designMarginBottom(), 0);
+    }
+    plat::Director::destroyInstance();
 }
 
 }  // namespace
