@@ -985,22 +985,24 @@ def title_text(ctx, w, h, s, size, sub=None):
         text(ctx, sub, w / 2, h * 0.82, h * 0.13, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2)
 
 
-@frame("home-title-cn.png", 600, 240)
+# 160 points high: the share cards place the title 50 and 60 points below their top edge, above the
+# board picture and the result picture they carry.
+@frame("home-title-cn.png", 600, 160)
 def title_cn(ctx):
-    emblem(ctx, 90, 110, 60)
-    size = fit_size(ctx, "中国象棋", 104, 400)
-    text(ctx, "中国象棋", 372, 100, size, gold_fill(50, 150), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
+    emblem(ctx, 78, 80, 54)
+    size = fit_size(ctx, "中国象棋", 92, 420)
+    text(ctx, "中国象棋", 365, 66, size, gold_fill(22, 110), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
          shadow=(0, 5, (0, 0, 0, 0.5)))
-    text(ctx, "VARNESH", 372, 194, 40, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5, bold=False)
+    text(ctx, "VARNESH", 365, 138, 30, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5, bold=False)
 
 
-@frame("home-title-en.png", 600, 240)
+@frame("home-title-en.png", 600, 160)
 def title_en(ctx):
-    emblem(ctx, 90, 110, 60)
-    size = fit_size(ctx, "Varnesh", 112, 400)
-    text(ctx, "Varnesh", 372, 100, size, gold_fill(50, 150), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
+    emblem(ctx, 78, 80, 54)
+    size = fit_size(ctx, "Varnesh", 100, 420)
+    text(ctx, "Varnesh", 365, 64, size, gold_fill(18, 110), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
          shadow=(0, 5, (0, 0, 0, 0.5)))
-    text(ctx, "CHINESE CHESS · XIANGQI", 372, 194, 30, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5,
+    text(ctx, "CHINESE CHESS · XIANGQI", 365, 138, 26, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5,
          bold=False)
 
 
@@ -1015,16 +1017,16 @@ def emblem(ctx, cx, cy, r):
     ctx.restore()
 
 
-@frame("share-icon.png", 120, 120)
+@frame("share-icon.png", 100, 100)
 def share_icon(ctx):
-    rounded_rect(ctx, 2, 2, 116, 116, 26)
-    ctx.set_source(vgradient(0, 120, [(0, (0.55, 0.33, 0.16)), (1, (0.36, 0.20, 0.09))]))
+    rounded_rect(ctx, 2, 2, 96, 96, 22)
+    ctx.set_source(vgradient(0, 100, [(0, (0.55, 0.33, 0.16)), (1, (0.36, 0.20, 0.09))]))
     ctx.fill()
-    rounded_rect(ctx, 2, 2, 116, 116, 26)
+    rounded_rect(ctx, 2, 2, 96, 96, 22)
     ctx.set_source_rgba(*rgba(GOLD))
     ctx.set_line_width(3)
     ctx.stroke()
-    emblem(ctx, 60, 60, 44)
+    emblem(ctx, 50, 50, 37)
 
 
 @frame("qrcode.png", 160, 160)
