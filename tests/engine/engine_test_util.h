@@ -1,0 +1,122 @@
+// Helpers shared by the engine tests: a fresh table set, invariant checks, move lookup.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Classes/engine/position.h"
+
+namespace engine_test {
+
+// PreGen filled and PreEval given non-zero, asymmetric values so that the running sums are
+// exercised (the real values come from the pre-evaluation, which these tests do not need).
+inline void InitTables() {
+  PreGenInit();
+  for (int pt = 0; pt < 7; pt++) {
+    for (int sq = 0; sq < 256; sq++) {
+      PreEval.ucvlWhitePieces[pt][sq] = IN_BOARD(sq) ? static_cast<uint8_t>((sq * 7 + pt * 31) & 255) : 0;
+      PreEval.ucvlBlackPieces[pt][sq] = IN_BOARD(sq) ? static_cast<uint8_t>((sq * 13 + pt * 17) & 255) : 0;
+    }
+  }
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitTables(); }
+};
+
+// ICCS text ("h2e2") to a move code.
+inline int Iccs(const char *sz) {
+  int sqSrc = COORD_XY(sz[0] - 'a' + 3, 12 - (sz[1] - '0'));
+  int sqDst = COORD_XY(sz[2] - 'a' + 3, 12 - (sz[3] - '0'));
+  return MOVE(sqSrc, sqDst);
+}
+
+inline std::string IccsText(int mv) {
+  std::string str(4, ' ');
+  str[0] = static_cast<char>('a' + FILE_X(SRC(mv)) - 3);
+  str[1] = static_cast<char>('0' + 12 - RANK_Y(SRC(mv)));
+  str[2] = static_cast<char>('a' + FILE_X(DST(mv)) - 3);
+  str[3] = static_cast<char>('0' + 12 - RANK_Y(DST(mv)));
+  return str;
+}
+
+inline std::vector<int> Moves(const PositionStruct &pos, bool bCaptures, bool bQuiets) {
+  MoveStruct mvs[MAX_GEN_MOVES];
+  std::vector<int> v;
+  if (bCaptures) {
+    int n = pos.GenCapMoves(mvs);
+    for (int i = 0; i < n; i++) v.push_back(mvs[i].wmv);
+  }
+  if (bQuiets) {
+    int n = pos.GenNonCapMoves(mvs);
+    for (int i = 0; i < n; i++) v.push_back(mvs[i].wmv);
+  }
+  return v;
+}
+
+inline bool Contains(const std::vector<int> &v, int mv) {
+  for (int x : v) {
+    if (x == mv) return true;
+  }
+  return false;
+}
+
+// Everything a position derives from its squares, recomputed from scratch.
+inline void ExpectConsistent(const PositionStruct &pos) {
+  ZobristStruct zobr;
+  zobr.InitZero();
+  uint32_t dwBitPiece = 0;
+  uint16_t wRanks[16] = {}, wFiles[16] = {};
+  int vlWhite = 0, vlBlack = 0;
+  for (int sq = 0; sq < 256; sq++) {
+    int pc = pos.ucpcSquares[sq];
+    if (pc == 0) continue;
+    ASSERT_TRUE(IN_BOARD(sq)) << sq;
+    ASSERT_GE(pc, 16);
+    ASSERT_LE(pc, 47);
+    ASSERT_EQ(pos.ucsqPieces[pc], sq) << "piece " << pc;
+    dwBitPiece |= BIT_PIECE(pc);
+    wRanks[RANK_Y(sq)] |= PreGen.wBitRankMask[sq];
+    wFiles[FILE_X(sq)] |= PreGen.wBitFileMask[sq];
+    int pt = PIECE_TYPE(pc);
+    if (pc >= 32) {
+      vlBlack += PreEval.ucvlBlackPieces[pt][sq];
+      zobr.Xor(PreGen.zobrTable[pt + 7][sq]);
+    } else {
+      vlWhite += PreEval.ucvlWhitePieces[pt][sq];
+      zobr.Xor(PreGen.zobrTable[pt][sq]);
+    }
+  }
+  for (int pc = 0; pc < 48; pc++) {
+    int sq = pos.ucsqPieces[pc];
+    if (sq != 0) {
+      ASSERT_GE(pc, 16);
+      ASSERT_EQ(pos.ucpcSquares[sq], pc);
+    }
+  }
+  if (pos.sdPlayer == 1) zobr.Xor(PreGen.zobrPlayer);
+  EXPECT_EQ(pos.dwBitPiece, dwBitPiece);
+  EXPECT_EQ(0, std::memcmp(pos.wBitRanks, wRanks, sizeof(wRanks)));
+  EXPECT_EQ(0, std::memcmp(pos.wBitFiles, wFiles, sizeof(wFiles)));
+  EXPECT_EQ(pos.vlWhite, vlWhite);
+  EXPECT_EQ(pos.vlBlack, vlBlack);
+  EXPECT_EQ(pos.zobr.dwKey, zobr.dwKey);
+  EXPECT_EQ(pos.zobr.dwLock0, zobr.dwLock0);
+  EXPECT_EQ(pos.zobr.dwLock1, zobr.dwLock1);
+  EXPECT_GE(pos.nMoveNum, 1);
+  EXPECT_LE(pos.nMoveNum, MAX_MOVE_NUM);
+}
+
+// Byte comparison of two positions, the roll-back entries at and beyond nMoveNum aside.
+inline bool SameRecord(const PositionStruct &a, const PositionStruct &b) {
+  size_t nHead = offsetof(PositionStruct, rbsList);
+  if (std::memcmp(&a, &b, nHead) != 0) return false;
+  if (std::memcmp(a.rbsList, b.rbsList, sizeof(RollbackStruct) * a.nMoveNum) != 0) return false;
+  return std::memcmp(a.ucRepHash, b.ucRepHash, sizeof(a.ucRepHash)) == 0;
+}
+
+}  // namespace engine_test
