@@ -40,6 +40,12 @@ inline HashStruct &HASH_ITEM(const PositionStruct &pos, int i) {
   return hshItems[(pos.zobr.dwKey + i) & nHashMask];
 }
 
+// Starts loading the bucket of pos into the cache; the probe comes a little later.
+inline void PrefetchHash(const PositionStruct &pos) {
+  __builtin_prefetch(&HASH_ITEM(pos, 0));
+  __builtin_prefetch(&HASH_ITEM(pos, 1));
+}
+
 inline bool HASH_POS_EQUAL(const HashStruct &hsh, const PositionStruct &pos) {
   return hsh.dwLock0 == pos.zobr.dwLock0 && hsh.dwLock1 == pos.zobr.dwLock1;
 }

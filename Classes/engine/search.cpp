@@ -118,6 +118,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     ENGINE_ASSERT(nDepth >= -NULL_DEPTH);
     return SearchQuiesc(pos, vlBeta - 1, vlBeta);
   }
+  PrefetchHash(pos);
 
   int vl = MateDrawCutoff(pos, vlBeta);
   if (vl > -MATE_VALUE) {
@@ -206,6 +207,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     ENGINE_ASSERT(nDepth >= -NULL_DEPTH);
     return SearchQuiesc(pos, vlAlpha, vlBeta);
   }
+  PrefetchHash(pos);
 
   int vl = MateDrawCutoff(pos, vlBeta);
   if (vl > -MATE_VALUE) {
