@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Node.h"
+#include "platform/scene/Transition.h"
+#include "tests/platform_core/SceneFixture.h"
+
+using namespace plat;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Logs its four lifecycle calls as "<name>.<call>".
+template <typename Base>
+class Logged : public Base {
+public:
+    static RefPtr<Logged> create(std::string name, Log* log) {
+        RefPtr<Logged> n(new Logged());
+        n->setName(std::move(name));
+        n->log_ = log;
+        return n->init() ? n : nullptr;
+    }
+    void onEnter() override {
+        Base::onEnter();
+        log_->push_back(this->getName() + ".enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Base::onEnterTransitionDidFinish();
+        log_->push_back(this->getName() + ".enterDone");
+    }
+    void onExitTransitionDidStart() override {
+        Base::onExitTransitionDidStart();
+        log_->push_back(this->getName() + ".exitStart");
+    }
+    void onExit() override {
+        Base::onExit();
+        log_->push_back(this->getName() + ".exit");
+    }
+
+private:
+    Log* log_ = nullptr;
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::destroyInstance();
+        director = Director::getInstance();
+    }
+    void TearDown() override { Director::destroyInstance(); }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) director->step(plat_test::kDt);
+    }
+    RefPtr<Logged<Scene>> scene(const std::string& name) {
+        auto s = Logged<Scene>::create(name, &log);
+        s->addChild(Logged<Node>::create(name + "/child", &log));
+        return s;
+    }
+    Director* director = nullptr;
+    Log log;
+};
+
+TEST_F(Lifecycle, RunAndReplaceWithoutTransitionTakeEffectInTheNextFrame) {
+    director->runWithScene(scene("A"));
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    steps(1);
+    EXPECT_EQ(log, (Log{"A/child.enter", "A.enter", "A/child.enterDone", "A.enterDone"}));
+    log.clear();
+    director->replaceScene(scene("B"));
+    steps(1);
+    EXPECT_EQ(log, (Log{"A/child.exitStart", "A.exitStart", "A/child.exit", "A.exit", "B/child.enter", "B.enter",
+                        "B/child.enterDone", "B.enterDone"}));
+    EXPECT_EQ(director->getRunningScene()->getName(), "B");
+}
+
+struct SlideCase {
+    const char* name;
+    bool fromLeft;
+    float startX;  // where the new scene starts, in visible widths
+};
+
+class LifecycleSlide : public Lifecycle, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(LifecycleSlide, OrderAcrossATransitionAndTheSlideItself) {
+    director->runWithScene(scene("A"));
+    steps(1);
+    Scene* a = director->getRunningScene();
+    log.clear();
+    auto b = scene("B");
+    float w = director->getVisibleSize().width;
+    director->replaceScene(GetParam().fromLeft ? RefPtr<Scene>(TransitionSlideInL::create(0.25f, b))
+                                               : RefPtr<Scene>(TransitionSlideInR::create(0.25f, b)));
+    steps(1);
+    EXPECT_EQ(log, (Log{"A/child.exitStart", "A.exitStart", "B/child.enter", "B.enter"}));
+    EXPECT_FLOAT_EQ(b->getPositionX(), GetParam().startX * w);
+    EXPECT_FLOAT_EQ(a->getPositionX(), 0);
+    log.clear();
+
+    steps(1 + 7);  // time 0, then halfway minus a bit: both scenes move together
+    EXPECT_NEAR(b->getPositionX(), GetParam().startX * w * (1 - 7.0f / 15), 0.5f);
+    EXPECT_NEAR(a->getPositionX() - b->getPositionX(), -GetParam().startX * w, 0.5f);
+    EXPECT_TRUE(log.empty());
+
+    steps(8);  // 0.25 s have passed
+    EXPECT_EQ(log, (Log{"A/child.exit", "A.exit", "B/child.enterDone", "B.enterDone"}));
+    EXPECT_EQ(director->getRunningScene(), b.get());
+    EXPECT_FLOAT_EQ(b->getPositionX(), 0);
+    log.clear();
+    steps(30);
+    EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, LifecycleSlide,
+                         ::testing::Values(SlideCase{"from_left", true, -1}, SlideCase{"from_right", false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lifecycle, ReplacingDuringATransitionFinishesItFirst) {
+    director->runWithScene(scene("A"));
+    steps(1);
+    director->replaceScene(TransitionSlideInR::create(0.25f, scene("B")));
+    steps(3);
+    log.clear();
+    director->replaceScene(scene("C"));  // e.g. a timer fires during the slide
+    steps(1);
+    EXPECT_EQ(log, (Log{"A/child.exit", "A.exit", "B/child.enterDone", "B.enterDone", "B/child.exitStart",
+                        "B.exitStart", "B/child.exit", "B.exit", "C/child.enter", "C.enter", "C/child.enterDone",
+                        "C.enterDone"}));
+    EXPECT_EQ(director->getRunningScene()->getName(), "C");
+    EXPECT_TRUE(director->getEventDispatcher()->isInputEnabled());
+}
+
+TEST_F(Lifecycle, ChildAddedToARunningParentEntersAndLeavesWithIt) {
+    auto s = scene("S");
+    director->runWithScene(s);
+    steps(1);
+    log.clear();
+    auto popup = Logged<Node>::create("popup", &log);
+    s->addChild(popup);
+    popup->addChild(Logged<Node>::create("panel", &log));  // joins an entered parent
+    EXPECT_EQ(log, (Log{"popup.enter", "popup.enterDone", "panel.enter", "panel.enterDone"}));
+    log.clear();
+    popup->removeFromParent();
+    EXPECT_EQ(log, (Log{"panel.exitStart", "popup.exitStart", "panel.exit", "popup.exit"}));
+    EXPECT_FALSE(popup->isRunning());
+}
+
+TEST_F(Lifecycle, EndExitsTheRunningSceneAndStopsFrames) {
+    director->runWithScene(scene("A"));
+    steps(1);
+    log.clear();
+    director->end();
+    EXPECT_EQ(log, (Log{"A/child.exitStart", "A.exitStart", "A/child.exit", "A.exit"}));
+    EXPECT_TRUE(director->isEnded());
+    unsigned long frames = director->getTotalFrames();
+    steps(1);
+    EXPECT_EQ(director->getTotalFrames(), frames);
+}
+
+TEST_F(Lifecycle, ReplacingWithTheRunningSceneDoesNothing) {
+    auto a = scene("A");
+    director->runWithScene(a);
+    steps(1);
+    log.clear();
+    director->replaceScene(a);
+    director->replaceScene(TransitionSlideInL::create(0.25f, a));
+    steps(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(director->getRunningScene(), a.get());
+}
+
+// --- screen settings --------------------------------------------------------------------
+
+struct Screen {
+    const char* name;
+    Size frame, design, visible;
+};
+
+class DesignResolution : public Lifecycle, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(DesignResolution, FixedHeightKeepsTheDesignHeightAndFollowsTheAspect) {
+    const Screen& s = GetParam();
+    director->setFrameSize(s.frame);
+    director->setDesignResolutionSize(s.design.width, s.design.height, ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_NEAR(director->getVisibleSize().width, s.visible.width, 0.01);
+    EXPECT_FLOAT_EQ(director->getVisibleSize().height, s.visible.height);
+    // The bottom-left pixel and the top-right pixel of the frame map to the visible corners.
+    Vec2 bl = director->convertToGL({0, s.frame.height});
+    Vec2 tr = director->convertToGL({s.frame.width, 0});
+    EXPECT_NEAR(bl.x, 0, 0.01);
+    EXPECT_NEAR(bl.y, 0, 0.01);
+    EXPECT_NEAR(tr.x, s.visible.width, 0.01);
+    EXPECT_NEAR(tr.y, s.visible.height, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, DesignResolution,
+    ::testing::Values(Screen{"phone_16_9", {1080, 1920}, {768, 1366}, {768.375f, 1366}},
+                      Screen{"tall_phone", {1080, 2340}, {768, 1663}, {767.5385f, 1663}},
+                      Screen{"tablet_4_3", {1536, 2048}, {768, 1366}, {1024.5f, 1366}},
+                      Screen{"desktop_window", {768, 1366}, {768, 1366}, {768, 1366}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Lifecycle, FrameSettingsKeepWhatIsSetAndRejectNonsense) {
+    director->setAnimationInterval(1.0 / 60);
+    director->setAnimationInterval(-1);
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    director->setContentScaleFactor(2);
+    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 2);
+    director->setContentScaleFactor(0);
+    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 1);
+    director->setDesignResolutionSize(0, 100, ResolutionPolicy::FIXED_HEIGHT);
+    EXPECT_EQ(director->getDesignResolutionSize(), (Size{768, 1366}));
+}
+
+}  // namespace
