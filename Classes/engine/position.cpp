@@ -134,7 +134,9 @@ void PositionStruct::FromFen(const char *szFen) {
         return;
       }
     } else if (ch >= '1' && ch <= '9') {
-      x = MIN(x + (ch - '0'), 11);
+      // A run stops at file 11 but never moves back: once a letter has filled file 11
+      // (x = 12), a further run must not bring x back onto that occupied square.
+      if (x <= 11) x = MIN(x + (ch - '0'), 11);
     } else if (ch >= 'A' && ch <= 'Z') {
       if (x <= 11) {
         int pt = FenPiece(ch);

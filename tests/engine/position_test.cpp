@@ -55,6 +55,8 @@ TEST_F(PositionTest, FenOddInput) {
       {"1/2/3 b", 1, 0},
       {"\x01\x7f\xff~~ b", 1, 0},
       {"9K/9/9/9/9/9/9/9/9/9 w", 0, 1},              // "9" stops at file i
+      {"9R1R/9/9/9/9/9/9/9/9/9 w", 0, 1},            // a run never goes back onto file i
+      {"8R2C3P/9/9/9/9/9/9/9/9/9 w", 0, 1},
   };
   for (const Case &c : cases) {
     PositionStruct &pos = Load(c.szFen);

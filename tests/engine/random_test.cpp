@@ -1,0 +1,202 @@
+// Randomized checks: random FEN text and random legal games, against invariants and against
+// slower independent computations of the same answers.
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Classes/engine/fencheck.h"
+#include "Classes/engine/perft.h"
+#include "tests/engine/engine_test_util.h"
+
+namespace {
+
+using engine_test::EngineTest;
+using engine_test::ExpectConsistent;
+using engine_test::SameRecord;
+
+// Whether the king of the side to move is attacked, found by generating the opponent's
+// captures and walking the king's file: independent of CheckedBy's slide masks.
+bool KingAttackedSlowly(const PositionStruct &pos) {
+  int sqKing = pos.ucsqPieces[SIDE_TAG(pos.sdPlayer)];
+  if (sqKing == 0) return false;
+  int sqOppKing = pos.ucsqPieces[OPP_SIDE_TAG(pos.sdPlayer)];
+  if (sqOppKing != 0 && FILE_X(sqOppKing) == FILE_X(sqKing)) {
+    int nStep = sqOppKing > sqKing ? 16 : -16;
+    int sq = sqKing + nStep;
+    while (sq != sqOppKing && pos.ucpcSquares[sq] == 0) sq += nStep;
+    if (sq == sqOppKing) return true;
+  }
+  auto lpOpp = std::make_unique<PositionStruct>(pos);
+  lpOpp->ChangeSide();
+  MoveStruct mvs[MAX_GEN_MOVES];
+  int n = lpOpp->GenCapMoves(mvs);
+  for (int i = 0; i < n; i++) {
+    if (DST(mvs[i].wmv) == sqKing) return true;
+  }
+  return false;
+}
+
+int64_t PerftByMakeMove(PositionStruct &pos, int nDepth) {
+  if (nDepth == 0) return 1;
+  MoveStruct mvs[MAX_GEN_MOVES];
+  int n = pos.GenAllMoves(mvs);
+  int64_t nNodes = 0;
+  for (int i = 0; i < n; i++) {
+    if (pos.MakeMove(mvs[i].wmv)) {
+      nNodes += PerftByMakeMove(pos, nDepth - 1);
+      pos.UndoMakeMove();
+    }
+  }
+  return nNodes;
+}
+
+// A random position of pieces on points they can reach, as FEN text.
+std::string RandomFen(std::mt19937 &rng) {
+  static const char *const szSet = "KAABBNNRRCCPPPPP";
+  char board[10][9] = {};
+  auto place = [&](char ch, int sd) {
+    for (int nTry = 0; nTry < 50; nTry++) {
+      int x = static_cast<int>(rng() % 9), y = static_cast<int>(rng() % 10);
+      if (board[y][x] != 0) continue;
+      // rows seen from the piece's own side: 9 = own back rank
+      int r = sd == 0 ? 9 - y : y;
+      bool bOk = true;
+      switch (ch) {
+        case 'K': bOk = x >= 3 && x <= 5 && r >= 7; break;
+        case 'A': bOk = r >= 7 && ((x == 4 && r == 8) || ((x == 3 || x == 5) && r != 8)); break;
+        case 'B': bOk = ((x == 0 || x == 4 || x == 8) && r == 7) ||
+                        ((x == 2 || x == 6) && (r == 5 || r == 9)); break;
+        case 'P': bOk = r <= 4 || (r <= 6 && x % 2 == 0); break;
+        default: break;
+      }
+      if (!bOk) continue;
+      board[y][x] = sd == 0 ? ch : static_cast<char>(ch - 'A' + 'a');
+      return;
+    }
+  };
+  for (int sd = 0; sd < 2; sd++) {
+    for (int i = 0; szSet[i] != '\0'; i++) {
+      if (i == 0 || rng() % 3 != 0) place(szSet[i], sd);
+    }
+  }
+  std::string strFen;
+  for (int y = 0; y < 10; y++) {
+    int nEmpty = 0;
+    for (int x = 0; x < 9; x++) {
+      if (board[y][x] == 0) {
+        nEmpty++;
+        continue;
+      }
+      if (nEmpty > 0) strFen += static_cast<char>('0' + nEmpty);
+      nEmpty = 0;
+      strFen += board[y][x];
+    }
+    if (nEmpty > 0) strFen += static_cast<char>('0' + nEmpty);
+    if (y < 9) strFen += '/';
+  }
+  strFen += rng() % 2 == 0 ? " w" : " b";
+  return strFen;
+}
+
+TEST_F(EngineTest, RandomFenTextNeverBreaksTheRecord) {
+  std::mt19937 rng(12345);
+  const std::string strAlphabet = "KABNRCPEHkabnrcpeh123456789/ /bw-0xyZ\t\x01\xff";
+  auto lpPos = std::make_unique<PositionStruct>();
+  auto lpStrict = std::make_unique<PositionStruct>();
+  for (int nCase = 0; nCase < 3000; nCase++) {
+    std::string strFen;
+    int nLen = static_cast<int>(rng() % 120);
+    for (int i = 0; i < nLen; i++) strFen += strAlphabet[rng() % strAlphabet.size()];
+    lpPos->FromFen(strFen.c_str());
+    ExpectConsistent(*lpPos);
+    ASSERT_EQ(lpPos->nMoveNum, 1);
+    // Every move the record accepts can be taken back exactly.
+    auto lpBefore = std::make_unique<PositionStruct>(*lpPos);
+    MoveStruct mvs[MAX_GEN_MOVES];
+    int n = lpPos->GenAllMoves(mvs);
+    ASSERT_LE(n, MAX_GEN_MOVES);
+    for (int i = 0; i < n; i++) {
+      if (lpPos->MakeMove(mvs[i].wmv)) {
+        lpPos->UndoMakeMove();
+      }
+      ASSERT_TRUE(SameRecord(*lpPos, *lpBefore)) << strFen;
+    }
+    std::string strError;
+    if (CheckFen(strFen, *lpStrict, strError)) {
+      EXPECT_EQ(PopCnt32(lpStrict->dwBitPiece & BOTH_BITPIECE(1)), 2) << strFen;
+    } else {
+      EXPECT_FALSE(strError.empty());
+    }
+  }
+}
+
+TEST_F(EngineTest, RandomGamesKeepEveryInvariant) {
+  std::mt19937 rng(2026);
+  auto lpPos = std::make_unique<PositionStruct>();
+  auto lpStart = std::make_unique<PositionStruct>();
+  auto lpBefore = std::make_unique<PositionStruct>();
+  auto lpMirror = std::make_unique<PositionStruct>();
+  int nGames = 0, nPlies = 0;
+  for (int nTry = 0; nTry < 2000 && nGames < 60; nTry++) {
+    std::string strFen = nTry % 8 == 0 ? std::string(cszStartFen) : RandomFen(rng);
+    std::string strError;
+    if (!CheckFen(strFen, *lpPos, strError)) continue;  // e.g. the side not to move in check
+    nGames++;
+    *lpStart = *lpPos;
+    int nLength = 20 + static_cast<int>(rng() % 100);
+    for (int nPly = 0; nPly < nLength; nPly++) {
+      SCOPED_TRACE(strFen + " ply " + std::to_string(nPly));
+      ExpectConsistent(*lpPos);
+      bool bAttacked = KingAttackedSlowly(*lpPos);
+      ASSERT_EQ(lpPos->CheckedBy(false) != 0, bAttacked);
+      ASSERT_EQ(lpPos->CheckedBy(true) != 0, bAttacked);
+
+      MoveStruct mvs[MAX_GEN_MOVES];
+      int n = lpPos->GenAllMoves(mvs);
+      std::vector<int> accepted;
+      for (int i = 0; i < n; i++) {
+        int mv = mvs[i].wmv;
+        ASSERT_TRUE(lpPos->LegalMove(mv));
+        // A random move code is legal exactly when it is generated.
+        int mvRandom = MOVE(0x33 + static_cast<int>(rng() % 0x99), 0x33 + static_cast<int>(rng() % 0x99));
+        bool bGenerated = false;
+        for (int j = 0; j < n; j++) bGenerated = bGenerated || mvs[j].wmv == mvRandom;
+        ASSERT_EQ(lpPos->LegalMove(mvRandom), bGenerated);
+
+        *lpBefore = *lpPos;
+        bool bQuick = MoveAccepted(*lpPos, mv);
+        ASSERT_TRUE(SameRecord(*lpPos, *lpBefore));
+        bool bMade = lpPos->MakeMove(mv);
+        ASSERT_EQ(bMade, bQuick);
+        if (!bMade) {
+          ASSERT_TRUE(SameRecord(*lpPos, *lpBefore));
+          continue;
+        }
+        accepted.push_back(mv);
+        MoveStruct mvsLast = lpPos->LastMove();
+        ASSERT_EQ(mvsLast.ChkChs > 0, KingAttackedSlowly(*lpPos));
+        ASSERT_EQ(mvsLast.CptDrw > 0, lpBefore->ucpcSquares[DST(mv)] != 0);
+        lpPos->UndoMakeMove();
+        ASSERT_TRUE(SameRecord(*lpPos, *lpBefore));
+      }
+      ASSERT_EQ(lpPos->IsMate(), accepted.empty());
+      if (nPly % 16 == 0) {
+        ASSERT_EQ(Perft(*lpPos, 2), PerftByMakeMove(*lpPos, 2));
+        *lpMirror = *lpPos;
+        lpMirror->Mirror();
+        ExpectConsistent(*lpMirror);
+        ASSERT_EQ(Perft(*lpMirror, 2), Perft(*lpPos, 2));
+      }
+      if (accepted.empty()) break;
+      ASSERT_TRUE(lpPos->MakeMove(accepted[rng() % accepted.size()]));
+      nPlies++;
+    }
+    // Taking every ply back returns to the start record.
+    while (lpPos->nMoveNum > 1) lpPos->UndoMakeMove();
+    ASSERT_TRUE(SameRecord(*lpPos, *lpStart)) << strFen;
+  }
+  EXPECT_EQ(nGames, 60);  // enough random positions passed the strict check
+  EXPECT_GE(nPlies, 1000);
+}
+
+}  // namespace
