@@ -5,7 +5,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
-#include "platform/base/Value.h"
+#include "Classes/data/StoredNumber.h"
 #include "platform/bridge/JavaBridge.h"
 #include "platform/bridge/JavaClasses.h"
 
@@ -47,12 +47,15 @@ void CommonUtils::feedback() {}
 bool CommonUtils::appInstalledRegist() {
     auto* store = InfoUtils::getInstance();
     const long long now = static_cast<long long>(std::time(nullptr));
-    const std::string stored = store->stringForKey(store::kGroupBase, store::kFirstStartTime);
-    if (stored.empty()) {
+    // An entry that holds no time (forged or damaged) is recorded afresh, like a first start.
+    const auto stored =
+        stored_number::leadingInteger(store->stringForKey(store::kGroupBase, store::kFirstStartTime));
+    if (!stored) {
         store->setStringForKey(store::kGroupBase, store::kFirstStartTime, std::to_string(now));
         return false;
     }
-    return now - static_cast<long long>(plat::parseDouble(stored)) > kInstallGraceSeconds;
+    // now - stored > grace, without overflowing for any stored value.
+    return *stored < now - kInstallGraceSeconds;
 }
 
 void CommonUtils::exchangeLog(const std::string& name, int count, int coins) {

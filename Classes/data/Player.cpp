@@ -97,7 +97,8 @@ bool Player::isShareToday() {
     const auto stored =
         stored_number::leadingInteger(InfoUtils::getInstance()->stringForKey(store::kGroupBase, store::kShareTime));
     const long long now = static_cast<long long>(std::time(nullptr));
-    return stored && now > 0 && now - *stored <= kShareWindowSeconds;
+    // now - stored <= window, written so that no stored value can overflow the subtraction.
+    return stored && now > 0 && *stored >= now - kShareWindowSeconds;
 }
 
 void Player::setShareTime(std::time_t time) {

@@ -1,5 +1,6 @@
 // Results against the computer per level, the unlocking of the next level and the side the
 // player takes next.
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -67,7 +68,7 @@ void Player::savePlayInfo(int level, bool win, bool draw) {
                                std::to_string(losses));
 
     const float played = static_cast<float>(wins) + static_cast<float>(draws) + static_cast<float>(losses);
-    if (level == getLevel() && static_cast<float>(wins) / played > 0.5f) {
+    if (level == getLevel() && level < INT_MAX && static_cast<float>(wins) / played > 0.5f) {
         store->setStringForKey(store::kGroupBase, store::kUnlockedLevel, std::to_string(level + 1));
         setLastChoiceLevel(level + 1);
     }

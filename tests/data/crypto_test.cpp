@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/data/CommonUtils.h"
+#include "StoreFixture.h"
 
 namespace {
 
@@ -89,6 +90,29 @@ TEST(Cipher, DamagedStoredTextsDecryptToEmpty) {
         {"padding in the middle", "QQ==QUFB"},
     };
     for (const auto& c : cases) EXPECT_EQ(CommonUtils::decrypt(c.stored), "") << c.why;
+}
+
+class EncryptedFile : public StoreTest {};
+
+TEST_F(EncryptedFile, DecryptsWholeBlocksUpToTheFirstZero) {
+    std::string block = "level data";
+    block.resize(32, '\0');
+    CommonUtils::encrypt(reinterpret_cast<unsigned char*>(block.data()), block.size());
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* plain;
+    } cases[] = {
+        {"two blocks", block, "level data"},
+        {"not whole blocks", block.substr(0, 20), ""},
+        {"empty file", "", ""},
+    };
+    for (const auto& c : cases) {
+        writeFile(home() + "file.bin", c.bytes);
+        EXPECT_EQ(CommonUtils::getBinFileContents(home() + "file.bin"), c.plain) << c.name;
+    }
+    EXPECT_EQ(CommonUtils::getBinFileContents(home() + "missing.bin"), "");
+    EXPECT_EQ(CommonUtils::getBinFileContents(""), "");
 }
 
 TEST(Base64, Rfc4648Vectors) {

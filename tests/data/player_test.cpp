@@ -217,6 +217,15 @@ TEST_F(PlayerTest, VersionFlagsRefuseEmptyAndMatchExactly) {
     EXPECT_TRUE(Player::isShare("1.2"));
 }
 
+TEST_F(PlayerTest, ForgedShareTimesAnswerWithoutOverflow) {
+    const std::pair<const char*, bool> cases[] = {
+        {"-9223372036854775808", false}, {"9223372036854775807", true}, {"yesterday", false}};
+    for (const auto& [text, today] : cases) {
+        ASSERT_TRUE(store().setStringForKey(store::kGroupBase, store::kShareTime, text));
+        EXPECT_EQ(Player::isShareToday(), today) << text;
+    }
+}
+
 TEST_F(PlayerTest, ShareCountsForARollingDay) {
     const std::pair<long, bool> cases[] = {{0, true}, {86399, true}, {86400, false}, {200000, false}};
     for (const auto& [ago, today] : cases) {

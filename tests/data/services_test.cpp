@@ -223,6 +223,15 @@ TEST_F(StoreTest, InstallRegisteredOnceAndOldAfterEightHours) {
                                                   std::to_string(static_cast<long long>(std::time(nullptr)) - ago));
         EXPECT_EQ(CommonUtils::appInstalledRegist(), old) << ago;
     }
+    // Forged times: far past and far future answer without overflow; no time is recorded anew.
+    const std::pair<const char*, bool> forged[] = {
+        {"-9223372036854775808", true}, {"9223372036854775807", false}, {"soon", false}};
+    for (const auto& [text, old] : forged) {
+        InfoUtils::getInstance()->setStringForKey(store::kGroupBase, store::kFirstStartTime, text);
+        EXPECT_EQ(CommonUtils::appInstalledRegist(), old) << text;
+    }
+    EXPECT_NEAR(std::stoll(InfoUtils::getInstance()->stringForKey(store::kGroupBase, store::kFirstStartTime)),
+                static_cast<long long>(std::time(nullptr)), 2);
 }
 
 }  // namespace
