@@ -1,0 +1,139 @@
+// varnesh-engine's search commands driven through its standard input, as a GUI would.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Classes/engine/searchbench.h"
+
+namespace {
+
+class SearchCommands : public ::testing::Test {
+ protected:
+  // Feeds the text to a fresh engine (without its opening book) and returns its output lines.
+  static std::vector<std::string> Run(const std::string &strInput) {
+    char szPath[] = "/tmp/varnesh-search-commands-XXXXXX";
+    int fd = mkstemp(szPath);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    std::ofstream(szPath) << "setoption name OwnBook value false\n" << strInput;
+    std::string strCmd = "'" VARNESH_ENGINE "' < '" + std::string(szPath) + "'";
+    std::vector<std::string> lines;
+    FILE *fp = popen(strCmd.c_str(), "r");
+    if (fp != nullptr) {
+      char sz[8192];
+      while (std::fgets(sz, sizeof(sz), fp) != nullptr) {
+        std::string s(sz);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        lines.push_back(s);
+      }
+      EXPECT_EQ(pclose(fp), 0) << "the engine must exit cleanly";
+    }
+    std::remove(szPath);
+    return lines;
+  }
+  static std::vector<std::string> Matching(const std::vector<std::string> &lines,
+                                           const std::string &strPattern) {
+    std::vector<std::string> out;
+    std::regex re(strPattern);
+    for (const std::string &s : lines) {
+      if (std::regex_match(s, re)) out.push_back(s);
+    }
+    return out;
+  }
+  static int IndexOf(const std::vector<std::string> &lines, const std::string &strPrefix) {
+    for (size_t i = 0; i < lines.size(); i++) {
+      if (lines[i].rfind(strPrefix, 0) == 0) return static_cast<int>(i);
+    }
+    return -1;
+  }
+};
+
+const char *const kInfo =
+    R"(info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ time \d+ nps \d+ pv( [a-i][0-9][a-i][0-9])+)";
+
+TEST_F(SearchCommands, GoDepthReportsEachIterationThenTheMove) {
+  std::vector<std::string> out = Run("position startpos\ngo depth 4\n");
+  std::vector<std::string> infos = Matching(out, kInfo);
+  ASSERT_EQ(infos.size(), 4u);
+  for (int d = 1; d <= 4; d++) EXPECT_EQ(infos[d - 1].rfind("info depth " + std::to_string(d) + " ", 0), 0u);
+  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  EXPECT_GT(IndexOf(out, "bestmove"), IndexOf(out, "info depth 4"));
+}
+
+TEST_F(SearchCommands, DecidedScoresAreMateInMoves) {
+  struct Case {
+    const char *fen, *score, *bestmove;
+  };
+  const Case cases[] = {
+      {"3k5/9/9/9/9/9/9/9/4R4/4K4 w", "mate 1", "bestmove e1d1"},
+      {"3k5/9/9/p8/9/9/9/9/4R4/4K4 b", "mate -1", nullptr},
+      {"3k5/9/9/9/9/9/9/9/3R5/3RK4 b", "mate 0", "bestmove 0000"},  // mated already
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fen);
+    std::vector<std::string> out = Run(std::string("position fen ") + c.fen + "\ngo depth 5\n");
+    std::vector<std::string> infos = Matching(out, "info depth .*");
+    ASSERT_FALSE(infos.empty());
+    EXPECT_NE(infos.back().find(std::string(" score ") + c.score + " "), std::string::npos)
+        << infos.back();
+    if (c.bestmove != nullptr) EXPECT_GE(IndexOf(out, c.bestmove), 0);
+    EXPECT_EQ(Matching(out, "bestmove .*").size(), 1u);
+  }
+}
+
+TEST_F(SearchCommands, InfiniteSearchKeepsReadingUntilStop) {
+  // "isready" is answered while the search runs; "stop" ends it with one best move.
+  std::vector<std::string> out = Run("position startpos\ngo infinite\nisready\nstop\nisready\n");
+  int nReady = IndexOf(out, "readyok");
+  int nBest = IndexOf(out, "bestmove");
+  ASSERT_GE(nReady, 0);
+  ASSERT_GE(nBest, 0);
+  EXPECT_LT(nReady, nBest);
+  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  EXPECT_EQ(Matching(out, "readyok").size(), 2u);
+
+  // A decided search still waits for "stop" before its best move.
+  out = Run("position fen 3k5/9/9/9/9/9/9/9/4R4/4K4 w\ngo infinite\nisready\nstop\n");
+  EXPECT_LT(IndexOf(out, "readyok"), IndexOf(out, "bestmove e1d1"));
+}
+
+TEST_F(SearchCommands, SearchesEndCleanly) {
+  struct Case {
+    const char *what, *input;
+  };
+  const Case cases[] = {
+      {"movetime ends by itself", "position startpos\ngo movetime 200\n"},
+      {"quit during a search", "position startpos\ngo infinite\nquit\n"},
+      {"end of input during a search", "position startpos\ngo infinite\n"},
+      {"a new search replaces the running one", "go infinite\ngo depth 2\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> out = Run(c.input);
+    EXPECT_GE(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  }
+}
+
+TEST_F(SearchCommands, MalformedCommandsAreAnsweredNotFatal) {
+  std::vector<std::string> out = Run(
+      "go depth 0\ngo depth x\ngo depth 3 4\ngo movetime -5\ngo infinite now\nbench 99\nbench 2 3\n"
+      "stop\nisready\n");
+  EXPECT_EQ(Matching(out, "info string .*").size(), 7u);
+  EXPECT_TRUE(Matching(out, "bestmove.*").empty());
+  EXPECT_EQ(out.back(), "readyok");
+}
+
+TEST_F(SearchCommands, BenchNodeCountIsTheSignature) {
+  std::vector<std::string> out = Run("bench 3\n");
+  BenchResult result = RunBench(3);
+  EXPECT_GE(IndexOf(out, "Nodes searched: " + std::to_string(result.nNodes)), 0);
+  EXPECT_EQ(Matching(out, R"(Nodes/second: \d+)").size(), 1u);
+}
+
+}  // namespace
