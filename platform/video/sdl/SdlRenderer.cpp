@@ -96,6 +96,7 @@ void SdlRenderer::beginFrame() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Outside the visible area (when the window's shape differs) stays black.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     Output& o = outputs_.back();
@@ -140,6 +141,7 @@ SDL_Texture* SdlRenderer::upload(const Texture& tex) {
     } else {
         SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
         SDL_SetRenderTarget(renderer_, fresh->texture);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
         SDL_SetRenderTarget(renderer_, previous);
@@ -153,15 +155,63 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
     if (outputs_.empty()) return;
     ++quads_;
     const Output& o = outputs_.back();
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = toPixels(o, q.corners[i]);
+    // Edges in output pixels (y down): along the image's rows and up its columns.
+    const Vec2 ex = p[1] - p[0], ey = p[3] - p[0];
+    const float lx = ex.length(), ly = ey.length();
+    if (lx < 1e-4f || ly < 1e-4f) return;
+    const bool rectangular = std::fabs(ex.x * ey.x + ex.y * ey.y) <= 1e-3f * lx * ly;
     SDL_Texture* t = nullptr;
-    float tw = 1, th = 1;
     if (q.texture) {
         t = upload(*q.texture);
         if (!t) return;
+    }
+    if (rectangular) {
+        // Rectangles, turned or mirrored, go through the copy calls, which sample exactly.
+        const float angle = std::atan2(ex.y, ex.x) * 180.0f / static_cast<float>(M_PI);
+        const bool mirrored = ex.x * ey.y - ex.y * ey.x > 0;  // upright is negative with y down
+        const Vec2 centre = p[0] + (ex + ey) * 0.5f;
+        SDL_FRect dst{centre.x - lx / 2, centre.y - ly / 2, lx, ly};
+        if (!t) {
+            if (std::fabs(angle) < 1e-3f || std::fabs(std::fabs(angle) - 180.0f) < 1e-3f) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
+                SDL_RenderFillRectF(renderer_, &dst);
+                return;
+            }
+        } else {
+            SDL_SetTextureScaleMode(t, q.texture->isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            SDL_SetTextureColorMod(t, q.color.r, q.color.g, q.color.b);
+            SDL_SetTextureAlphaMod(t, q.color.a);
+            // A negative source extent (a flipped sprite) becomes a flip of the copy.
+            Rect src = q.source;
+            int flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+            if (src.size.width < 0) {
+                src = Rect(src.maxX(), src.minY(), -src.size.width, src.size.height);
+                flip ^= SDL_FLIP_HORIZONTAL;
+            }
+            if (src.size.height < 0) {
+                src = Rect(src.minX(), src.maxY(), src.size.width, -src.size.height);
+                flip ^= SDL_FLIP_VERTICAL;
+            }
+            SDL_Rect srect{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
+                           static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
+            if (srect.w <= 0 || srect.h <= 0) return;
+            SDL_RenderCopyExF(renderer_, t, &srect, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
+    }
+    // Skewed quads (and turned fills): two triangles.
+    float tw = 1, th = 1;
+    if (q.texture) {
         SDL_SetTextureScaleMode(t, q.texture->isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
         tw = static_cast<float>(q.texture->pixelsWide());
         th = static_cast<float>(q.texture->pixelsHigh());
     }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const float u0 = q.source.minX() / tw, u1 = q.source.maxX() / tw;
     const float v0 = q.source.minY() / th, v1 = q.source.maxY() / th;
     // Corners: bottom left, bottom right, top right, top left; the image's top row is at v0.
@@ -169,8 +219,7 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
     const float vs[4] = {v1, v1, v0, v0};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        Vec2 p = toPixels(o, q.corners[i]);
-        v[i].position = {p.x, p.y};
+        v[i].position = {p[i].x, p[i].y};
         v[i].color = {q.color.r, q.color.g, q.color.b, q.color.a};
         v[i].tex_coord = {us[i], vs[i]};
     }
@@ -234,6 +283,7 @@ bool SdlRenderer::beginTarget(Texture& target, bool clear, Color4B clearColor) {
     if (clear) {
         // Premultiplied, like everything blended into the target.
         uint8_t a = clearColor.a;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, clearColor.r * a / 255, clearColor.g * a / 255, clearColor.b * a / 255, a);
         SDL_RenderClear(renderer_);
     }

@@ -1,7 +1,8 @@
 // The SDL renderer backend: draws into a window's renderer or, offscreen, into a memory surface
-// through SDL's software renderer (no display needed). Quads go through SDL_RenderGeometry, so
-// rotation, flips (a scale of -1), tint and opacity are drawn exactly; clip rectangles are the
-// renderer's clip; render targets are SDL target textures.
+// through SDL's software renderer (no display needed). Rectangular quads (also turned or
+// mirrored, as a scale of -1 does) go through SDL's copy calls with colour and alpha
+// modulation, which sample texels exactly; skewed ones through SDL_RenderGeometry. Clip
+// rectangles are the renderer's clip; render targets are SDL target textures.
 //
 // Render targets hold premultiplied colour (what alpha blending into a transparent target
 // gives); readTarget returns straight alpha again.
