@@ -56,8 +56,8 @@ TEST_F(Audio, RepeatGuardCountsProcessorTime) {
     EXPECT_TRUE(AudioEngine::playEffectOneByOne("put", 1.0f));
 
     // Half a second of processor time, spent here.
-    volatile unsigned long spin = 0;
-    while (std::clock() - played < AudioEngine::kRepeatGuardTicks) ++spin;
+    while (std::clock() - played < AudioEngine::kRepeatGuardTicks) {
+    }
     EXPECT_TRUE(AudioEngine::playEffectOneByOne("undo", 1.0f));
     EXPECT_EQ(AudioEngine::startedEffects().back().name, "undo");
 }

@@ -109,7 +109,9 @@ TEST_P(Counter, ChangesDownToZeroAndRefusesBelow) {
         }
         const bool sound = c.isCoins && step.accepted;
         EXPECT_EQ(lastEffectId() != effectBefore, sound) << c.name << " by " << step.delta;
-        if (sound) EXPECT_EQ(lastEffect(), step.delta > 0 ? "coin_in" : "coin_out");
+        if (sound) {
+            EXPECT_EQ(lastEffect(), step.delta > 0 ? "coin_in" : "coin_out");
+        }
     }
     restart();
     EXPECT_EQ(c.get(), expected);

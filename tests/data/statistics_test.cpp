@@ -34,8 +34,7 @@ TEST_P(Unlock, NextLevelOpensAboveHalfTheGamesWon) {
     for (std::size_t i = 0; i < c.results.size(); ++i) {
         save(1, c.results[i]);
         EXPECT_EQ(Player::getLevel(), c.unlockedAfter[i]) << c.name << ", after game " << i + 1;
-        if (c.unlockedAfter[i] == 2) EXPECT_EQ(Player::getLastChoiceLevel(), 2);
-        else EXPECT_EQ(Player::getLastChoiceLevel(), 1);
+        EXPECT_EQ(Player::getLastChoiceLevel(), c.unlockedAfter[i]);
     }
     restart();
     EXPECT_EQ(Player::getLevel(), c.unlockedAfter.back());

@@ -136,7 +136,7 @@ class DamagedGroup : public StoreTest, public testing::WithParamInterface<std::t
 TEST_P(DamagedGroup, EmptiesOnlyThatGroup) {
     const auto& [damage, group] = GetParam();
     const std::string other = std::string(group) == store::kGroupBase ? store::kGroupGame : store::kGroupBase;
-    for (const std::string g : {std::string(group), other}) {
+    for (const std::string& g : {std::string(group), other}) {
         ASSERT_TRUE(store().setStringForKey(g, "A", "first " + g));
         ASSERT_TRUE(store().setStringForKey(g, "B", "second " + g));
     }
