@@ -26,7 +26,8 @@ START_FEN = 'rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR'
 MARGIN = 40        # centipawns behind the best move that a book move may be
 MAX_MOVES = 5      # book moves per position from the analysis
 SCALE = 25.0       # weight = 100 * exp(-(best - score) / SCALE)
-LINE_FLOOR = 10    # least weight of a move named in openings.txt
+MAX_WEIGHT = 100   # weight of the best move (a named move scored above it is capped)
+LINE_FLOOR = 60    # least weight of a move named in openings.txt: theory is played often
 MIN_PLY = 12       # forced continuation depth after an opening line
 MAX_PLY = 20       # no position deeper than this is expanded
 
@@ -156,6 +157,8 @@ def main():
     ap.add_argument('--depth', type=int, default=11)
     ap.add_argument('--jobs', type=int, default=max(1, (os.cpu_count() or 2) - 1))
     ap.add_argument('--openings', default=os.path.join(os.path.dirname(__file__), 'openings.txt'))
+    ap.add_argument('--reshape', metavar='REPERTOIRE',
+                    help='only reweight the rows of an existing repertoire (no analysis)')
     args = ap.parse_args()
 
     # Moves named by the opening lines, per position (board, side) as reached.
@@ -198,13 +201,34 @@ def main():
         for m in sorted(want):
             r = e.analyse(fen, side, args.depth, 1, [m])
             moves.append((m, r[0][1] if r else best - 200))
-        out = []
-        for m, v in moves:
-            w = max(1, round(100 * math.exp(-(best - v) / SCALE)))
-            if m in here:
-                w = max(w, LINE_FLOOR)
-            out.append((m, w))
-        return out
+        return shape(fen, side, [(m, round(100 * math.exp(-(best - v) / SCALE))) for m, v in moves])
+
+    def shape(fen, side, moves):
+        """Final weights: 1..MAX_WEIGHT, named moves at least LINE_FLOOR, and in a position that
+        is its own mirror image the two mirror moves of a pair weigh the same."""
+        here = named_here(fen, side)
+        w = {m: min(MAX_WEIGHT, max(1, v, LINE_FLOOR if m in here else 0)) for m, v in moves}
+        if mirror_fen(fen) == fen:
+            for m in list(w):
+                if mirror_iccs(m) in w:
+                    w[m] = w[mirror_iccs(m)] = max(w[m], w[mirror_iccs(m)])
+        return sorted(w.items(), key=lambda mw: -mw[1])
+
+    if args.reshape:
+        # Reweights an existing repertoire with shape(), without analysing anything again.
+        rows = []
+        with open(args.reshape) as fh:
+            for raw in fh:
+                if raw.startswith('#') or '->' not in raw:
+                    continue
+                path, moves = raw.split('->')
+                path, words = path.split(), moves.split()
+                fen, side = START_FEN, 'w'
+                for mv in path:
+                    fen, side = apply_iccs(fen, mv), 'b' if side == 'w' else 'w'
+                pairs = [(words[i], int(words[i + 1])) for i in range(0, len(words), 2)]
+                done[(fen, side)] = (path, shape(fen, side, pairs))
+        heap.clear()
 
     with ThreadPoolExecutor(args.jobs) as pool:
         while heap:
@@ -259,10 +283,11 @@ HEADER = """\
 #
 # Derived by tools/bookgen/derive.py with fairy-stockfish (depth {depth}, MultiPV 6): a position's
 # moves are those at most {margin} centipawns behind the best one (at most {maxm}), weighted
-# 100 * exp(-(best - score) / {scale}); the lines of openings.txt are always expanded, their named
-# moves weigh at least {floor}, and the strongest continuation of every line is followed to ply
-# {minply}. Positions are expanded best-first by the chance of reaching them. Rows may be edited
-# by hand.
+# 100 * exp(-(best - score) / {scale}) (at most 100); the lines of openings.txt are always
+# expanded, their named moves weigh at least {floor}, and the strongest continuation of every line
+# is followed to ply {minply}. In a position that is its own mirror image (the start) both moves
+# of a mirror pair weigh the same. Positions are expanded best-first by the chance of reaching
+# them. Rows may be edited by hand.
 """
 
 if __name__ == '__main__':
