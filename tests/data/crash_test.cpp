@@ -58,17 +58,26 @@ public:
         pid_ = -1;
         return status;
     }
+    // Blocks until the child has printed a first line (it is writing by then).
+    bool waitForFirstLine() {
+        char c;
+        while (::read(out_, &c, 1) == 1) {
+            text_ += c;
+            if (c == '\n') return true;
+        }
+        return false;
+    }
     // Everything the child printed (call after wait()).
     std::string output() {
-        std::string text;
         char buffer[4096];
-        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-        return text;
+        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;) text_.append(buffer, static_cast<std::size_t>(n));
+        return text_;
     }
 
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    std::string text_;
 };
 
 const char* const kStepNames[] = {"Started",    "TokensStored", "FileOpened", "FileHalfWritten",
@@ -121,16 +130,13 @@ TEST_F(StoreKill, UninterruptedWriterStoresItsValue) {
 // Kills a writer at random moments, inside the platform's file and settings writes as well.
 TEST_F(StoreKill, WriterKilledAtRandomMomentsLosesAtMostTheWriteUnderWay) {
     std::mt19937 random(20261223);
-    std::uniform_int_distribution<int> delayUs(2000, 40000);
+    std::uniform_int_distribution<int> delayUs(0, 4000);
     for (int round = 0; round < 16; ++round) {
-        restart();
-        const long before = [] {
-            const std::string text = store().stringForKey(store::kGroupBase, store::kCoins);
-            return text.empty() ? 0L : std::stol(text);
-        }();
         restart();
         Writer writer({"loop", store::kGroupBase, store::kCoins});
         ASSERT_TRUE(writer.started());
+        // Kill it a random moment after its first completed write, in the middle of others.
+        ASSERT_TRUE(writer.waitForFirstLine());
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         writer.killNow();
         writer.wait();
@@ -144,8 +150,8 @@ TEST_F(StoreKill, WriterKilledAtRandomMomentsLosesAtMostTheWriteUnderWay) {
         restart();
         const std::string text = store().stringForKey(store::kGroupBase, store::kCoins);
         const long now = text.empty() ? 0 : std::stol(text);
-        if (last == 0) EXPECT_TRUE(now == before || now == 1) << "round " << round << ": " << now;
-        else EXPECT_TRUE(now == last || now == last + 1) << "round " << round << ": " << now << " after " << last;
+        ASSERT_GE(last, 1);
+        EXPECT_TRUE(now == last || now == last + 1) << "round " << round << ": " << now << " after " << last;
     }
 }
 
