@@ -160,23 +160,22 @@ int PositionStruct::StringHold() const {
         int sqDst = sqTargets[t];
         ENGINE_ASSERT(IN_BOARD(sqDst));
         int nDir = sqDst <= sqSrc ? 1 : 0;
-        int sqPinned, sqBehind;
+        int sqStr, sqBehind;  // the pinned piece and the one behind it
         if (x == FILE_X(sqDst)) {
           const SlideMoveStruct *lpsmv = FileMovePtr(x, y);
           sqBehind = (bCannon ? lpsmv->ucSuperCap[nDir] : lpsmv->ucCannonCap[nDir]) + FILE_DISP(x);
-          sqPinned = (bCannon ? lpsmv->ucCannonCap[nDir] : lpsmv->ucRookCap[nDir]) + FILE_DISP(x);
+          sqStr = (bCannon ? lpsmv->ucCannonCap[nDir] : lpsmv->ucRookCap[nDir]) + FILE_DISP(x);
         } else if (y == RANK_Y(sqDst)) {
           const SlideMoveStruct *lpsmv = RankMovePtr(x, y);
           sqBehind = (bCannon ? lpsmv->ucSuperCap[nDir] : lpsmv->ucCannonCap[nDir]) + RANK_DISP(y);
-          sqPinned = (bCannon ? lpsmv->ucCannonCap[nDir] : lpsmv->ucRookCap[nDir]) + RANK_DISP(y);
+          sqStr = (bCannon ? lpsmv->ucCannonCap[nDir] : lpsmv->ucRookCap[nDir]) + RANK_DISP(y);
         } else {
           continue;
         }
         if (sqBehind != sqDst) {
           continue;
         }
-        ENGINE_ASSERT(IN_BOARD(sqPinned));
-        const int sqStr = sqPinned;
+        ENGINE_ASSERT(IN_BOARD(sqStr));
         int pcStr = ucpcSquares[sqStr];
         if ((pcStr & pcOpp) == 0 || cnStringPieceValue[pcStr] < (bCannon ? 2 : 1)) {
           continue;

@@ -7,10 +7,11 @@ HashStruct *hshItems = nullptr;
 int nHashMask = 0;
 
 void NewHash(int nHashScale) {
+  ENGINE_ASSERT_BOUND(6, nHashScale, 30);
   DelHash();
   size_t nBytes = size_t(1) << nHashScale;
   // Aligned to a cache line so a bucket of two entries never straddles two lines.
-  hshItems = static_cast<HashStruct *>(std::aligned_alloc(64, nBytes < 64 ? 64 : nBytes));
+  hshItems = static_cast<HashStruct *>(std::aligned_alloc(64, nBytes));
   if (hshItems == nullptr) {
     std::fprintf(stderr, "hash table of %zu bytes cannot be allocated\n", nBytes);
     std::abort();

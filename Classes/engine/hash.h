@@ -29,7 +29,8 @@ static_assert(sizeof(HashStruct) == 16, "a hash entry is four words");
 extern HashStruct *hshItems;
 extern int nHashMask;
 
-// Allocates 2^nHashScale bytes of entries and clears them; a previous table is released first.
+// Allocates 2^nHashScale bytes of entries (6 <= nHashScale <= 30) and clears them; a previous
+// table is released first. A failed allocation ends the program.
 void NewHash(int nHashScale);
 // Releases the table (nothing happens when there is none).
 void DelHash();

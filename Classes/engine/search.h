@@ -46,7 +46,11 @@ void SetSearchIterationHook(SearchIterationHook lpfnHook, void *lpContext);
 // Every node the search visited so far: full-width and quiescence.
 inline int64_t SearchNodes() { return SearchRun.nCheckNodes + SearchRun.nQuiescNodes; }
 
-// Chooses a move for Search.pos and leaves it in Search.mvResult (see the early returns inside).
+// Chooses a move for Search.pos: a book move, or the best move of an iterative deepening from
+// depth 1 to nMaxDepth, left in Search.mvResult. mvResult is 0 when the position is already
+// drawn or repeated, when nMaxDepth is 0 without a book move, or when the search was stopped
+// before its first move was scored. Distances (mate scores, the draw score's sign, the depth
+// limit) count from the root; Search.pos.nDistance is restored afterwards.
 void SearchMain(int nMaxDepth);
 // Asks a running search to end soon; it then reports the best move found so far.
 void Stop();
