@@ -55,6 +55,31 @@ PY
     [ "$token" = "$expected" ] || fail "$group token $token, md5sum gives $expected"
 done
 
+# The other way round: a saved game encrypted by openssl, written by plistlib and signed with
+# md5sum is accepted, and the dump shows its header and moves.
+enc() { printf '%s' "$1" | python3 -c 'import sys; d=sys.stdin.buffer.read(); sys.stdout.buffer.write(d + b"\0" * (-len(d) % 16))' \
+        | openssl enc -aes-256-cbc -nopad -K "$key" -iv "$iv" | base64 -w0; }
+python3 - "$home" "$(enc '0|3|1|12.500000|30.250000|0|1766400000')" "$(enc 64,67)" "$(enc 19,22)" <<'PY'
+import plistlib, sys
+home, header, *moves = sys.argv[1:]
+with open(home + '/VarneshInfoGame.plist', 'wb') as f:
+    plistlib.dump({'E99EFAD0-B373-4FCB-9DF9-AB959F5614F8': [[header, moves]]}, f)
+PY
+token=$( { cat "$home/VarneshInfoGame.plist"; printf '%s' "$device"; } | md5sum | cut -d' ' -f1)
+python3 - "$home/UserDefault.plist" "$token" <<'PY'
+import plistlib, sys
+path, token = sys.argv[1:]
+with open(path, 'rb') as f:
+    settings = plistlib.load(f)
+settings['VarneshInfoGame'] = token
+with open(path, 'wb') as f:
+    plistlib.dump(settings, f)
+PY
+"$tool" verify | grep -qx "Game: ok" || fail "a game file made by other tools is rejected"
+"$tool" dump >"$home/dump.txt"
+grep -q 'header "0|3|1|12.500000|30.250000|0|1766400000"' "$home/dump.txt" || fail "dump: $(cat "$home/dump.txt")"
+grep -q 'moves  64,67 19,22' "$home/dump.txt" || fail "dump moves: $(cat "$home/dump.txt")"
+
 # The dump shows the plain texts; an edited file fails verify and only its group.
 "$tool" dump | grep -q '"9400"' || fail "dump does not show the coins"
 python3 - "$home/VarneshInfoBase.plist" <<'PY'
