@@ -1,0 +1,30 @@
+// A node that draws its children only inside a rectangle of its own space (the screen-aligned
+// bounds of that rectangle when the node is turned).
+#pragma once
+
+#include "platform/scene/Node.h"
+
+namespace plat {
+
+class ClippingRectangleNode : public Node {
+public:
+    static RefPtr<ClippingRectangleNode> create();
+    static RefPtr<ClippingRectangleNode> create(Rect clippingRegion);
+
+    void setClippingRegion(Rect r) { region_ = r; }
+    Rect getClippingRegion() const { return region_; }
+    void setClippingEnabled(bool on) { enabled_ = on; }
+    bool isClippingEnabled() const { return enabled_; }
+
+    void visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) override;
+
+protected:
+    ClippingRectangleNode() = default;
+    Rect region_;
+    bool enabled_ = true;
+};
+
+// The screen-aligned bounds of a local rectangle under a transform.
+Rect transformedBounds(const Affine& t, Rect local);
+
+}  // namespace plat

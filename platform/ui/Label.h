@@ -1,0 +1,82 @@
+// A text label in a system font (FontLibrary.h): size in points, text colour, optional
+// outline, optional wrapping width and alignment. Its content size is measured from the real
+// font as soon as the text or a setting changes, also without a display; the picture is drawn
+// when the label is first drawn after a change. Anchored in its middle by default.
+//
+// Size: the width is the dimensions' width when set, else the widest line; the height is the
+// dimensions' height when set, else the lines' height. An empty text is 0 × 0. An outline of
+// w points adds w on every side.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Node.h"
+#include "platform/video/Texture.h"
+
+namespace plat {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+class Label : public Node {
+public:
+    static RefPtr<Label> createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                              Size dimensions = {}, TextHAlignment h = TextHAlignment::LEFT,
+                                              TextVAlignment v = TextVAlignment::TOP);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setSystemFontName(const std::string& font);
+    const std::string& getSystemFontName() const { return font_; }
+    void setSystemFontSize(float size);
+    float getSystemFontSize() const { return fontSize_; }
+    void setTextColor(Color4B color);
+    Color4B getTextColor() const { return textColor_; }
+    // Outline width in points.
+    void enableOutline(Color4B color, int width);
+    void disableEffect();
+
+    // A width > 0 wraps the text at that width; a height > 0 fixes the height.
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return dimensions_; }
+    void setWidth(float width) { setDimensions(width, dimensions_.height); }
+    void setAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
+    void setAlignment(TextHAlignment h, TextVAlignment v);
+    void setHorizontalAlignment(TextHAlignment h) { setAlignment(h, vAlign_); }
+    void setVerticalAlignment(TextVAlignment v) { setAlignment(hAlign_, v); }
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+
+    // The lines after wrapping, and the height of one line in points.
+    const std::vector<std::string>& getLines() const { return lines_; }
+    float getLineHeight() const { return lineHeight_; }
+    // The picture (drawn now if it is out of date); null for an empty text.
+    const std::shared_ptr<Texture>& getTexture();
+
+    void draw(Renderer& renderer, const Affine& world, const Tint& displayed) override;
+
+protected:
+    Label();
+    void relayout();
+    void render();
+
+    std::string text_, font_;
+    float fontSize_ = 12;
+    Color4B textColor_{255, 255, 255, 255};
+    Color4B outlineColor_{0, 0, 0, 0};
+    int outline_ = 0;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+
+    float scale_ = 1;  // pixels a point of the picture
+    std::vector<std::string> lines_;
+    std::vector<int> lineWidths_;  // pixels
+    int linePixels_ = 0;
+    float lineHeight_ = 0;
+    std::shared_ptr<Texture> texture_;
+    bool dirty_ = true;
+};
+
+}  // namespace plat

@@ -1,0 +1,74 @@
+// A scroll view: a view rectangle (its content size, from the bottom-left corner) showing a
+// part of a larger container node, clipped to the view. The content offset is the container's
+// position; it lies between the minimum offset (view size minus container size, for each
+// axis) and the maximum (0, 0). Dragging moves the container; on release it keeps the drag's
+// speed and slows down (inertia) until it stops or reaches an end.
+//
+// A touch counts as scrolling once it has moved more than a few points; isTouchMoved() says so
+// until the next touch begins, so buttons inside can ignore a touch that scrolled. The view
+// listens with scene-graph priority and does not swallow touches.
+#pragma once
+
+#include "platform/scene/EventListener.h"
+#include "platform/scene/Node.h"
+
+namespace plat {
+
+enum class ScrollDirection { HORIZONTAL, VERTICAL, BOTH };
+
+class ScrollView : public Node {
+public:
+    static RefPtr<ScrollView> create(Size viewSize, Node* container = nullptr);
+
+    void setViewSize(Size size);
+    Size getViewSize() const { return getContentSize(); }
+    Node* getContainer() const { return container_.get(); }
+    void setDirection(ScrollDirection d) { direction_ = d; }
+    ScrollDirection getDirection() const { return direction_; }
+
+    // Moves the container; with animated the move takes 0.15 s. The offset is not limited:
+    // callers clamp it with the minimum and maximum offsets when they need to.
+    void setContentOffset(Vec2 offset, bool animated = false);
+    Vec2 getContentOffset() const;
+    Vec2 minContainerOffset() const;
+    Vec2 maxContainerOffset() const;
+    // Size of the container (the scrolled content).
+    void setContainerSize(Size size);
+    Size getContainerSize() const;
+
+    bool isTouchMoved() const { return touchMoved_; }
+    bool isDragging() const { return dragging_; }
+    void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
+    bool isTouchEnabled() const { return touchEnabled_; }
+
+    void onEnter() override;
+    void onExit() override;
+    void visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) override;
+
+protected:
+    ScrollView() = default;
+    bool initWith(Size viewSize, Node* container);
+    // Called whenever the offset changed.
+    virtual void scrollViewDidScroll() {}
+
+    bool onTouchBegan(Touch* touch, Event* event);
+    void onTouchMoved(Touch* touch, Event* event);
+    void onTouchEnded(Touch* touch, Event* event);
+    void step(float dt);
+    Vec2 clampOffset(Vec2 o) const;
+    void moveContainerTo(Vec2 o);
+
+    RefPtr<Node> container_;
+    RefPtr<EventListenerTouchOneByOne> listener_;
+    ScrollDirection direction_ = ScrollDirection::VERTICAL;
+    bool touchEnabled_ = true;
+    bool touching_ = false, dragging_ = false, touchMoved_ = false;
+    Vec2 velocity_;        // points a second, after release
+    Vec2 lastMove_;        // last drag step
+    float lastMoveTime_ = 0;
+    bool animating_ = false;
+    Vec2 animFrom_, animTo_;
+    float animTime_ = 0;
+};
+
+}  // namespace plat
