@@ -67,8 +67,19 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 void ActionManager::removeAllActions() {
     auto snapshot = running_;
     for (auto& r : snapshot) finish(*r);
-    if (!updating_) running_.clear();
     paused_.clear();
+    if (!updating_) sweep();
+}
+
+void ActionManager::sweep() {
+    // Finished actions are released after the list is consistent again: an action may hold the
+    // last reference to a node, whose destructor then removes its own actions.
+    std::vector<std::shared_ptr<Running>> dead;
+    for (auto& r : running_)
+        if (r->removed) dead.push_back(r);
+    if (dead.empty()) return;
+    running_.erase(std::remove_if(running_.begin(), running_.end(), [](const auto& r) { return r->removed; }),
+                   running_.end());
 }
 
 void ActionManager::pauseTarget(Node* target) { paused_.insert(target); }
@@ -87,8 +98,7 @@ void ActionManager::update(float dt) {
     }
     if (outer) {
         updating_ = false;
-        running_.erase(std::remove_if(running_.begin(), running_.end(), [](const auto& r) { return r->removed; }),
-                       running_.end());
+        sweep();
     }
 }
 

@@ -42,6 +42,7 @@ private:
         bool removed = false;
     };
     void finish(Running& r);
+    void sweep();
 
     std::vector<std::shared_ptr<Running>> running_;
     std::set<const Node*> paused_;

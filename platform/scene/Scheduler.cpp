@@ -8,7 +8,19 @@ namespace plat {
 
 namespace {
 constexpr double kTolerance = 1e-5;
+
+// Drops the cancelled entries of a list. Their callbacks are destroyed only after the list is
+// consistent again: a callback may hold the last reference to a node, whose destructor then
+// unschedules its own callbacks.
+template <typename List>
+void sweep(List& list) {
+    List dead;
+    for (auto& e : list)
+        if (e->cancelled) dead.push_back(e);
+    if (dead.empty()) return;
+    list.erase(std::remove_if(list.begin(), list.end(), [](auto& e) { return e->cancelled; }), list.end());
 }
+}  // namespace
 
 struct Scheduler::Entry {
     Callback callback;
@@ -55,10 +67,10 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if ((*it)->target == target && (*it)->key == key && !(*it)->cancelled) {
-            (*it)->cancelled = true;
-            if (!updating_) timers_.erase(it);
+    for (auto& e : timers_) {
+        if (e->target == target && e->key == key && !e->cancelled) {
+            e->cancelled = true;
+            if (!updating_) sweep(timers_);
             return;
         }
     }
@@ -82,10 +94,10 @@ void Scheduler::scheduleUpdate(Callback update, void* target, int priority, bool
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
-    for (auto it = updates_.begin(); it != updates_.end(); ++it) {
-        if ((*it)->target == target && !(*it)->cancelled) {
-            (*it)->cancelled = true;
-            if (!updating_) updates_.erase(it);
+    for (auto& e : updates_) {
+        if (e->target == target && !e->cancelled) {
+            e->cancelled = true;
+            if (!updating_) sweep(updates_);
             return;
         }
     }
@@ -95,19 +107,21 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto* list : {&updates_, &timers_})
         for (auto& e : *list)
             if (e->target == target) e->cancelled = true;
-    if (!updating_) {
-        for (auto* list : {&updates_, &timers_})
-            list->erase(std::remove_if(list->begin(), list->end(), [](auto& e) { return e->cancelled; }), list->end());
-    }
     paused_.erase(target);
+    if (!updating_) {
+        sweep(updates_);
+        sweep(timers_);
+    }
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto* list : {&updates_, &timers_}) {
+    for (auto* list : {&updates_, &timers_})
         for (auto& e : *list) e->cancelled = true;
-        if (!updating_) list->clear();
-    }
     paused_.clear();
+    if (!updating_) {
+        sweep(updates_);
+        sweep(timers_);
+    }
 }
 
 void Scheduler::pauseTarget(void* target) { paused_.insert(target); }
@@ -172,8 +186,8 @@ void Scheduler::update(float dt) {
 
     if (outer) {
         updating_ = false;
-        for (auto* list : {&updates_, &timers_})
-            list->erase(std::remove_if(list->begin(), list->end(), [](auto& e) { return e->cancelled; }), list->end());
+        sweep(updates_);
+        sweep(timers_);
     }
 }
 

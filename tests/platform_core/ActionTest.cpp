@@ -109,6 +109,18 @@ TEST_F(Actions, CallbackRemovingItsOwnNodeStaysSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(Actions, ActionOwningItsNodeIsReleasedWithItWhenStopped) {
+    RefPtr<Node> n = node();
+    n->runAction(Sequence::create({DelayTime::create(10), CallFunc::create([keep = n] {})}));
+    Node* raw = n.get();
+    n.reset();
+    steps(2);
+    raw->removeFromParentAndCleanup(false);  // now only the action holds the node
+    raw->stopAllActions();                   // releasing the action destroys the node
+    steps(2);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 TEST_F(Actions, RepeatForeverCarriesLeftoverTimeIntoTheNextRound) {
     auto n = node();
     int ticks = 0;

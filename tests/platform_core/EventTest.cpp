@@ -82,6 +82,24 @@ TEST_F(CustomEvents, NodeListenerHearsOnlyWhileTheNodeIsInTheRunningScene) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(CustomEvents, NodeRemovingItselfOnAnEventStaysAliveUntilTheListenerReturns) {
+    RefPtr<Node> badge = Node::create();
+    badge->setName("badge");
+    scene->addChild(badge);
+    Node* raw = badge.get();
+    std::string seen;
+    events()->addEventListenerWithSceneGraphPriority(EventListenerCustom::create("UndoChanged",
+                                                                                 [raw, &seen](EventCustom*) {
+                                                                                     raw->removeFromParent();
+                                                                                     seen = raw->getName();
+                                                                                 }),
+                                                     raw);
+    badge.reset();
+    events()->dispatchCustomEvent("UndoChanged");
+    EXPECT_EQ(seen, "badge");
+    EXPECT_EQ(events()->listenerCount(), 0u);
+}
+
 TEST_F(CustomEvents, DestroyedNodeTakesItsListenersAlong) {
     int calls = 0;
     {

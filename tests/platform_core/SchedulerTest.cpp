@@ -161,4 +161,20 @@ TEST_F(Schedules, NodeRemovingItselfInItsOwnCallbackStaysAliveUntilItReturns) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(Schedules, CallbackOwningItsNodeIsReleasedWithItWhenUnscheduled) {
+    RefPtr<Node> n = Node::create();
+    scene->addChild(n);
+    int runs = 0;
+    n->schedule([keep = n, &runs](float) { ++runs; }, "k");  // the callback owns the node
+    n->scheduleUpdate();
+    Node* raw = n.get();
+    n.reset();
+    steps(2);
+    raw->removeFromParentAndCleanup(false);  // now only the callback holds the node
+    // Dropping the callback destroys the node, whose destructor unschedules once more.
+    raw->unscheduleAllCallbacks();
+    steps(2);
+    EXPECT_EQ(runs, 1);
+}
+
 }  // namespace
