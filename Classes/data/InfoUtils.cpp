@@ -133,9 +133,13 @@ plat::Value InfoUtils::valueForKey(const std::string& group, const std::string& 
 }
 
 bool InfoUtils::setValueForKey(const std::string& group, const std::string& key, const plat::Value& value) {
+    return setValueForKey(group, key, plat::Value(value));
+}
+
+bool InfoUtils::setValueForKey(const std::string& group, const std::string& key, plat::Value&& value) {
     Info& info = getInfo(group);
     if (value.isNull()) info.values.erase(key);
-    else info.values[key] = value;
+    else info.values[key] = std::move(value);
     return writeGroup(info);
 }
 

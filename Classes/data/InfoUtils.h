@@ -47,6 +47,8 @@ public:
     // Stores the value (null removes the entry) and rewrites the group file; true when the
     // file was written. On false the entry stays changed in memory for this run.
     bool setValueForKey(const std::string& group, const std::string& key, const plat::Value& value);
+    // The same, taking the value over instead of copying it (a long saved-games list).
+    bool setValueForKey(const std::string& group, const std::string& key, plat::Value&& value);
     // Decrypted text of the entry; empty when absent, null, empty or undecodable.
     std::string stringForKey(const std::string& group, const std::string& key);
     // Encrypts the text and stores it with setValueForKey.

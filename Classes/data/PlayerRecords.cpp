@@ -5,15 +5,17 @@
 
 namespace {
 
-void storeRecords(const plat::ValueVector& records) {
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, store::kSavedGames, plat::Value(records));
+void storeRecords(plat::ValueVector&& records) {
+    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, store::kSavedGames, plat::Value(std::move(records)));
 }
 
 }  // namespace
 
 plat::ValueVector Player::getRecordGame() {
     // A forged entry of another kind reads as no saved games.
-    return InfoUtils::getInstance()->valueForKey(store::kGroupGame, store::kSavedGames).asValueVector();
+    plat::Value list = InfoUtils::getInstance()->valueForKey(store::kGroupGame, store::kSavedGames);
+    if (list.getType() != plat::Value::Type::VECTOR) return {};
+    return std::move(list.asValueVector());
 }
 
 void Player::recordGame(const plat::Value& record) {
@@ -21,12 +23,12 @@ void Player::recordGame(const plat::Value& record) {
     // Room for the new record: keep at most kMaxRecords - 1 before appending.
     if (records.size() > kMaxRecords - 1) records.erase(records.begin(), records.end() - (kMaxRecords - 1));
     records.push_back(record);
-    storeRecords(records);
+    storeRecords(std::move(records));
 }
 
 void Player::deleteRecord(int index) {
     plat::ValueVector records = getRecordGame();
     if (static_cast<unsigned>(index) >= records.size()) return;
     records.erase(records.begin() + index);
-    storeRecords(records);
+    storeRecords(std::move(records));
 }
