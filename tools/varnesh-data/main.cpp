@@ -5,7 +5,8 @@
 //   varnesh-data set <group> <key> <text>  stores an encrypted text through the store
 //   varnesh-data device-id                 the device identifier the tokens are made with
 //
-// The store is the one in the writable directory: $VARNESH_HOME when set.
+// The store is the one in the writable directory: $VARNESH_HOME when set. Use `set` while the
+// game is closed: a running game keeps each group in memory and its next write replaces the file.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,7 +26,8 @@ const char* const kGroups[] = {store::kGroupBase, store::kGroupGame};
 int usage() {
     std::fprintf(stderr,
                  "usage: varnesh-data dump | verify | set <group> <key> <text> | device-id\n"
-                 "  groups: Base, Game; the store lives in $VARNESH_HOME (or the default data folder)\n");
+                 "  groups: Base, Game; the store lives in $VARNESH_HOME (or the default data folder)\n"
+                 "  close the game before `set`: a running game overwrites the change\n");
     return 2;
 }
 
