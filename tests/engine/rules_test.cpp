@@ -178,6 +178,23 @@ TEST_F(RulesTest, PerpetualChaseLoses) {
   EXPECT_EQ(lpPos->RepStatus(3), 5);
 }
 
+TEST_F(RulesTest, CheckAndChaseInTurnIsNeither) {
+  // White's rook checks from d5, then chases the free knight from a5: neither perpetual
+  // check nor perpetual chase, so the repetition is a draw.
+  Load("3k5/9/n8/9/R8/9/9/9/9/5K3 w");
+  const char *szCycle[4] = {"a5d5", "d9e9", "d5a5", "e9d9"};
+  for (int i = 0; i < 12; i++) {
+    ASSERT_TRUE(Play(szCycle[i % 4])) << i;
+    if (i % 4 == 0) {
+      EXPECT_GT(lpPos->LastMove().ChkChs, 0);
+    }
+    if (i % 4 == 2) {
+      EXPECT_EQ(lpPos->LastMove().ChkChs, -5);
+    }
+  }
+  EXPECT_EQ(lpPos->RepStatus(3), 1);
+}
+
 TEST_F(RulesTest, MutualShufflingDraws) {
   Load("3k5/9/9/9/9/9/9/9/9/R3K4 w");
   const char *szCycle[4] = {"a0a1", "d9d8", "a1a0", "d8d9"};
