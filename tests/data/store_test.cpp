@@ -85,6 +85,20 @@ TEST_F(Store, ValuesComeBackAfterARestart) {
     EXPECT_EQ(store().stringForKey(store::kGroupBase, store::kCoins), "9400");
 }
 
+TEST_F(Store, StoredTextsAreWholeBlocksAndEqualTextsStoreEqually) {
+    const std::string sixteen(16, 'a'), seventeen(17, 'a');
+    ASSERT_TRUE(store().setStringForKey(store::kGroupBase, "16", sixteen));
+    ASSERT_TRUE(store().setStringForKey(store::kGroupBase, "17", seventeen));
+    ASSERT_TRUE(store().setStringForKey(store::kGroupGame, "16 again", sixteen));
+    restart();
+    const std::string stored16 = store().valueForKey(store::kGroupBase, "16").asString();
+    EXPECT_EQ(stored16.size(), 24u);
+    EXPECT_EQ(store().valueForKey(store::kGroupBase, "17").asString().size(), 44u);
+    EXPECT_EQ(store().valueForKey(store::kGroupGame, "16 again").asString(), stored16);
+    EXPECT_EQ(store().stringForKey(store::kGroupBase, "16"), sixteen);
+    EXPECT_EQ(store().stringForKey(store::kGroupBase, "17"), seventeen);
+}
+
 TEST_F(Store, EncryptedEntriesAreNotPlainInTheFile) {
     ASSERT_TRUE(store().setStringForKey(store::kGroupBase, store::kCoins, "123456789"));
     const std::string file = readFile(groupFile(store::kGroupBase));
