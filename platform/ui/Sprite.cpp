@@ -77,6 +77,10 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
     setSpriteFrame(f);
 }
 
+void Sprite::setAnimationFrame(Ref* frame) {
+    if (auto* f = dynamic_cast<SpriteFrame*>(frame)) setSpriteFrame(f);
+}
+
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
     frame_ = nullptr;
     texture_ = std::move(texture);

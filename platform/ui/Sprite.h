@@ -9,12 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/scene/Animation.h"
 #include "platform/scene/Node.h"
 #include "platform/ui/SpriteFrame.h"
 
 namespace plat {
 
-class Sprite : public Node {
+class Sprite : public Node, public AnimationFrameTarget {
 public:
     static RefPtr<Sprite> create();
     // An image file found through the search paths.
@@ -38,6 +39,10 @@ public:
     bool isFlippedY() const { return flipY_; }
 
     void draw(Renderer& renderer, const Affine& world, const Tint& displayed) override;
+
+    // Frame animations: a frame that is not a SpriteFrame is ignored.
+    void setAnimationFrame(Ref* frame) override;
+    Ref* getAnimationFrame() const override { return frame_.get(); }
 
 protected:
     Sprite();

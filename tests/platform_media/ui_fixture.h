@@ -13,7 +13,7 @@
 #include "platform/base/Value.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Animation.h"
+#include "platform/scene/Animation.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/SpriteFrame.h"
 #include "platform/ui/Timeline.h"

@@ -9,6 +9,7 @@
 #include "platform/ui/RenderTexture.h"
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteFrameAnimation.h"
 #include "platform/video/null/NullRenderer.h"
 #include "tests/platform_media/ui_fixture.h"
 
@@ -325,29 +326,24 @@ TEST_F(LabelDrawTest, CharMapLabelPicksGlyphsByCharacter) {
 
 using AnimationTest = UiTest;
 
-TEST_F(AnimationTest, FramesShowInTurnAndTheCacheKeepsAnimations) {
-    auto anim = Animation::createWithFrameNames({"x_1.png", "x_2.png", "x_3.png", "x_4.png", "x_3.png", "x_2.png"}, 0.1f);
-    EXPECT_EQ(anim->getFrames().size(), 6u);
-    EXPECT_FLOAT_EQ(anim->getDuration(), 0.6f);
-    AnimationCache::getInstance()->addAnimation(anim, "x");
-    EXPECT_EQ(AnimationCache::getInstance()->getAnimation("x"), anim.get());
+TEST_F(AnimationTest, SpritesShowTheFramesInTurn) {
+    auto anim = createAnimationWithFrameNames({"x_1.png", "x_2.png", "absent.png", "x_3.png", "x_4.png"}, 0.1f);
+    ASSERT_EQ(anim->getFrames().size(), 4u);  // the absent frame is left out
     auto sprite = Sprite::createWithSpriteFrameName("red.png");
+    sprite->setScale(10);
+    sprite->setPosition(50, 50);
     scene_->addChild(sprite);
-    auto animate = Animate::create(anim.get());
-    sprite->runAction(animate);
-    // Time 0 is the first step; each frame shows for 6 steps of 1/60 s.
-    std::vector<int> shown;
-    for (int i = 0; i < 36; ++i) {
+    sprite->runAction(Animate::create(anim));
+    // Each frame shows for 6 steps of 1/60 s; the first step is time 0.
+    std::vector<int> shades;
+    for (int i = 0; i < 24; ++i) {
         step();
-        shown.push_back(animate->getCurrentFrameIndex());
+        shades.push_back(pixelAt(50, 50).r);
     }
     std::vector<int> expected;
-    for (int k = 0; k < 6; ++k) expected.insert(expected.end(), 6, k);
-    expected[0] = 0;
-    EXPECT_EQ(shown, expected);
-    EXPECT_EQ(sprite->getSpriteFrame(), SpriteFrameCache::getInstance()->getSpriteFrameByName("x_2.png"));
-    AnimationCache::getInstance()->removeAnimation("x");
-    EXPECT_EQ(AnimationCache::getInstance()->getAnimation("x"), nullptr);
+    for (int k = 1; k <= 4; ++k) expected.insert(expected.end(), 6, 50 * k);
+    EXPECT_EQ(shades, expected);
+    EXPECT_EQ(sprite->getContentSize(), Size(2, 2));
 }
 
 using RenderTextureTest = UiTest;
