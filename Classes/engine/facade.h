@@ -39,7 +39,8 @@ int start(const char *bookPath);
 void end();
 // Searches the current position to depth on a new detached thread and returns at once. onMove
 // receives the chosen move (0 for none) on the worker thread, unless the run has ended or been
-// replaced meanwhile. Does nothing before start and after end.
+// replaced meanwhile. Does nothing before start and after end. onMove runs with mtx held: it
+// hands the move to the main thread and must not call start or waitidle itself.
 void search(int depth, std::function<void(int)> onMove);
 // Plays mv and reports its outcome through onResult (if any) before returning. A code that
 // breaks the movement rules, leaves the mover's king attacked or finds the ply list full is
