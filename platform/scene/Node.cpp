@@ -199,10 +199,12 @@ void Node::reorderChild(Node* child, int localZOrder) {
 void Node::onEnter() {
     RefPtr<Node> keep(this);
     transitionFinished_ = false;
-    auto children = getChildren();  // a child's onEnter may change the list
+    // Running before the children enter, so a child that adds a sibling from its onEnter has
+    // it entered by addChild (the snapshot below does not hold it).
+    running_ = true;
+    auto children = getChildren();
     for (auto& c : children)
         if (c->parent_ == this && !c->running_) c->onEnter();
-    running_ = true;
     resume();
 }
 

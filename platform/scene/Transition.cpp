@@ -54,15 +54,22 @@ void TransitionScene::cleanup() {
     if (out_) out_->cleanup();
 }
 
-void TransitionScene::visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) {
-    RefPtr<Node> keep(this);
-    if (out_) out_->visit(renderer, parentTransform, inherited);
-    if (in_) in_->visit(renderer, parentTransform, inherited);
+void TransitionScene::draw(Renderer& renderer, const Affine& world, const Tint& displayed) {
+    // The two scenes are drawn in the transition's own place, the new one on top; children
+    // of the transition itself (a toast shown meanwhile) are drawn around them as usual.
+    if (out_) out_->visit(renderer, world, displayed);
+    if (in_) in_->visit(renderer, world, displayed);
 }
 
 void TransitionScene::appendDrawOrder(std::vector<Node*>& out) const {
+    const auto& children = getChildren();
+    for (const auto& c : children)
+        if (c->getLocalZOrder() < 0) c->appendDrawOrder(out);
     if (out_) out_->appendDrawOrder(out);
     if (in_) in_->appendDrawOrder(out);
+    out.push_back(const_cast<TransitionScene*>(this));
+    for (const auto& c : children)
+        if (c->getLocalZOrder() >= 0) c->appendDrawOrder(out);
 }
 
 RefPtr<TransitionSlideInL> TransitionSlideInL::create(float duration, const RefPtr<Scene>& scene) {

@@ -21,7 +21,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
-    void visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) override;
+    void draw(Renderer& renderer, const Affine& world, const Tint& displayed) override;
     void appendDrawOrder(std::vector<Node*>& out) const override;
 
     // Director use: the scene being replaced (an empty scene when there is none).

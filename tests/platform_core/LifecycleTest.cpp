@@ -147,6 +147,36 @@ TEST_F(Lifecycle, ChildAddedToARunningParentEntersAndLeavesWithIt) {
     EXPECT_FALSE(popup->isRunning());
 }
 
+// A node that adds a sibling to its parent when it enters (a screen building a popup).
+class AddsSibling : public Node {
+public:
+    static RefPtr<AddsSibling> create(Log* log) {
+        RefPtr<AddsSibling> n(new AddsSibling());
+        n->log_ = log;
+        return n;
+    }
+    void onEnter() override {
+        Node::onEnter();
+        if (!added_) {
+            added_ = true;
+            getParent()->addChild(Logged<Node>::create("sibling", log_));
+        }
+    }
+
+private:
+    Log* log_ = nullptr;
+    bool added_ = false;
+};
+
+TEST_F(Lifecycle, SiblingAddedWhileTheSceneEntersEntersExactlyOnce) {
+    auto s = scene("S");
+    s->addChild(AddsSibling::create(&log));
+    director->runWithScene(s);
+    steps(1);
+    EXPECT_EQ(log, (Log{"S/child.enter", "sibling.enter", "S.enter", "S/child.enterDone", "sibling.enterDone",
+                        "S.enterDone"}));
+}
+
 TEST_F(Lifecycle, EndExitsTheRunningSceneAndStopsFrames) {
     director->runWithScene(scene("A"));
     steps(1);

@@ -5,6 +5,7 @@
 
 #include "platform/scene/Layer.h"
 #include "platform/scene/Node.h"
+#include "platform/scene/Transition.h"
 #include "tests/platform_core/RecordingRenderer.h"
 #include "tests/platform_core/SceneFixture.h"
 
@@ -228,6 +229,26 @@ TEST_F(Drawing, LayerColorFillsItsRectangleWithDisplayedColour) {
     expectNear(q.corners[0], {5, 6}, "bottom left");
     expectNear(q.corners[2], {105, 56}, "top right");
     EXPECT_EQ(q.color, (Color4B{10, 20, 30, 255}));
+    director->setRenderer(nullptr);
+}
+
+TEST_F(Drawing, TransitionDrawsTheOldSceneThenTheNewOneWhereTheySlide) {
+    plat_test::RecordingRenderer renderer;
+    director->setRenderer(&renderer);
+    scene->addChild(LayerColor::create({255, 0, 0, 255}));
+    RefPtr<Scene> next = Scene::create();
+    next->addChild(LayerColor::create({0, 0, 255, 255}));
+    director->replaceScene(TransitionSlideInR::create(0.25f, next));
+    steps(2 + 6);  // the switch, time 0, then 6 of 15 steps
+    ASSERT_EQ(renderer.quads.size(), 2u);
+    float w = director->getVisibleSize().width;
+    EXPECT_EQ(renderer.quads[0].color, (Color4B{255, 0, 0, 255}));  // old scene first, below
+    EXPECT_EQ(renderer.quads[1].color, (Color4B{0, 0, 255, 255}));
+    EXPECT_NEAR(renderer.quads[0].corners[0].x, -w * 6 / 15, 0.5f);
+    EXPECT_NEAR(renderer.quads[1].corners[0].x, w - w * 6 / 15, 0.5f);
+    steps(10);
+    ASSERT_EQ(renderer.quads.size(), 1u);  // only the new scene runs now
+    EXPECT_NEAR(renderer.quads[0].corners[0].x, 0, 1e-3);
     director->setRenderer(nullptr);
 }
 
