@@ -360,6 +360,8 @@ void SearchMain(int nMaxDepth) {
   PositionStruct &pos = Search.pos;
   // A result of an earlier search must never be taken for this position's.
   Search.mvResult = 0;
+  SearchRun.nCheckNodes = 0;
+  SearchRun.nQuiescNodes = 0;
   if (pos.IsDraw() || pos.RepStatus(3) > 0) {
     return;
   }
@@ -378,7 +380,7 @@ void SearchMain(int nMaxDepth) {
     }
   }
 
-  if (nMaxDepth == 0) {
+  if (nMaxDepth <= 0) {
     return;
   }
 
@@ -389,8 +391,6 @@ void SearchMain(int nMaxDepth) {
 
   SearchRun.mvsRootSort.InitRoot(pos);
   SearchRun.bAborted.store(false, RELAXED);
-  SearchRun.nCheckNodes = 0;
-  SearchRun.nQuiescNodes = 0;
   SearchRun.wmvBestLine[0] = 0;
   ClearKiller(SearchRun.wmvKillerTable, LIMIT_DEPTH);
   ClearHistory();

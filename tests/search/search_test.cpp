@@ -106,10 +106,13 @@ TEST_F(SearchTest, EarlyReturnsLeaveNoMove) {
   Load("3ak4/9/9/9/9/9/9/9/9/3AK4 w");
   SearchMain(4);
   EXPECT_EQ(Search.mvResult, 0);
+  EXPECT_EQ(SearchNodes(), 0);
   Load(cszStartFen);
   SearchMain(2);
   ASSERT_NE(Search.mvResult, 0);
   SearchMain(0);  // depth 0 and no book move
+  EXPECT_EQ(Search.mvResult, 0);
+  SearchMain(-3);
   EXPECT_EQ(Search.mvResult, 0);
   EXPECT_EQ(iterations.depths, (std::vector<int>{1, 2, 1, 2}));  // none for the early returns
 }
