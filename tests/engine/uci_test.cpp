@@ -72,6 +72,8 @@ TEST(UciCommandLine, HandshakeAndPerft) {
   EXPECT_EQ(Count(lines, "info string"), 0);
 }
 
+constexpr int MAX_PLIES = 1023;  // plies the position record holds after its start
+
 const char kGarbage[] = "\x00\x01\x02\xff\xfe garbage\x1b[2J";
 
 TEST(UciCommandLine, BadInputGetsOneLineAndChangesNothing) {
@@ -80,7 +82,7 @@ TEST(UciCommandLine, BadInputGetsOneLineAndChangesNothing) {
     const char *szWhy;
   };
   const std::string strStart = "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"", "empty line"},
       {"   ", "blank line"},
       {"frobnicate now", "unknown command"},
@@ -107,6 +109,10 @@ TEST(UciCommandLine, BadInputGetsOneLineAndChangesNothing) {
       {"setoption name NoSuchOption value 1", "unknown option"},
       {"setoption", "setoption without name"},
   };
+  std::string strLongGame = "position fen 3k5/9/9/9/9/9/9/9/9/R3K4 w moves";
+  const char *szCycle[4] = {" a0a1", " d9d8", " a1a0", " d8d9"};
+  for (int i = 0; i < MAX_PLIES + 1; i++) strLongGame += szCycle[i % 4];
+  cases.push_back({strLongGame, "more moves than the ply list holds"});
   for (const Case &c : cases) {
     // Set a known position, send the bad line, show the position, then check the engine lives.
     std::string strInput = "position startpos moves h2e2\n" + c.strLine + "\nd\nisready\n";
@@ -116,7 +122,9 @@ TEST(UciCommandLine, BadInputGetsOneLineAndChangesNothing) {
     EXPECT_EQ(FenLine(lines, 0),
               "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C4/9/RNBAKABNR b")
         << c.szWhy;
-    for (const std::string &line : lines) EXPECT_LT(line.size(), 200u) << c.szWhy;
+    for (const std::string &line : lines) {
+      EXPECT_LT(line.size(), 200u) << c.szWhy;
+    }
   }
 }
 

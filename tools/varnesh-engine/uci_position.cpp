@@ -46,6 +46,11 @@ void HandlePosition(const uci::Tokens &args) {
         uci::SendInfo("not a move: " + strMove + " (position unchanged)");
         return;
       }
+      if (posNew.nMoveNum >= MAX_MOVE_NUM) {
+        uci::SendInfo("more than " + std::to_string(MAX_MOVE_NUM - 1) +
+                      " moves after the position (position unchanged)");
+        return;
+      }
       if (!posNew.LegalMove(mv) || !posNew.MakeMove(mv)) {
         uci::SendInfo("illegal move: " + strMove + " (position unchanged)");
         return;
