@@ -2,9 +2,9 @@
 //
 // Kinds map one to one: boolean, integer, real (float and double both write as real and read
 // back as double), string, array, dict. A null value writes nothing (in a dict the key is left
-// out, in an array the element). Plist kinds we have no value for (date, data, uid) are
-// skipped when read. Text that is not a property list, or whose root is not a dict, reads as
-// an empty map.
+// out, in an array the element). A text is written up to its first zero byte. Plist kinds we
+// have no value for (date, data, uid) are skipped when read. Text that is not a property list,
+// or whose root is not a dict, reads as an empty map.
 #pragma once
 
 #include <string>

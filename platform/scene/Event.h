@@ -79,7 +79,7 @@ private:
 
 // Only the keys the program reacts to; the window layer maps Escape and the Android back key
 // to BACK.
-enum class KeyCode { KEY_NONE, KEY_BACK, KEY_ENTER, KEY_SPACE };
+enum class KeyCode { KEY_NONE, KEY_BACK };
 
 class EventKeyboard : public Event {
 public:
