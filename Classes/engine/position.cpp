@@ -24,6 +24,8 @@ void PositionStruct::SetIrrev() {
 
 bool PositionStruct::MakeMove(int mv) {
   if (nMoveNum >= MAX_MOVE_NUM) return false;
+  // The move must be pseudo-legal (LegalMove); at the least its source holds an own piece.
+  ENGINE_ASSERT((ucpcSquares[SRC(mv)] & SIDE_TAG(sdPlayer)) != 0);
   uint32_t dwKeyBefore = zobr.dwKey;
   SaveStatus();
   int pcCaptured = MovePiece(mv);

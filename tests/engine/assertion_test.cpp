@@ -25,13 +25,14 @@ TEST(EngineAssertDeathTest, ReportsWhereAndWhat) {
                "line:[0-9]+\n\\(0\\) <= \\(nValue\\) && \\(nValue\\) <= \\(MAX_GEN_MOVES\\)");
 }
 
-TEST(EngineAssertDeathTest, UndoWithoutAMoveStops) {
+TEST(EngineAssertDeathTest, MisuseOfThePositionStops) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   engine_test::InitTables();
   auto lpPos = std::make_unique<PositionStruct>();
   lpPos->FromFen(cszStartFen);
   EXPECT_DEATH(lpPos->UndoMakeMove(), "nMoveNum > 1");
   EXPECT_DEATH(lpPos->AddPiece(0x00, 16), "IN_BOARD\\(sq\\)");
+  EXPECT_DEATH(lpPos->MakeMove(MOVE(COORD_XY(7, 7), COORD_XY(7, 8))), "SIDE_TAG\\(sdPlayer\\)");
 }
 
 }  // namespace
