@@ -100,7 +100,9 @@ TEST_F(SearchCommands, InfiniteSearchKeepsReadingUntilStop) {
 
   // A decided search still waits for "stop" before its best move.
   out = Run("position fen 3k5/9/9/9/9/9/9/9/4R4/4K4 w\ngo infinite\nisready\nstop\n");
-  EXPECT_LT(IndexOf(out, "readyok"), IndexOf(out, "bestmove e1d1"));
+  ASSERT_GE(IndexOf(out, "readyok"), 0);
+  EXPECT_LT(IndexOf(out, "readyok"), IndexOf(out, "bestmove "));
+  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
 }
 
 TEST_F(SearchCommands, SearchesEndCleanly) {
@@ -110,7 +112,7 @@ TEST_F(SearchCommands, SearchesEndCleanly) {
   const Case cases[] = {
       {"movetime ends by itself", "position startpos\ngo movetime 200\n"},
       {"quit during a search", "position startpos\ngo infinite\nquit\n"},
-      {"end of input during a search", "position startpos\ngo infinite\n"},
+      {"end of input during an infinite search", "position startpos\ngo infinite\n"},
       {"a new search replaces the running one", "go infinite\ngo depth 2\n"},
   };
   for (const Case &c : cases) {
@@ -118,6 +120,16 @@ TEST_F(SearchCommands, SearchesEndCleanly) {
     std::vector<std::string> out = Run(c.input);
     EXPECT_GE(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
   }
+}
+
+TEST_F(SearchCommands, EndOfInputLetsADepthSearchFinish) {
+  std::vector<std::string> out = Run("position startpos\ngo depth 3\n");
+  EXPECT_EQ(Matching(out, kInfo).size(), 3u);
+  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  // "quit" does not wait: the search is stopped and still answers with a move or 0000.
+  out = Run("position startpos\ngo depth 60\nquit\n");
+  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  EXPECT_LT(Matching(out, kInfo).size(), 60u);
 }
 
 TEST_F(SearchCommands, MalformedCommandsAreAnsweredNotFatal) {

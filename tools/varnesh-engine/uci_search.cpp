@@ -2,8 +2,10 @@
 //
 // A search runs on a thread of its own on a copy of the session's position (Search.pos), so
 // the command loop keeps reading: "stop" ends it through Stop(), and the search then reports
-// the best move found so far. Any new search, "bench", "quit" and the end of input first stop
-// and join a running one, so there is never more than one search thread.
+// the best move found so far. Any new search, "bench" and "quit" first stop and join a running
+// one, so there is never more than one search thread. At the end of input a depth or movetime
+// search is finished (piped input such as "go depth 6" then EOF gets its full answer); an
+// infinite search, which never ends by itself, is stopped.
 #include <chrono>
 #include <charconv>
 #include <condition_variable>
@@ -32,6 +34,7 @@ struct SearchThread {
   std::condition_variable cv;
   bool bFinished = false;   // the search has returned (its result may still wait for "stop")
   bool bStopped = false;    // "stop" (or a stop of the controller) was given
+  bool bInfinite = false;   // "go infinite": only "stop" ends it
   Clock::time_point tStart;
 
   // Ends a running search, if any, and waits for its "bestmove".
@@ -44,6 +47,10 @@ struct SearchThread {
     Stop();
     cv.notify_all();
     thread.join();
+  }
+  // Waits for a running search to end by itself.
+  void Join() {
+    if (thread.joinable()) thread.join();
   }
 };
 
@@ -84,6 +91,20 @@ void ReportIteration(void *lpContext, int nDepth, int vl) {
   uci::Send(strLine);
 }
 
+// A stop that comes before the first root move is scored leaves no result; a GUI still needs a
+// legal move then. 0 when there is none.
+int FirstLegalMove(PositionStruct &pos) {
+  MoveStruct mvs[MAX_GEN_MOVES];
+  int nMoves = pos.GenAllMoves(mvs);
+  for (int i = 0; i < nMoves; i++) {
+    if (pos.MakeMove(mvs[i].wmv)) {
+      pos.UndoMakeMove();
+      return mvs[i].wmv;
+    }
+  }
+  return 0;
+}
+
 bool ParseInt(std::string_view str, int nMin, int nMax, int &n) {
   auto result = std::from_chars(str.data(), str.data() + str.size(), n);
   return result.ec == std::errc() && result.ptr == str.data() + str.size() && n >= nMin &&
@@ -102,6 +123,7 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite) {
   Search.nCheckMask = 4095;
   searcher.bFinished = false;
   searcher.bStopped = false;
+  searcher.bInfinite = bInfinite;
   searcher.tStart = Clock::now();
   SetSearchIterationHook(ReportIteration, &searcher);
   searcher.thread = std::thread([&searcher, nDepth, nMillis, bInfinite] {
@@ -124,8 +146,12 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite) {
       if (bInfinite) searcher.cv.wait(lock, [&searcher] { return searcher.bStopped; });
     }
     if (timer.joinable()) timer.join();
-    uci::Send("bestmove " + (Search.mvResult == 0 ? std::string("0000")
-                                                  : uci::MoveToIccs(Search.mvResult)));
+    int mv = Search.mvResult;
+    if (mv == 0 && SearchRun.bAborted.load()) {
+      mv = FirstLegalMove(Search.pos);
+      if (mv != 0) uci::SendInfo("stopped before a move was scored; playing the first legal move");
+    }
+    uci::Send("bestmove " + (mv == 0 ? std::string("0000") : uci::MoveToIccs(mv)));
   });
 }
 
@@ -180,7 +206,14 @@ void Register() {
   uci::AddGoMode("infinite", HandleGoInfinite);
   uci::AddCommand("stop", HandleStop);
   uci::AddCommand("bench", HandleBench);
-  uci::AddShutdownHook([] { Searcher().StopAndJoin(); });
+  uci::AddShutdownHook([] {
+    SearchThread &searcher = Searcher();
+    if (uci::CurrentSession().bQuit || searcher.bInfinite) {
+      searcher.StopAndJoin();
+    } else {
+      searcher.Join();
+    }
+  });
 }
 
 const uci::Registration kRegistration(Register);
