@@ -167,9 +167,7 @@ int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNo
   if (lphsh == nullptr) {
     return -MATE_VALUE;
   }
-  // Copied: the stability walk below writes to the table's neighbours, not to this entry, but
-  // a copy keeps the reads independent of that.
-  const HashStruct hsh = *lphsh;
+  const HashStruct hsh = *lphsh;  // one read of the entry; the checks below use the copy
   mv = hsh.wmv;
   ENGINE_ASSERT(mv == 0 || pos.LegalMove(mv));
 
