@@ -180,6 +180,7 @@ TEST_F(EngineTest, RandomGamesKeepEveryInvariant) {
         ASSERT_TRUE(SameRecord(*lpPos, *lpBefore));
       }
       ASSERT_EQ(lpPos->IsMate(), accepted.empty());
+      ASSERT_EQ(Perft(*lpPos, 1), static_cast<int64_t>(accepted.size()));
       if (nPly % 16 == 0) {
         ASSERT_EQ(Perft(*lpPos, 2), PerftByMakeMove(*lpPos, 2));
         *lpMirror = *lpPos;
