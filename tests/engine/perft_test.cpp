@@ -41,6 +41,8 @@ const PerftCase kCases[] = {
     {"middlegame_3", "1rbakabr1/9/4c1nc1/pC2p2Cp/2Pn2p2/9/P3P1P1P/2N3N2/9/1RBAKABR1 w", 4, 2875985},
 };
 
+void PrintTo(const PerftCase &c, std::ostream *os) { *os << c.szName << " depth " << c.nDepth; }
+
 class PerftTest : public EngineTest, public ::testing::WithParamInterface<PerftCase> {};
 
 TEST_P(PerftTest, CountAgreesWithReference) {
