@@ -21,6 +21,7 @@ const PerftCase kCases[] = {
     {"start", cszStartFen, 2, 1920},
     {"start", cszStartFen, 3, 79666},
     {"start", cszStartFen, 4, 3290240},
+    {"start", cszStartFen, 5, 133312995},  // about 9 s under the sanitizers
     {"kings_facing", "4k4/9/9/9/4N4/9/9/9/9/4K4 w", 8, 41036},
     {"kings_facing_rooks", "3k5/4a4/9/9/r8/9/2R6/9/4A4/4K4 b", 4, 163319},
     {"cannon_screens", "2bak4/9/4c4/1C2P1c2/9/9/2p1C4/9/4A4/3AK4 w", 4, 393370},
