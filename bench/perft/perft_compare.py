@@ -3,6 +3,9 @@
 
 usage: perft_compare.py [--engine PATH] [--positions FILE] [--extra-depth N]
 
+The engine defaults to build/release/tools/varnesh-engine/varnesh-engine (what scripts/run
+builds).
+
 Each line of the positions file is "name | <board> <side> | depth". For every position both
 programs run "go perft <depth>"; on a difference the per-move counts are compared and the moves
 that differ are followed down until the first wrong node is found and printed as a FEN plus
@@ -20,7 +23,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 
 
 def default_engine():
-    for build in ("build/release", "build/engine-core-rel", "build/default", "build"):
+    for build in ("build/release", "build"):
         path = os.path.join(ROOT, build, "tools/varnesh-engine/varnesh-engine")
         if os.path.exists(path):
             return path
