@@ -42,8 +42,11 @@ def read_positions(path):
     return positions
 
 
-def locate(ours, fairy, fen, moves, depth):
-    """Follows a differing count down to the first node whose move list differs."""
+def locate(ours, fairy, fen, moves, depth, counts):
+    """Follows a differing count down to the deepest node whose count still differs.
+
+    Returns (moves, only_ours, only_fairy, counts): the moves to that node, the root moves
+    only one program lists there, and the two counts of the node at the depth left."""
     ours.set_position(fen, moves)
     fairy.set_position(fen, moves)
     _, div_ours, _ = ours.perft(depth)
@@ -51,11 +54,13 @@ def locate(ours, fairy, fen, moves, depth):
     only_ours = sorted(set(div_ours) - set(div_fairy))
     only_fairy = sorted(set(div_fairy) - set(div_ours))
     if only_ours or only_fairy or depth == 1:
-        return moves, only_ours, only_fairy
+        return moves, only_ours, only_fairy, counts
     for move in sorted(div_ours):
         if div_ours[move] != div_fairy[move]:
-            return locate(ours, fairy, fen, moves + [move], depth - 1)
-    return moves, [], []
+            return locate(ours, fairy, fen, moves + [move], depth - 1,
+                          (depth - 1, div_ours[move], div_fairy[move]))
+    # Same moves and counts one level down: the node's own total was miscounted.
+    return moves, [], [], counts
 
 
 def main():
@@ -85,10 +90,12 @@ def main():
         sys.stdout.flush()
         if not same:
             failures += 1
-            moves, only_ours, only_fairy = locate(ours, fairy, fen, [], depth)
-            print("    first difference at: %s moves %s" % (fen, " ".join(moves)))
-            print("    only varnesh: %s" % " ".join(only_ours))
-            print("    only fairy-stockfish: %s" % " ".join(only_fairy))
+            moves, only_ours, only_fairy, counts = locate(ours, fairy, fen, [], depth,
+                                                          (depth, n_ours, n_fairy))
+            print("    deepest difference at: %s moves %s" % (fen, " ".join(moves)))
+            print("    perft %d there: varnesh %d, fairy-stockfish %d" % counts)
+            print("    moves only varnesh lists: %s" % (" ".join(only_ours) or "none"))
+            print("    moves only fairy-stockfish lists: %s" % (" ".join(only_fairy) or "none"))
     ours.close()
     fairy.close()
     print("all counts agree" if failures == 0 else "%d position(s) differ" % failures)
