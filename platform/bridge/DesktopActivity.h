@@ -1,0 +1,69 @@
+// The desktop activity: what starts the program on a desktop and drives its frames. It makes
+// the view (a window, or an offscreen surface when there is no display or a screenshot is
+// asked for), hands the director its renderer, calls the application's launch, then runs the
+// frame loop at the director's frame interval with real time, turning mouse and touch input
+// into touches in design points, Escape into the back key and minimising into the background
+// and foreground calls. While the rewarded-video sponsor screen of the Java side runs, it
+// shows over the running scene and takes every touch.
+//
+// Options (from the command line):
+//   --screenshot <file.png>  render offscreen and save the last frame as a PNG
+//   --frames <n>             stop after n frames (default with --screenshot: 1)
+//   --headless               render offscreen without saving
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/Application.h"
+#include "platform/base/Geometry.h"
+
+namespace plat {
+
+class Renderer;
+class SdlRenderer;
+class SdlWindow;
+
+struct ActivityOptions {
+    std::string screenshot;
+    long frames = -1;  // -1: until the window closes or the program ends
+    bool headless = false;
+    // Parses the options above; false (with a one-line message in error) for an unknown option
+    // or a missing or bad value.
+    static bool parse(int argc, char** argv, ActivityOptions& out, std::string& error);
+};
+
+class DesktopActivity {
+public:
+    static DesktopActivity& instance();
+
+    void setOptions(const ActivityOptions& options) { options_ = options; }
+    const ActivityOptions& options() const { return options_; }
+
+    // Whether a view exists yet (the program creates one at launch when there is none).
+    bool hasView() const { return renderer_ != nullptr; }
+    // Creates the view: a window of this title sized to the design size (shrunk to fit the
+    // desktop), or an offscreen surface of the design size. False when neither can be made.
+    bool createView(const std::string& title, Size designSize);
+    Renderer* renderer() const { return renderer_; }
+
+    // Launches the application and runs the frame loop; the exit status of the program.
+    int run(Application& app);
+    // Ends the loop after the current frame (the activity's ExitByUser ends up here).
+    void finish() { finishing_ = true; }
+
+    ~DesktopActivity();
+
+private:
+    DesktopActivity() = default;
+    void showSponsorScreen();
+
+    ActivityOptions options_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<SdlRenderer> offscreen_;
+    Renderer* renderer_ = nullptr;
+    bool finishing_ = false;
+    bool inBackground_ = false;
+};
+
+}  // namespace plat
