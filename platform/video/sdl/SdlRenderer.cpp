@@ -11,8 +11,13 @@ namespace plat {
 
 namespace {
 
+struct SdlTexture;
+void setBlend(SdlTexture* t, SDL_BlendMode mode);
+
 struct SdlTexture : BackendTexture {
     SDL_Texture* texture = nullptr;
+    bool opaque = false;  // every pixel has alpha 255: drawn at full opacity it needs no blending
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     std::weak_ptr<int> owner;  // the renderer frees its textures itself when it goes first
     const void* renderer = nullptr;
     uint64_t version = 0;
@@ -20,6 +25,13 @@ struct SdlTexture : BackendTexture {
         if (texture && !owner.expired()) SDL_DestroyTexture(texture);
     }
 };
+
+// Changing a software texture's blend mode rebuilds its blit mapping: only on a real change.
+void setBlend(SdlTexture* t, SDL_BlendMode mode) {
+    if (t->mode == mode) return;
+    t->mode = mode;
+    SDL_SetTextureBlendMode(t->texture, mode);
+}
 
 bool readPixels(SDL_Renderer* r, int w, int h, Image& out) {
     Image img(w, h);
@@ -119,8 +131,9 @@ void SdlRenderer::endFrame() {
     }
 }
 
-SDL_Texture* SdlRenderer::upload(const Texture& tex) {
+SDL_Texture* SdlRenderer::upload(const Texture& tex, bool* opaque) {
     auto* slot = dynamic_cast<SdlTexture*>(tex.backend().get());
+    if (opaque) *opaque = false;
     if (slot && slot->renderer == this && !slot->owner.expired() && (tex.isRenderTarget() || slot->version == tex.version()))
         return slot->texture;
     if (tex.pixelsWide() <= 0 || tex.pixelsHigh() <= 0) return nullptr;
@@ -137,6 +150,9 @@ SDL_Texture* SdlRenderer::upload(const Texture& tex) {
     }
     SDL_SetTextureBlendMode(fresh->texture, SDL_BLENDMODE_BLEND);
     if (!tex.isRenderTarget()) {
+        const Image& img = tex.image();
+        fresh->opaque = true;
+        for (size_t i = 3; fresh->opaque && i < img.pitch() * img.height(); i += 4) fresh->opaque = img.data()[i] == 255;
         SDL_UpdateTexture(fresh->texture, nullptr, tex.image().data(), static_cast<int>(tex.image().pitch()));
     } else {
         SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
@@ -147,6 +163,7 @@ SDL_Texture* SdlRenderer::upload(const Texture& tex) {
         SDL_SetRenderTarget(renderer_, previous);
     }
     SDL_Texture* t = fresh->texture;
+    if (opaque) *opaque = fresh->opaque;
     tex.backend() = std::move(fresh);
     return t;
 }
@@ -161,20 +178,25 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
     const Vec2 ex = p[1] - p[0], ey = p[3] - p[0];
     const float lx = ex.length(), ly = ey.length();
     if (lx < 1e-4f || ly < 1e-4f) return;
-    const bool rectangular = std::fabs(ex.x * ey.x + ex.y * ey.y) <= 1e-3f * lx * ly;
+    // Axis-aligned rectangles (also mirrored or turned by a multiple of 90 degrees) are copied;
+    // anything else (free rotation, skew) is drawn as two textured triangles, which is much
+    // faster than SDL's rotated copy and close enough for a picture that is resampled anyway.
+    const bool rectangular = std::fabs(ex.x * ey.x + ex.y * ey.y) <= 1e-3f * lx * ly &&
+                             (std::fabs(ex.x) <= 1e-3f * lx || std::fabs(ex.y) <= 1e-3f * lx);
     SDL_Texture* t = nullptr;
+    bool opaque = false;
     if (q.texture) {
-        t = upload(*q.texture);
+        t = upload(*q.texture, &opaque);
         if (!t) return;
     }
     if (rectangular) {
-        // Rectangles, turned or mirrored, go through the copy calls, which sample exactly.
+        // The copy calls sample texels exactly.
         const float angle = std::atan2(ex.y, ex.x) * 180.0f / static_cast<float>(M_PI);
         const bool mirrored = ex.x * ey.y - ex.y * ey.x > 0;  // upright is negative with y down
         const Vec2 centre = p[0] + (ex + ey) * 0.5f;
         SDL_FRect dst{centre.x - lx / 2, centre.y - ly / 2, lx, ly};
         if (!t) {
-            if (std::fabs(angle) < 1e-3f || std::fabs(std::fabs(angle) - 180.0f) < 1e-3f) {
+            if (std::fabs(ex.y) <= 1e-3f * lx) {  // edges along the axes: a plain fill
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
                 SDL_RenderFillRectF(renderer_, &dst);
@@ -184,6 +206,8 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
             SDL_SetTextureScaleMode(t, q.texture->isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
             SDL_SetTextureColorMod(t, q.color.r, q.color.g, q.color.b);
             SDL_SetTextureAlphaMod(t, q.color.a);
+            setBlend(static_cast<SdlTexture*>(q.texture->backend().get()),
+                     opaque && q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             // A negative source extent (a flipped sprite) becomes a flip of the copy.
             Rect src = q.source;
             int flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
@@ -202,12 +226,13 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
             return;
         }
     }
-    // Skewed quads (and turned fills): two triangles.
+    // Turned or skewed quads, and fills turned by 90 degrees: two triangles.
     float tw = 1, th = 1;
     if (q.texture) {
         SDL_SetTextureScaleMode(t, q.texture->isSmooth() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
+        setBlend(static_cast<SdlTexture*>(q.texture->backend().get()), SDL_BLENDMODE_BLEND);
         tw = static_cast<float>(q.texture->pixelsWide());
         th = static_cast<float>(q.texture->pixelsHigh());
     }

@@ -1,8 +1,9 @@
 // The SDL renderer backend: draws into a window's renderer or, offscreen, into a memory surface
-// through SDL's software renderer (no display needed). Rectangular quads (also turned or
-// mirrored, as a scale of -1 does) go through SDL's copy calls with colour and alpha
-// modulation, which sample texels exactly; skewed ones through SDL_RenderGeometry. Clip
-// rectangles are the renderer's clip; render targets are SDL target textures.
+// through SDL's software renderer (no display needed). Axis-aligned quads (also mirrored or
+// turned by a multiple of 90 degrees, as a scale of -1 does) go through SDL's copy calls with
+// colour and alpha modulation, which sample texels exactly; freely turned or skewed ones
+// through SDL_RenderGeometry. Clip rectangles are the renderer's clip; render targets are SDL
+// target textures.
 //
 // Render targets hold premultiplied colour (what alpha blending into a transparent target
 // gives); readTarget returns straight alpha again.
@@ -56,7 +57,7 @@ private:
         float heightPoints = 0;         // points from the bottom to the top of the output
         std::vector<Rect> clips;        // world rectangles, intersected
     };
-    SDL_Texture* upload(const Texture& tex);
+    SDL_Texture* upload(const Texture& tex, bool* opaque = nullptr);
     Vec2 toPixels(const Output& o, Vec2 world) const;
     void applyClip();
     Output frameOutput() const;
