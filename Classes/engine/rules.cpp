@@ -76,7 +76,7 @@ bool PositionStruct::IsMate() {
 namespace {
 
 // Whether chaser kind nChaser (slot of the mover) chases victim slot nVictim on sqVictim.
-// nProtected is evaluated lazily because Protected is the costly part.
+// isProtected is called only when the table needs it: Protected is the costly test.
 template <typename ProtectedFn>
 bool Chases(int nChaser, int nVictim, bool bCrossed, ProtectedFn isProtected) {
   bool bKnight = nChaser <= KNIGHT_TO, bRook = !bKnight && nChaser <= ROOK_TO;
