@@ -29,7 +29,7 @@ void Control::onEnter() {
 }
 
 void Control::addTargetWithActionForControlEvents(Ref* target, Handler handler, ControlEvent events) {
-    if (handler) targets_.push_back({target, std::move(handler), events});
+    if (handler) targets_.push_back({target, std::make_shared<Handler>(std::move(handler)), events});
 }
 
 void Control::removeTargetWithActionForControlEvents(Ref* target, ControlEvent events) {
@@ -53,7 +53,7 @@ void Control::sendActionsForControlEvents(ControlEvent events) {
         // A copy: a handler may add or remove handlers.
         auto targets = targets_;
         for (auto& t : targets)
-            if (hasEvent(t.events, e)) t.handler(this, e);
+            if (hasEvent(t.events, e)) (*t.handler)(this, e);
     }
 }
 

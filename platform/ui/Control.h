@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/scene/EventListener.h"
@@ -75,7 +76,7 @@ protected:
 private:
     struct Target {
         Ref* target;
-        Handler handler;
+        std::shared_ptr<Handler> handler;  // shared, so a handler with state keeps it across calls
         ControlEvent events;
     };
     std::vector<Target> targets_;

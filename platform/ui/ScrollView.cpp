@@ -99,7 +99,8 @@ bool ScrollView::onTouchBegan(Touch* touch, Event*) {
     touchMoved_ = false;
     animating_ = false;
     velocity_ = {};
-    lastMove_ = {};
+    dragVelocity_ = {};
+    lastFrameOffset_ = getContentOffset();
     return true;
 }
 
@@ -122,7 +123,6 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
     Vec2 delta = now - prev;
     if (direction_ == ScrollDirection::VERTICAL) delta.x = 0;
     if (direction_ == ScrollDirection::HORIZONTAL) delta.y = 0;
-    lastMove_ = delta;
     lastMoveTime_ = 0;
     moveContainerTo(clampOffset(getContentOffset() + delta));
 }
@@ -130,12 +130,20 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
 void ScrollView::onTouchEnded(Touch*, Event*) {
     if (!touching_) return;
     touching_ = false;
-    if (dragging_ && lastMoveTime_ < 0.1f) velocity_ = lastMove_ * 60.0f;  // the last step's speed
+    // The drag's recent speed carries on, unless the finger rested before lifting.
+    velocity_ = dragging_ && lastMoveTime_ < 0.1f ? dragVelocity_ : Vec2();
     dragging_ = false;
 }
 
 void ScrollView::step(float dt) {
     lastMoveTime_ += dt;
+    if (touching_) {
+        // Speed of the drag, smoothed over the last frames, however many moves a frame brings.
+        Vec2 now = getContentOffset();
+        if (dragging_ && dt > 0) dragVelocity_ = dragVelocity_ * 0.5f + ((now - lastFrameOffset_) * (1.0f / dt)) * 0.5f;
+        lastFrameOffset_ = now;
+        return;
+    }
     if (animating_) {
         animTime_ += dt;
         float t = std::min(1.0f, animTime_ / kAnimatedDuration);
@@ -143,7 +151,7 @@ void ScrollView::step(float dt) {
         if (t >= 1) animating_ = false;
         return;
     }
-    if (touching_ || (velocity_.x == 0 && velocity_.y == 0)) return;
+    if (velocity_.x == 0 && velocity_.y == 0) return;
     Vec2 before = getContentOffset();
     Vec2 after = clampOffset(before + velocity_ * dt);
     moveContainerTo(after);

@@ -64,7 +64,8 @@ protected:
     bool touchEnabled_ = true;
     bool touching_ = false, dragging_ = false, touchMoved_ = false;
     Vec2 velocity_;        // points a second, after release
-    Vec2 lastMove_;        // last drag step
+    Vec2 dragVelocity_;    // points a second, while dragging
+    Vec2 lastFrameOffset_;
     float lastMoveTime_ = 0;
     bool animating_ = false;
     Vec2 animFrom_, animTo_;

@@ -210,6 +210,16 @@ TEST_F(ButtonTest, SizeTitleAndHandlersThatRemoveTheButton) {
     button_->setEnabled(true);
     EXPECT_EQ(button_->getTitleLabel()->getString(), "OK");
 
+    // A handler keeps its own state from one event to the next.
+    int seen = 0;
+    button_->addTargetWithActionForControlEvents(this_, [&seen, count = 0](Ref*, ControlEvent) mutable { seen = ++count; },
+                                                 ControlEvent::TOUCH_UP_INSIDE);
+    for (int i = 0; i < 3; ++i) {
+        input()->touchBegan(0, {50, 50});
+        input()->touchEnded(0, {50, 50});
+    }
+    EXPECT_EQ(seen, 3);
+
     // A handler that removes its button (a popup closing itself) is safe.
     int closed = 0;
     Ref* owner = reinterpret_cast<Ref*>(&closed);

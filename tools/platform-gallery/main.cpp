@@ -130,6 +130,13 @@ public:
             button->setTitleColorForState({150, 150, 150}, ControlState::DISABLED);
             button->setPreferredSize({220, 58});
             button->setPosition(24 + 110 + i * 240, yb);
+            if (i == 0) {
+                // Taps count on the first button, to try the window's input.
+                ControlButton* b = button.get();
+                button->addTargetWithActionForControlEvents(this, [b, taps = 0](Ref*, ControlEvent) mutable {
+                    b->setTitleForState("Tapped " + std::to_string(++taps), ControlState::NORMAL);
+                }, ControlEvent::TOUCH_UP_INSIDE);
+            }
             if (i == 1) button->setHighlighted(true);
             if (i == 2) button->setEnabled(false);
             addChild(button);
