@@ -51,7 +51,10 @@ public:
     void show(int seconds) {
         if (seconds == shown_) return;
         shown_ = seconds;
-        count_->setString("Sponsored break: your reward comes in " + std::to_string(seconds) + " s");
+        const std::string n = std::to_string(seconds);
+        count_->setString(Application::getCurrentLanguage() == LanguageType::CHINESE
+                              ? "赞助时间：" + n + " 秒后获得奖励"
+                              : "Sponsored break: your reward comes in " + n + " s");
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/ScrollView.h"
 #include "platform/video/Renderer.h"
 
 namespace plat {
@@ -17,6 +18,22 @@ Rect transformedBounds(const Affine& t, Rect r) {
         y1 = std::max(y1, q.y);
     }
     return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool isPointInsideAncestorClips(const Node* node, Vec2 worldPoint) {
+    for (const Node* n = node ? node->getParent() : nullptr; n; n = n->getParent()) {
+        Rect clip;
+        if (auto* c = dynamic_cast<const ClippingRectangleNode*>(n)) {
+            if (!c->isClippingEnabled()) continue;
+            clip = c->getClippingRegion();
+        } else if (auto* v = dynamic_cast<const ScrollView*>(n)) {
+            clip = Rect(0, 0, v->getViewSize().width, v->getViewSize().height);
+        } else {
+            continue;
+        }
+        if (!clip.containsPoint(n->convertToNodeSpace(worldPoint))) return false;
+    }
+    return true;
 }
 
 RefPtr<ClippingRectangleNode> ClippingRectangleNode::create() {

@@ -27,4 +27,9 @@ protected:
 // The screen-aligned bounds of a local rectangle under a transform.
 Rect transformedBounds(const Affine& t, Rect local);
 
+// Whether a world point lies inside every clip above a node (clipping rectangles and scroll
+// views): a touch handler of a node inside a list calls it so that the part of a row scrolled
+// out of view cannot be touched.
+bool isPointInsideAncestorClips(const Node* node, Vec2 worldPoint);
+
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/bridge/DesktopActivity.h"
 #include "platform/bridge/DesktopJavaSide.h"
 #include "platform/bridge/DeviceId.h"
 #include "platform/bridge/JavaBridge.h"
@@ -309,6 +310,42 @@ TEST(DesktopJavaSideTest, ExitByUserCallsTheExitHandler) {
     side.setExitHandler([&] { ++exits; });
     EXPECT_TRUE(bridge.callStatic(java::kActivity, "ExitByUser", "()V"));
     EXPECT_EQ(exits, 1);
+}
+
+TEST(ActivityOptionsTest, CommandLinesAreParsedOrRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        std::string screenshot;
+        long frames;
+        bool headless;
+    } cases[] = {
+        {{}, true, "", -1, false},
+        {{"--screenshot", "a.png"}, true, "a.png", 1, false},
+        {{"--screenshot", "a.png", "--frames", "30"}, true, "a.png", 30, false},
+        {{"--headless", "--frames", "5"}, true, "", 5, true},
+        {{"--frames", "0"}, false, "", -1, false},
+        {{"--frames", "12x"}, false, "", -1, false},
+        {{"--frames"}, false, "", -1, false},
+        {{"--screenshot"}, false, "", -1, false},
+        {{"--window-size", "10"}, false, "", -1, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> storage = {"prog"};
+        storage.insert(storage.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : storage) argv.push_back(a.data());
+        ActivityOptions o;
+        std::string error;
+        bool ok = ActivityOptions::parse(static_cast<int>(argv.size()), argv.data(), o, error);
+        std::string line = storage.size() > 1 ? storage[1] : "(none)";
+        EXPECT_EQ(ok, c.ok) << line;
+        EXPECT_EQ(error.empty(), c.ok) << line;
+        if (!c.ok) continue;
+        EXPECT_EQ(o.screenshot, c.screenshot) << line;
+        EXPECT_EQ(o.frames, c.frames) << line;
+        EXPECT_EQ(o.headless, c.headless) << line;
+    }
 }
 
 TEST(DesktopJavaSideDeathTest, ExitByUserWithoutAHandlerOrEventLoopEndsTheProgram) {

@@ -1,5 +1,6 @@
 // Table and scroll views, buttons driven by injected touches, and the timeline player.
 #include "platform/scene/EventDispatcher.h"
+#include "platform/ui/ClippingRectangleNode.h"
 #include "platform/ui/ControlButton.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TableView.h"
@@ -111,6 +112,19 @@ TEST_F(TableTest, DraggingScrollsWithInertiaAndTellsThatTheTouchScrolled) {
     input()->touchBegan(0, {50, 50});
     input()->touchEnded(0, {50, 50});
     EXPECT_FALSE(table_->isTouchMoved());
+}
+
+TEST_F(TableTest, PartsOfRowsScrolledOutOfViewCannotBeTouched) {
+    table_->setContentOffset(Vec2(0, -4775));  // row 0 (175..225) half above the top edge at 200
+    TableViewCell* row0 = table_->cellAtIndex(0);
+    ASSERT_NE(row0, nullptr);
+    auto button = Sprite::createWithSpriteFrameName("red.png");
+    button->setScale(10);
+    button->setPosition(50, 25);
+    row0->addChild(button);
+    EXPECT_TRUE(isPointInsideAncestorClips(button.get(), {50, 190}));   // the visible half
+    EXPECT_FALSE(isPointInsideAncestorClips(button.get(), {50, 210}));  // the hidden half
+    EXPECT_TRUE(button->hitTest({50, 210})) << "the node itself would claim it";
 }
 
 TEST_F(TableTest, DraggingStopsAtTheEnds) {
