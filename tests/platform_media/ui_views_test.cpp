@@ -1,5 +1,6 @@
 // Table and scroll views, buttons driven by injected touches, and the timeline player.
 #include "platform/scene/EventDispatcher.h"
+#include "platform/scene/EventListener.h"
 #include "platform/ui/ClippingRectangleNode.h"
 #include "platform/ui/ControlButton.h"
 #include "platform/ui/Sprite.h"
@@ -125,6 +126,36 @@ TEST_F(TableTest, PartsOfRowsScrolledOutOfViewCannotBeTouched) {
     EXPECT_TRUE(isPointInsideAncestorClips(button.get(), {50, 190}));   // the visible half
     EXPECT_FALSE(isPointInsideAncestorClips(button.get(), {50, 210}));  // the hidden half
     EXPECT_TRUE(button->hitTest({50, 210})) << "the node itself would claim it";
+}
+
+TEST_F(TableTest, ARowButtonThatReloadsTheTableFromItsOwnTouchIsSafe) {
+    // A delete button in row 0 removes the row and reloads, which takes its cell away.
+    TableViewCell* row0 = table_->cellAtIndex(0);
+    ASSERT_NE(row0, nullptr);
+    auto button = Sprite::createWithSpriteFrameName("red.png");
+    button->setScale(10);
+    button->setPosition(50, 25);
+    row0->addChild(button);
+    auto listener = EventListenerTouchOneByOne::create();
+    Sprite* raw = button.get();
+    listener->onTouchBegan = [raw](Touch* t, Event*) { return raw->hitTest(t->getLocation()); };
+    int deleted = 0;
+    listener->onTouchEnded = [&](Touch*, Event*) {
+        --rows_.rows;
+        ++deleted;
+        table_->reloadData();
+    };
+    input()->addEventListenerWithSceneGraphPriority(listener, raw);
+    button.reset();
+    input()->touchBegan(0, {50, 175});
+    input()->touchEnded(0, {50, 175});
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(table_->numberOfCells(), 99);
+    step();
+    // The reused cell came back without the old button: a second tap does nothing.
+    input()->touchBegan(0, {50, 175});
+    input()->touchEnded(0, {50, 175});
+    EXPECT_EQ(deleted, 1);
 }
 
 TEST_F(TableTest, DraggingStopsAtTheEnds) {
