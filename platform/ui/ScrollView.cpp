@@ -45,6 +45,9 @@ void ScrollView::onEnter() {
 
 void ScrollView::onExit() {
     unschedule("scrollview.step");
+    // A touch that was under way when the view left ends with it.
+    touching_ = dragging_ = false;
+    velocity_ = {};
     Node::onExit();
 }
 
