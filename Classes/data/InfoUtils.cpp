@@ -108,9 +108,13 @@ InfoUtils::Info& InfoUtils::getInfo(const std::string& group) {
         info.values = plat::valueMapFromPlistData(bytes);
         switch (checkGroupBytes(info.tokenKey, bytes)) {
             case FileCheck::Valid: {
-                // Only the token of a completed write remains; the previous one goes with
-                // the settings store's next flush.
-                plat::UserDefault::getInstance()->deleteValueForKey(previousTokenKey(info.tokenKey));
+                // A write completed but was killed before it dropped the token of the file it
+                // replaced: drop it now.
+                auto* settings = plat::UserDefault::getInstance();
+                if (!settings->getStringForKey(previousTokenKey(info.tokenKey), "").empty()) {
+                    settings->deleteValueForKey(previousTokenKey(info.tokenKey));
+                    settings->flush();
+                }
                 break;
             }
             case FileCheck::ValidPrevious: {
@@ -180,8 +184,10 @@ bool InfoUtils::writeGroup(Info& info) {
         restoreTokens(*settings, info.tokenKey, oldToken);
         return false;
     }
-    // The old file is gone, so its token is no longer needed; it leaves the settings file
-    // with their next flush.
+    // The old file is gone: its token goes too, at once, so that a copy of the replaced file
+    // put back later is not accepted. Killed before this flush, the group still reads as
+    // after the write (the new file matches the main token).
     settings->deleteValueForKey(previousKey);
+    settings->flush();
     return true;
 }

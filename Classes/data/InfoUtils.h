@@ -8,6 +8,8 @@
 // (with the token of the file it replaces kept under "VarneshInfo<group>.previous") before the
 // new file is renamed into place, and loading accepts the file matching either token. After a
 // restart a group therefore reads as it was just before or just after the interrupted write.
+// Once the new file is in place the previous token is dropped and flushed at once, so the
+// replaced file is never accepted again.
 //
 // Main thread only; nothing here is locked.
 #pragma once

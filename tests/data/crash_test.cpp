@@ -105,6 +105,9 @@ TEST_P(StoreCrash, KilledWriteLeavesTheGroupJustBeforeOrJustAfter) {
     EXPECT_EQ(store().stringForKey(store::kGroupBase, store::kCoins), renamed ? "after" : "before");
     EXPECT_EQ(store().stringForKey(store::kGroupBase, "other"), "untouched");
     EXPECT_EQ(store().stringForKey(store::kGroupGame, store::kCoins), "before");
+    // Loading settled the tokens on disk: only the one of the file in place is left.
+    const auto settings = plat::FileUtils::getInstance()->getValueMapFromFile(home() + "UserDefault.plist");
+    EXPECT_EQ(settings.count(InfoUtils::previousTokenKey("VarneshInfoBase")), 0u);
 
     // The store goes on normally after the crash, and the crash's debris is gone.
     ASSERT_TRUE(store().setStringForKey(store::kGroupBase, store::kCoins, "later"));
@@ -125,6 +128,26 @@ TEST_F(StoreKill, UninterruptedWriterStoresItsValue) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     restart();
     EXPECT_EQ(store().stringForKey(store::kGroupBase, store::kCoins), "after");
+}
+
+// A completed write leaves only its own token behind, so the file it replaced is not accepted
+// again: restoring a copy taken before the write reads as empty. The writer exits without the
+// settings store's closing flush, as a process that is killed after its write does.
+TEST_F(StoreKill, FileReplacedByACompletedWriteIsNotAcceptedAgain) {
+    ASSERT_TRUE(store().setStringForKey(store::kGroupBase, store::kCoins, "before"));
+    restart();
+    const std::string before = readFile(groupFile(store::kGroupBase));
+
+    Writer writer({"once", "-1", store::kGroupBase, store::kCoins, "after"});
+    ASSERT_TRUE(writer.started());
+    const int status = writer.wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto settings = plat::FileUtils::getInstance()->getValueMapFromFile(home() + "UserDefault.plist");
+    EXPECT_EQ(settings.count(InfoUtils::previousTokenKey("VarneshInfoBase")), 0u);
+
+    writeFile(groupFile(store::kGroupBase), before);
+    restart();
+    EXPECT_TRUE(store().getInfo(store::kGroupBase).values.empty());
 }
 
 // Kills a writer at random moments, inside the platform's file and settings writes as well.
