@@ -3,10 +3,12 @@
 # entry decrypts with `openssl enc` given the build's key and vector, and the token is md5sum
 # of the file followed by the device identifier.
 #
-#   interop.sh <varnesh-data> <key-hex> <iv-hex>
+#   interop.sh <varnesh-data> <cipher-file>
+# The cipher file holds the key and the vector in hexadecimal, separated by a space.
 set -euo pipefail
 
-tool=$1 key=$2 iv=$3
+tool=$1
+read -r key iv <"$2"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export VARNESH_HOME=$home
