@@ -50,7 +50,7 @@ TEST_F(PositionTest, FenOddInput) {
       {"4k4/9/9/9/9/9/9/9/9/4K4/b", 1, 2},          // side right after the tenth "/"
       {"4k4/9/9/9/9/9/9/9/9/4K4/9/9/RRR w", 0, 2},  // rows beyond the tenth are not read
       {"PPPPPPP/9/9/9/9/9/9/9/9/9 w", 0, 5},         // only five pawns fit
-      {"4kX4/9/9/9/9/9/9/9/9/4K4 w", 0, 2},          // unknown letter: ignored, x not moved
+      {"4kX4/9/9/9/9/9/9/9/9/4K4 w", 0, 2},          // unknown letter: no piece, one point
       {"RNBAKABNRRRR/9/9/9/9/9/9/9/9/9 w", 0, 9},    // letters beyond file i are ignored
       {"1/2/3 b", 1, 0},
       {"\x01\x7f\xff~~ b", 1, 0},
@@ -66,6 +66,20 @@ TEST_F(PositionTest, FenOddInput) {
     ExpectConsistent(pos);
   }
   EXPECT_EQ(Load("9K/9/9/9/9/9/9/9/9/9 w").ucpcSquares[COORD_XY(11, 3)], 16);
+  // A letter that names no piece still takes its point; any other character takes none.
+  struct Square {
+    const char *szFen;
+    int x, pc;
+  };
+  const Square squares[] = {
+      {"Xk7/9/9/9/9/9/9/9/9/9 w", 4, 32},
+      {"xK7/9/9/9/9/9/9/9/9/9 w", 4, 16},
+      {"-0.k8/9/9/9/9/9/9/9/9/9 w", 3, 32},
+      {"2Ek6/9/9/9/9/9/9/9/9/9 w", 6, 32},  // "E" is a bishop
+  };
+  for (const Square &c : squares) {
+    EXPECT_EQ(Load(c.szFen).ucpcSquares[COORD_XY(c.x, 3)], c.pc) << c.szFen;
+  }
   lpPos->FromFen(nullptr);
   EXPECT_EQ(lpPos->dwBitPiece, 0u);
 }
@@ -113,6 +127,13 @@ TEST_F(PositionTest, MakeUndoRestoresEveryBit) {
     EXPECT_EQ(pos.LastMove().CptDrw > 0, c.bCapture) << c.szMove;
     EXPECT_EQ(pos.LastMove().ChkChs > 0, c.bCheck) << c.szMove;
     EXPECT_EQ(static_cast<int32_t>(pos.LastMove().dwmv) > 0x00FFFFFF, c.bCheck);
+    // The word is the move, then CptDrw in bits 16..23 and ChkChs in bits 24..31.
+    MoveStruct mvs = pos.LastMove();
+    EXPECT_EQ(mvs.dwmv, static_cast<uint32_t>(mv) | (uint32_t(uint8_t(mvs.CptDrw)) << 16) |
+                            (uint32_t(uint8_t(mvs.ChkChs)) << 24));
+    if (c.bCapture) {
+      EXPECT_EQ(mvs.CptDrw, lpBefore->ucpcSquares[DST(mv)]) << c.szMove;
+    }
     pos.UndoMakeMove();
     EXPECT_TRUE(SameRecord(pos, *lpBefore)) << c.szFen << " " << c.szMove;
   }
@@ -179,6 +200,16 @@ TEST_F(PositionTest, NoCaptureCounter) {
   EXPECT_EQ(pos.LastMove().CptDrw, -3);
   ASSERT_TRUE(Play(pos, "d4a4"));
   EXPECT_EQ(pos.LastMove().CptDrw, -4);
+
+  // A position loaded in check records its checker in the reset entry, so the answer to that
+  // check holds the counter at 0.
+  PositionStruct &posCheck = Load("3k5/9/9/9/9/9/9/9/9/3R1K3 b");
+  EXPECT_EQ(posCheck.LastMove().ChkChs, 23);
+  EXPECT_EQ(posCheck.LastMove().wmv, 0);
+  ASSERT_TRUE(Play(posCheck, "d9e9"));
+  EXPECT_EQ(posCheck.LastMove().CptDrw, 0);
+  ASSERT_TRUE(Play(posCheck, "d0d1"));
+  EXPECT_EQ(posCheck.LastMove().CptDrw, -1);
 
   // Once -100 is reached it stays there; IsDraw reports it.
   PositionStruct &pos2 = Load("3k5/9/9/9/9/9/9/9/9/R3K4 w");
@@ -253,6 +284,18 @@ TEST_F(PositionTest, MirrorReflectsBoardAndHistory) {
   // Mirroring twice gives the original record.
   lpMirror->Mirror();
   EXPECT_TRUE(SameRecord(*lpMirror, pos));
+
+  // A null move in the history is undone and made again as a null move.
+  pos.NullMove();
+  ASSERT_TRUE(Play(pos, "a3a4"));
+  auto lpNull = std::make_unique<PositionStruct>(pos);
+  lpNull->Mirror();
+  ExpectConsistent(*lpNull);
+  EXPECT_EQ(lpNull->nMoveNum, 6);
+  EXPECT_EQ(lpNull->rbsList[4].mvs.dwmv, 0u);
+  EXPECT_EQ(lpNull->rbsList[5].mvs.wmv, MOVE_MIRROR(Iccs("a3a4")));
+  lpNull->Mirror();
+  EXPECT_TRUE(SameRecord(*lpNull, pos));
 }
 
 }  // namespace

@@ -194,6 +194,29 @@ TEST(Rc4, PublishedKeystream) {
   EXPECT_EQ(rc4.NextLong(), 0x81779FEBu);  // the first four bytes, least significant first
 }
 
+// The search's stream is keyed by four zero bytes and the low 32 bits of the clock in
+// milliseconds, least significant byte first.
+TEST(Rc4, RandomSeedIsTheClockInMilliseconds) {
+  int64_t tBefore = GetTime();
+  RC4Struct rc4;
+  rc4.InitRand();
+  int64_t tAfter = GetTime();
+  ASSERT_LE(tBefore, tAfter);
+  uint8_t ucStream[16];
+  for (uint8_t &uc : ucStream) uc = rc4.NextByte();
+  bool bFound = false;
+  for (int64_t t = tBefore; t <= tAfter && !bFound; t++) {
+    uint32_t dwTime = static_cast<uint32_t>(t);
+    const uint8_t ucKey[8] = {0, 0, 0, 0, static_cast<uint8_t>(dwTime), static_cast<uint8_t>(dwTime >> 8),
+                              static_cast<uint8_t>(dwTime >> 16), static_cast<uint8_t>(dwTime >> 24)};
+    RC4Struct rc4Time;
+    rc4Time.Init(ucKey, 8);
+    bFound = true;
+    for (uint8_t uc : ucStream) bFound = bFound && rc4Time.NextByte() == uc;
+  }
+  EXPECT_TRUE(bFound) << "no clock reading between " << tBefore << " and " << tAfter;
+}
+
 TEST(PreGenTables, ReproducibleAndPreEvalCleared) {
   PreGenInit();
   auto lpFirst = std::make_unique<PreGenStruct>(PreGen);
@@ -204,15 +227,35 @@ TEST(PreGenTables, ReproducibleAndPreEvalCleared) {
   EXPECT_EQ(PreEval.ucvlWhitePieces[3][0x55], 0);
   EXPECT_EQ(PreEval.vlAdvanced, 0);
 
-  // The keys are the zero-key RC4 stream in the documented order.
+  engine_test::InitTables();
+}
+
+// The opening book names positions by these keys, so their order in the stream is fixed: the
+// player key first, then type by type (outer) and square by square (inner), off-board squares
+// included, each triple drawn as key, lock 0, lock 1.
+TEST(PreGenTables, KeysAreTheZeroKeyStreamInTableOrder) {
+  PreGenInit();
   RC4Struct rc4;
   rc4.InitZero();
-  ZobristStruct zobr;
-  zobr.InitRC4(rc4);
-  EXPECT_EQ(zobr.dwKey, PreGen.zobrPlayer.dwKey);
-  EXPECT_EQ(zobr.dwLock1, PreGen.zobrPlayer.dwLock1);
-  zobr.InitRC4(rc4);
-  EXPECT_EQ(zobr.dwLock0, PreGen.zobrTable[0][0].dwLock0);
+  auto expectNext = [&rc4](const ZobristStruct &zobr, const char *szWhat, int pt, int sq) {
+    uint32_t dwKey = rc4.NextLong(), dwLock0 = rc4.NextLong(), dwLock1 = rc4.NextLong();
+    EXPECT_EQ(zobr.dwKey, dwKey) << szWhat << " [" << pt << "][" << sq << "]";
+    EXPECT_EQ(zobr.dwLock0, dwLock0) << szWhat << " [" << pt << "][" << sq << "]";
+    EXPECT_EQ(zobr.dwLock1, dwLock1) << szWhat << " [" << pt << "][" << sq << "]";
+    return zobr.dwKey == dwKey && zobr.dwLock0 == dwLock0 && zobr.dwLock1 == dwLock1;
+  };
+  ASSERT_TRUE(expectNext(PreGen.zobrPlayer, "zobrPlayer", 0, 0));
+  for (int pt = 0; pt < 14; pt++) {
+    for (int sq = 0; sq < 256; sq++) {
+      ASSERT_TRUE(expectNext(PreGen.zobrTable[pt][sq], "zobrTable", pt, sq));
+    }
+  }
+  // A zero key of any length gives the same permutation; InitZero is that stream.
+  RC4Struct rc4Long;
+  const uint8_t ucZeros[16] = {};
+  rc4Long.Init(ucZeros, 16);
+  rc4.InitZero();
+  for (int i = 0; i < 64; i++) ASSERT_EQ(rc4.NextByte(), rc4Long.NextByte()) << i;
   engine_test::InitTables();
 }
 

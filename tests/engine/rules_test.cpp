@@ -212,6 +212,22 @@ TEST_F(RulesTest, MutualShufflingDraws) {
   EXPECT_EQ(lpPos->DrawValue(), 20);
 }
 
+TEST_F(RulesTest, CaptureEndsTheRepetitionWalk) {
+  // No position before a capture can recur, so only a key collision could match one. Forge
+  // such a collision: the entry of ply 2, made by the side now to move, is given the current
+  // key. The walk must stop at the capture of ply 3 and never reach it.
+  Load("3k5/9/9/9/9/p8/P8/9/9/R3K4 w");
+  ASSERT_TRUE(Play("a0a1 d9d8 a3a4 d8d9 a1a2"));
+  ASSERT_GT(lpPos->rbsList[3].mvs.CptDrw, 0);
+  EXPECT_EQ(lpPos->RepStatus(1), 0);
+  lpPos->rbsList[2].zobr = lpPos->zobr;
+  lpPos->ucRepHash[lpPos->zobr.dwKey & 4095] = 1;
+  EXPECT_EQ(lpPos->RepStatus(1), 0) << "a position before the capture was compared";
+  // The same forgery after the capture is found: the walk itself works.
+  lpPos->rbsList[4].zobr = lpPos->zobr;
+  EXPECT_EQ(lpPos->RepStatus(1), 1);
+}
+
 TEST_F(RulesTest, NullMoveEndsTheRepetitionWalk) {
   Load("3k5/9/9/9/9/9/9/9/9/R3K4 w");
   ASSERT_TRUE(Play("a0a1 d9d8 a1a0 d8d9"));
