@@ -8,6 +8,14 @@ namespace {
 
 constexpr float kMutedEffectsVolume = 0.001f;
 
+AudioEngine* instance = nullptr;
+
+// Ids of the effects started by playEffect, oldest first: one list for the whole process.
+std::deque<AudioEngine::StartedEffect>& startedList() {
+    static std::deque<AudioEngine::StartedEffect> started;
+    return started;
+}
+
 plat::SimpleAudioPlayer* player() {
     AudioEngine::getInstance();
     return plat::SimpleAudioPlayer::getInstance();
@@ -18,16 +26,22 @@ std::string fileOf(const std::string& name) { return name + ".mp3"; }
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
-    // Lives for the process, like the player it drives.
-    static AudioEngine* instance = [] {
+    static const bool resolverInstalled = [] {
         // Sound files are resources, found through the search paths ("sound").
         plat::SimpleAudioPlayer::getInstance()->setPathResolver([](const std::string& file) {
             std::string path = plat::FileUtils::getInstance()->fullPathForFilename(file);
             return path.empty() ? file : path;
         });
-        return new AudioEngine();
+        return true;
     }();
+    (void)resolverInstalled;
+    if (!instance) instance = new AudioEngine();
     return instance;
+}
+
+void AudioEngine::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& name) { player()->preloadBackgroundMusic(fileOf(name)); }
@@ -58,13 +72,13 @@ void AudioEngine::preloadEffect(const std::string& name) { player()->preloadEffe
 void AudioEngine::unloadEffect(const std::string& name) { player()->unloadEffect(fileOf(name)); }
 
 unsigned int AudioEngine::playEffect(const std::string& name, float volume) {
-    AudioEngine* self = getInstance();
-    if (self->started_.size() >= kMaxTrackedEffects) {
-        stopEffect(self->started_.front().id);
-        self->started_.pop_front();
+    auto& started = startedList();
+    if (started.size() >= kMaxTrackedEffects) {
+        stopEffect(started.front().id);
+        started.pop_front();
     }
     const unsigned int id = player()->playEffect(fileOf(name), false, 1.0f, 0.0f, volume);
-    self->started_.push_back({id, name});
+    started.push_back({id, name});
     return id;
 }
 
@@ -95,4 +109,4 @@ void AudioEngine::pauseAllEffects() { player()->pauseAllEffects(); }
 
 void AudioEngine::resumeAllEffects() { player()->resumeAllEffects(); }
 
-const std::deque<AudioEngine::StartedEffect>& AudioEngine::startedEffects() { return getInstance()->started_; }
+const std::deque<AudioEngine::StartedEffect>& AudioEngine::startedEffects() { return startedList(); }

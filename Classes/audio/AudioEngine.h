@@ -23,6 +23,10 @@ public:
     static constexpr std::clock_t kRepeatGuardTicks = 500001;
 
     static AudioEngine* getInstance();
+    // Drops the singleton: the next getInstance() starts with the initial fields (switches on,
+    // volumes 1, no repeat guard). The player keeps its volumes, and the list of started
+    // effects is the process's, so the cap still covers effects started before.
+    static void destroyInstance();
 
     static void preloadBackgroundMusic(const std::string& name);
     static void playBackgroundMusic(const std::string& name, float volume);
@@ -46,7 +50,7 @@ public:
     static void pauseAllEffects();
     static void resumeAllEffects();
 
-    // The tracked effects, oldest first (for the screens' tests and diagnostics).
+    // The tracked effects of the process, oldest first (for the screens' tests and diagnostics).
     static const std::deque<StartedEffect>& startedEffects();
 
     float musicVolume = 1.0f;
@@ -57,5 +61,4 @@ public:
 
 private:
     AudioEngine() = default;
-    std::deque<StartedEffect> started_;
 };

@@ -96,6 +96,27 @@ TEST_F(Audio, MusicStartedWhileDisabledIsSilentUntilEnabled) {
     EXPECT_TRUE(AudioEngine::isBackgroundMusicPlaying());
 }
 
+TEST_F(Audio, DestroyedSingletonStartsAfreshAndTheCapStillCoversOlderEffects) {
+    for (std::size_t i = 0; i < AudioEngine::kMaxTrackedEffects; ++i) AudioEngine::playEffect("click", 1.0f);
+    ASSERT_TRUE(AudioEngine::playEffectOneByOne("undo", 1.0f));
+    const unsigned int oldest = AudioEngine::startedEffects().front().id;
+    AudioEngine::setEffectsEnable(false);
+    AudioEngine::playBackgroundMusic("bgm", 0.5f);
+
+    ASSERT_TRUE(player().isEffectPlaying(oldest));
+
+    AudioEngine::destroyInstance();
+    const AudioEngine& fresh = *AudioEngine::getInstance();
+    EXPECT_TRUE(fresh.bEffectsEnable);
+    EXPECT_TRUE(fresh.bMusicEnable);
+    EXPECT_FLOAT_EQ(fresh.musicVolume, 1.0f);
+    EXPECT_FLOAT_EQ(fresh.effectsVolume, 1.0f);
+    EXPECT_TRUE(fresh.lastPlayed.empty());
+    ASSERT_EQ(AudioEngine::startedEffects().size(), 16u);
+    AudioEngine::playEffect("put", 1.0f);
+    EXPECT_FALSE(player().isEffectPlaying(oldest));
+}
+
 TEST_F(Audio, ClickSoundIsTheClickEffectAtFullVolume) {
     CommonUtils::playClickSound();
     const auto& started = AudioEngine::startedEffects();
