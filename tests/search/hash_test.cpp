@@ -173,4 +173,10 @@ TEST_F(HashTest, MoveStableStopsAtCapturesAndRefusedMoves) {
   EXPECT_EQ(pinned.nMoveNum, 1);
 }
 
+TEST(HashTableSize, ScaleOutsideItsRangeStopsTheProgram) {
+  // The table is 64 bytes (one cache line) to 1 GiB; anything else is a programming error.
+  EXPECT_DEATH(NewHash(5), "\\(6\\) <= \\(nHashScale\\) && \\(nHashScale\\) <= \\(30\\)");
+  EXPECT_DEATH(NewHash(31), "nHashScale");
+}
+
 }  // namespace

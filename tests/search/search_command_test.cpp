@@ -82,7 +82,9 @@ TEST_F(SearchCommands, DecidedScoresAreMateInMoves) {
     ASSERT_FALSE(infos.empty());
     EXPECT_NE(infos.back().find(std::string(" score ") + c.score + " "), std::string::npos)
         << infos.back();
-    if (c.bestmove != nullptr) EXPECT_GE(IndexOf(out, c.bestmove), 0);
+    if (c.bestmove != nullptr) {
+      EXPECT_GE(IndexOf(out, c.bestmove), 0);
+    }
     EXPECT_EQ(Matching(out, "bestmove .*").size(), 1u);
   }
 }

@@ -156,20 +156,32 @@ TEST_F(SearchTest, DistancesCountFromTheRootAfterALongGame) {
   EXPECT_GT(SearchRun.nCheckNodes, 100);
 }
 
-TEST_F(SearchTest, BookMoveIsPlayedUnlessItRepeats) {
-  const char *fen = "r3k4/9/9/9/9/9/9/9/9/R2K5 w";
-  std::string path = ::testing::TempDir() + "search_test_book";
-  auto writeBook = [&](const PositionStruct &pos, const char *mv) {
-    BookStruct bk{pos.zobr.dwLock1, static_cast<uint16_t>(Iccs(mv)), 10};
+// The book step on one-record books written for the position under test.
+class SearchBookTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    std::snprintf(Search.szBookPath, sizeof(Search.szBookPath), "%s", path.c_str());
+  }
+  void TearDown() override {
+    std::remove(path.c_str());
+    Search.szBookPath[0] = '\0';
+    SearchTest::TearDown();
+  }
+  void WriteBook(const PositionStruct &pos, const char *mv, uint16_t wWeight) {
+    BookStruct bk{pos.zobr.dwLock1, static_cast<uint16_t>(Iccs(mv)), wWeight};
     std::FILE *fp = std::fopen(path.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
     ASSERT_EQ(std::fwrite(&bk, sizeof(bk), 1, fp), 1u);
     std::fclose(fp);
-  };
-  std::snprintf(Search.szBookPath, sizeof(Search.szBookPath), "%s", path.c_str());
+  }
+  const std::string path = ::testing::TempDir() + "search_test_book";
+};
 
+TEST_F(SearchBookTest, BookMoveIsPlayedUnlessItRepeats) {
+  const char *fen = "r3k4/9/9/9/9/9/9/9/9/R2K5 w";
   PositionStruct &pos = Load(fen);
-  writeBook(pos, "a0a3");
+  WriteBook(pos, "a0a3", 10);
   SearchMain(3);
   EXPECT_EQ(Search.mvResult, Iccs("a0a3"));
   EXPECT_TRUE(iterations.depths.empty());  // no search
@@ -182,12 +194,34 @@ TEST_F(SearchTest, BookMoveIsPlayedUnlessItRepeats) {
     ASSERT_TRUE(Search.pos.MakeMove(Iccs(mv))) << mv;
   }
   ASSERT_EQ(Search.pos.RepStatus(3), 0);
-  writeBook(Search.pos, "a0a1");
+  WriteBook(Search.pos, "a0a1", 10);
   SearchMain(2);
   EXPECT_EQ(iterations.depths, (std::vector<int>{1, 2}));
   EXPECT_TRUE(Playable(Search.pos, Search.mvResult));
-  std::remove(path.c_str());
-  Search.szBookPath[0] = '\0';
+}
+
+TEST_F(SearchBookTest, UnplayableBookEntryIsPassedOver) {
+  struct Case {
+    const char *name, *fen, *mv;
+    uint16_t wWeight;
+  };
+  const std::vector<Case> cases = {
+      // The pinned rook's step aside passes the movement rules but exposes the king.
+      {"move exposes the own king", "4k4/9/9/9/9/9/9/4r4/4R4/4K4 w", "e1d1", 10},
+      // Weights that sum to 0 give no choice to draw from.
+      {"weights sum to zero", "r3k4/9/9/9/9/9/9/9/9/R2K5 w", "a0a3", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    iterations = {};
+    PositionStruct &pos = Load(c.fen);
+    WriteBook(pos, c.mv, c.wWeight);
+    BookStruct bks[MAX_BOOK_MOVES];
+    ASSERT_EQ(GetBookMoves(pos, Search.szBookPath, bks), 1);  // the entry is found
+    SearchMain(2);
+    EXPECT_EQ(iterations.depths, (std::vector<int>{1, 2}));  // and the search runs instead
+    EXPECT_TRUE(Playable(pos, Search.mvResult));  // a move MakeMove accepts
+  }
 }
 
 TEST_F(SearchTest, ResultsAndLinesAreAlwaysLegal) {
