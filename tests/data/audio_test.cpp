@@ -1,6 +1,7 @@
 // The audio wrapper on the real player (SDL's dummy driver when there is no sound device).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "Classes/audio/AudioEngine.h"
@@ -60,6 +61,20 @@ TEST_F(Audio, RepeatGuardCountsProcessorTime) {
     }
     EXPECT_TRUE(AudioEngine::playEffectOneByOne("undo", 1.0f));
     EXPECT_EQ(AudioEngine::startedEffects().back().name, "undo");
+}
+
+TEST(AudioFreshProcess, EffectNeverPlayedStartsAtOnce) {
+    // However little processor time the process has used, a sound it never played is not
+    // held back by the guard.
+    FILE* helper = ::popen(AUDIO_FIRST_EFFECT, "r");
+    ASSERT_NE(helper, nullptr);
+    long clockBefore = -1;
+    int played = -1;
+    const int fields = std::fscanf(helper, "%ld %d", &clockBefore, &played);
+    ASSERT_EQ(::pclose(helper), 0);
+    ASSERT_EQ(fields, 2);
+    ASSERT_LT(clockBefore, AudioEngine::kRepeatGuardTicks) << "the helper used too much processor time to show it";
+    EXPECT_EQ(played, 1);
 }
 
 TEST_F(Audio, StopAllEffectsForgetsTheRepeatGuard) {
