@@ -63,8 +63,8 @@ public:
     // The first call ever records the time and answers false; later calls answer whether more
     // than eight hours have passed since then.
     static bool appInstalledRegist();
-    // Analytics reports: coins are sent per unit (integer division; a count of 0 or less is
-    // reported with 0 coins per unit).
+    // Analytics reports: coins are sent per unit (integer division; a count of 0 is reported
+    // with 0 coins per unit).
     static void exchangeLog(const std::string& name, int count, int coins);
     static void useLog(const std::string& name, int count);
     // True only when the Java side answers exactly "1".

@@ -1,5 +1,6 @@
 // CommonUtils' calls into the app's Java side (the QnUtils class), each with its default for a
 // method that cannot be found.
+#include <climits>
 #include <ctime>
 
 #include "Classes/data/CommonUtils.h"
@@ -59,8 +60,8 @@ bool CommonUtils::appInstalledRegist() {
 }
 
 void CommonUtils::exchangeLog(const std::string& name, int count, int coins) {
-    // A count of zero would divide by zero; nothing was bought per unit then.
-    const int perUnit = count > 0 ? coins / count : 0;
+    // A count of zero would divide by zero (and INT_MIN / -1 overflow): 0 coins per unit then.
+    const int perUnit = count == 0 || (count == -1 && coins == INT_MIN) ? 0 : coins / count;
     callVoid("exchange", "(Ljava/lang/String;II)V", {name, count, perUnit});
 }
 

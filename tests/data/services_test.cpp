@@ -2,6 +2,7 @@
 // when a method cannot be found.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -190,14 +191,18 @@ TEST_F(JavaSide, ReportsAndShareCarryTheirArguments) {
     CommonUtils::exchangeLog("hint", 5, 600);
     CommonUtils::exchangeLog("undo", 3, 1000);
     CommonUtils::exchangeLog("relive", 0, 600);  // no division by zero
+    CommonUtils::exchangeLog("hint", -4, 600);
+    CommonUtils::exchangeLog("hint", -1, INT_MIN);  // no overflow
     CommonUtils::useLog("undo", 1);
     CommonUtils::share(plat::Vec2(), "come and play", "", nullptr, true);
-    ASSERT_EQ(calls.size(), 5u);
+    ASSERT_EQ(calls.size(), 7u);
     EXPECT_EQ(calls[0], (std::vector<JavaArg>{std::string("hint"), 5, 120}));
     EXPECT_EQ(calls[1], (std::vector<JavaArg>{std::string("undo"), 3, 333}));
     EXPECT_EQ(calls[2], (std::vector<JavaArg>{std::string("relive"), 0, 0}));
-    EXPECT_EQ(calls[3], (std::vector<JavaArg>{std::string("undo"), 1}));
-    EXPECT_EQ(calls[4], (std::vector<JavaArg>{std::string("come and play")}));
+    EXPECT_EQ(calls[3], (std::vector<JavaArg>{std::string("hint"), -4, -150}));
+    EXPECT_EQ(calls[4], (std::vector<JavaArg>{std::string("hint"), -1, 0}));
+    EXPECT_EQ(calls[5], (std::vector<JavaArg>{std::string("undo"), 1}));
+    EXPECT_EQ(calls[6], (std::vector<JavaArg>{std::string("come and play")}));
     EXPECT_EQ(CommonUtils::getAppVersion(), "2.5");
 }
 
