@@ -66,6 +66,26 @@ void RunSearch(SearchJob job) {
 
 bool OnBoardCoords(int c, int r) { return c >= 0 && c <= 8 && r >= 0 && r <= 9; }
 
+// Whether the side to move has a move that keeps its king safe, tried without the roll-back
+// list: with the list full MakeMove refuses everything, and IsMate would call every such
+// position a mate.
+bool HasSafeMoveBeyondTheList(PositionStruct &pos) {
+  MoveStruct mvs[MAX_GEN_MOVES];
+  int nMoves = pos.GenAllMoves(mvs);
+  const ZobristStruct zobr = pos.zobr;
+  const int vlWhite = pos.vlWhite, vlBlack = pos.vlBlack;
+  for (int i = 0; i < nMoves; i++) {
+    int pcCaptured = pos.MovePiece(mvs[i].wmv);
+    bool bSafe = pos.CheckedBy(true) == 0;
+    pos.UndoMovePiece(mvs[i].wmv, pcCaptured);
+    pos.zobr = zobr;
+    pos.vlWhite = vlWhite;
+    pos.vlBlack = vlBlack;
+    if (bSafe) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int start(const char *bookPath) {
@@ -144,8 +164,9 @@ epresult move(int mv, const std::function<void(int, epresult)> &onResult) {
     // saved game, a stale hint) would corrupt the position instead of being refused.
     result = ep_illegal;
   } else if (pos.nMoveNum == MAX_MOVE_NUM) {
-    // The ply list is full: no further move can be made, which is a draw and not a mate.
-    result = ep_draw;
+    // The ply list is full: no further move can be made, which is a draw unless the side to move
+    // really has no move left.
+    result = HasSafeMoveBeyondTheList(pos) ? ep_draw : ep_mate;
   } else if (pos.IsMate()) {
     result = ep_mate;
   } else if (int nStatus = pos.RepStatus(3); nStatus > 0) {

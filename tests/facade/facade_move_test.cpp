@@ -1,12 +1,14 @@
 // tavrin::move, undo, canmove, allmoves and mvinboard on real positions.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Classes/engine/facade.h"
 #include "Classes/engine/search.h"
+#include "tests/engine/engine_test_util.h"
 #include "tools/bookgen/repertoire.h"
 
 namespace {
@@ -203,6 +205,29 @@ TEST_F(FacadeMoves, FullPlyListIsADrawNotAMate) {
   EXPECT_EQ(Search.pos.nMoveNum, MAX_MOVE_NUM);
   EXPECT_EQ(Play(cycle[3]), ep_illegal);
   EXPECT_EQ(Search.pos.nMoveNum, MAX_MOVE_NUM);
+}
+
+TEST_F(FacadeMoves, MateOnTheLastPlyOfAFullListIsAMate) {
+  // 255 rounds of king steps bring the fixture back; two more steps, then the rook mates on the
+  // 1023rd ply, which fills the list.
+  Load("4k4/R8/9/9/9/9/9/9/9/1R3K3 w");
+  const char *cycle[] = {"f0f1", "e9d9", "f1f0", "d9e9"};
+  for (int nPly = 1; nPly <= 1022; nPly++) {
+    ASSERT_NE(Play(cycle[(nPly - 1) % 4]), ep_illegal) << "ply " << nPly;
+  }
+  ASSERT_EQ(Search.pos.nMoveNum, MAX_MOVE_NUM - 1);
+  // Trying the replies leaves the record as MakeMove made it.
+  auto lpExpected = std::make_unique<PositionStruct>(Search.pos);
+  ASSERT_TRUE(lpExpected->MakeMove(IccsToMove("b0b9")));
+  EXPECT_EQ(Play("b0b9"), ep_mate);
+  EXPECT_EQ(Search.pos.nMoveNum, MAX_MOVE_NUM);
+  EXPECT_TRUE(engine_test::SameRecord(Search.pos, *lpExpected));
+  // Another last ply leaves Black its king moves: a draw.
+  tavrin::undo();
+  *lpExpected = Search.pos;
+  ASSERT_TRUE(lpExpected->MakeMove(IccsToMove("b0b1")));
+  EXPECT_EQ(Play("b0b1"), ep_draw);
+  EXPECT_TRUE(engine_test::SameRecord(Search.pos, *lpExpected));
 }
 
 TEST_F(FacadeMoves, UndoTakesBackPliesToTheStartAndNoFurther) {
