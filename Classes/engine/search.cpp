@@ -407,7 +407,8 @@ void SearchMain(int nMaxDepth) {
     if (vl > WIN_VALUE || vl < -WIN_VALUE) {
       break;
     }
-    if (BestIsOnlyMove(1 - WIN_VALUE, i)) {
+    // A stop during the only-move test ends the deepening as well.
+    if (BestIsOnlyMove(1 - WIN_VALUE, i) || Aborted()) {
       break;
     }
   }

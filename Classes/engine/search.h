@@ -28,7 +28,7 @@ struct SearchStruct {
 // State private to one search; readable for reports and tests.
 struct SearchState {
   std::atomic<bool> bAborted{false};
-  int nCheckNodes;                   // full-width nodes visited
+  int64_t nCheckNodes;               // full-width nodes visited (64 bits: analysis may run for hours)
   int64_t nQuiescNodes;              // quiescence nodes visited (reported, never checked)
   uint16_t wmvBestLine[MAX_MOVE_NUM];  // best line at the root, 0-terminated
   uint16_t wmvKillerTable[LIMIT_DEPTH][2];

@@ -98,6 +98,39 @@ TEST_F(SearchTest, OnlyMoveStopsAfterTheFirstIteration) {
   EXPECT_EQ(iterations.depths, (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(SearchTest, OnlyMoveAvoidingMateStopsDeepening) {
+  // Black's king must step to d8: after every other move White mates. Iteration 2 sees
+  // those mates, so deepening stops there with an undecided score.
+  const char *fen = "3k5/n1N6/9/9/9/6p2/9/5R3/9/5K3 b";
+  PositionStruct &pos = Load(fen);
+  SearchMain(6);
+  ASSERT_EQ(iterations.depths, (std::vector<int>{1, 2}));
+  EXPECT_LT(iterations.scores.back(), WIN_VALUE);
+  EXPECT_GT(iterations.scores.back(), -WIN_VALUE);
+  const int mvBest = Search.mvResult;
+  ASSERT_TRUE(Playable(pos, mvBest));
+
+  // Checked on its own: after each alternative White mates, after the best move White cannot.
+  MoveStruct mvs[MAX_GEN_MOVES];
+  int nMoves = Load(fen).GenAllMoves(mvs);
+  int nAlternatives = 0;
+  for (int i = 0; i < nMoves; i++) {
+    PositionStruct &after = Load(fen);
+    if (!after.MakeMove(mvs[i].wmv)) continue;
+    SCOPED_TRACE(mvs[i].wmv);
+    iterations = {};
+    SearchMain(3);
+    ASSERT_FALSE(iterations.scores.empty());
+    if (mvs[i].wmv == mvBest) {
+      EXPECT_LT(iterations.scores.back(), WIN_VALUE);
+    } else {
+      nAlternatives++;
+      EXPECT_GT(iterations.scores.back(), BAN_VALUE);
+    }
+  }
+  EXPECT_GE(nAlternatives, 2);
+}
+
 TEST_F(SearchTest, EarlyReturnsLeaveNoMove) {
   Load(cszStartFen);
   SearchMain(2);
