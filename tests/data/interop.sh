@@ -82,6 +82,13 @@ PY
 grep -q 'header "0|3|1|12.500000|30.250000|0|1766400000"' "$home/dump.txt" || fail "dump: $(cat "$home/dump.txt")"
 grep -q 'moves  64,67 19,22' "$home/dump.txt" || fail "dump moves: $(cat "$home/dump.txt")"
 
+# `set` refuses to put a text over game records, and the games stay.
+for games_key in E99EFAD0-B373-4FCB-9DF9-AB959F5614F8 CB0354EB-ECA7-4719-9881-9B94376E1E07 \
+                 D780F192-90A6-49A2-A0A2-B7AE3B8987253; do
+    if "$tool" set Game "$games_key" oops 2>/dev/null; then fail "set writes a text over $games_key"; fi
+done
+"$tool" dump | grep -q 'moves  64,67 19,22' || fail "the saved game is gone after a refused set"
+
 # The dump shows the plain texts; an edited file fails verify and only its group.
 "$tool" dump | grep -q '"9400"' || fail "dump does not show the coins"
 python3 - "$home/VarneshInfoBase.plist" <<'PY'

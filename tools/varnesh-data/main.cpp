@@ -2,7 +2,8 @@
 //
 //   varnesh-data dump                      both groups with every entry decrypted
 //   varnesh-data verify                    whether each group file matches its token
-//   varnesh-data set <group> <key> <text>  stores an encrypted text through the store
+//   varnesh-data set <group> <key> <text>  stores an encrypted text through the store (not
+//                                          over saved games or interrupted games)
 //   varnesh-data device-id                 the device identifier the tokens are made with
 //
 // The store is the one in the writable directory: $VARNESH_HOME when set. Use `set` while the
@@ -165,6 +166,13 @@ int verify() {
     return status;
 }
 
+// Entries that hold game records (lists), never a text: a text there would lose the games.
+bool holdsGames(const std::string& key) {
+    const std::size_t n = std::strlen(store::kLevelSnapshotPrefix);
+    return key == store::kSavedGames || key == store::kTwoPlayerSnapshot ||
+           (key.size() > n && key.compare(0, n, store::kLevelSnapshotPrefix) == 0);
+}
+
 int set(const std::string& group, const std::string& key, const std::string& text) {
     if (group != store::kGroupBase && group != store::kGroupGame) {
         std::fprintf(stderr, "varnesh-data: unknown group \"%s\" (Base or Game)\n", group.c_str());
@@ -172,6 +180,11 @@ int set(const std::string& group, const std::string& key, const std::string& tex
     }
     if (key.empty()) {
         std::fprintf(stderr, "varnesh-data: empty entry key\n");
+        return 2;
+    }
+    if (holdsGames(key)) {
+        std::fprintf(stderr, "varnesh-data: %s (%s) holds games, not a text; nothing changed\n", key.c_str(),
+                     describeKey(key).c_str());
         return 2;
     }
     bool exists = false, valid = false;
