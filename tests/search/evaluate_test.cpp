@@ -124,6 +124,26 @@ TEST_F(EvaluateTest, AdvisorShapeThreats) {
   }
 }
 
+TEST_F(EvaluateTest, BottomThreatFollowsTheEnemyAttack) {
+  // One advisor on the palace centre, an enemy cannon on the home rank seeing the king along
+  // it. Pre-evaluated here, so Black's attack count is not 0: a cannon across the river counts
+  // 1, a rook 2, and each unit of Black's surplus of rooks (2), knights and cannons (1) 2 more.
+  const std::vector<TermCase> cases = {
+      // Rook and cannon across plus a surplus of 3: capped at 8, the full 40 on file i.
+      {"4k4/9/9/9/9/9/r8/9/4A4/3AK3c w", -40},
+      {"4k4/9/9/9/9/9/r8/9/4A4/3AK3c b", 40},
+      // The other advisor shape, the cannon on file b: 30.
+      {"4k4/9/9/9/9/9/r8/9/4A4/1c2KA3 w", -30},
+      // The cannon alone: 1 + 2 = 3 units, 40 * 3 / 8.
+      {"4k4/9/9/9/9/9/9/9/4A4/3AK3c w", -15},
+      // Blocked by the advisor on d0: nothing.
+      {"4k4/9/9/9/9/9/r8/9/4A4/c2AK4 w", 0},
+  };
+  for (const TermCase &c : cases) {
+    EXPECT_EQ(Load(c.fen).AdvisorShape(), c.vl) << c.fen;
+  }
+}
+
 TEST_F(EvaluateTest, ColourFlippedTwinScoresTheSame) {
   std::vector<std::string> fens(cszBenchFens, cszBenchFens + nBenchFens);
   fens.push_back("4k4/9/4c4/9/4Pr3/9/9/9/4A4/3AKR3 w");
