@@ -124,7 +124,7 @@ TEST_F(EvaluateTest, AdvisorShapeThreats) {
   }
 }
 
-TEST_F(EvaluateTest, BottomThreatFollowsTheEnemyAttack) {
+TEST_F(EvaluateTest, PreEvaluatedKingSafetyPenalties) {
   // One advisor on the palace centre, an enemy cannon on the home rank seeing the king along
   // it. Pre-evaluated here, so Black's attack count is not 0: a cannon across the river counts
   // 1, a rook 2, and each unit of Black's surplus of rooks (2), knights and cannons (1) 2 more.
@@ -138,6 +138,11 @@ TEST_F(EvaluateTest, BottomThreatFollowsTheEnemyAttack) {
       {"4k4/9/9/9/9/9/9/9/4A4/3AK3c w", -15},
       // Blocked by the advisor on d0: nothing.
       {"4k4/9/9/9/9/9/r8/9/4A4/c2AK4 w", 0},
+      // An advisor missing while both enemy rooks are on the board: the leakage of the capped
+      // attack count, 80; with one enemy rook, nothing.
+      {"3k5/9/9/9/9/r7r/9/9/9/3AK4 w", -80},
+      {"3k5/9/9/9/9/r7r/9/9/9/3AK4 b", 80},
+      {"3k5/9/9/9/9/r8/9/9/9/3AK4 w", 0},
   };
   for (const TermCase &c : cases) {
     EXPECT_EQ(Load(c.fen).AdvisorShape(), c.vl) << c.fen;
