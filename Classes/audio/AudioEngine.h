@@ -18,9 +18,9 @@ public:
         std::string name;
     };
     static constexpr std::size_t kMaxTrackedEffects = 16;
-    // Processor-clock ticks (of 1/1,000,000 s) an effect must wait before playEffectOneByOne
-    // starts it again.
-    static constexpr std::clock_t kRepeatGuardTicks = 500001;
+    // Processor-clock ticks an effect must wait before playEffectOneByOne starts it again:
+    // 500001 microseconds (500001 ticks where the clock counts microseconds, as on POSIX).
+    static constexpr std::clock_t kRepeatGuardTicks = static_cast<std::clock_t>(500001LL * CLOCKS_PER_SEC / 1000000);
 
     static AudioEngine* getInstance();
     // Drops the singleton: the next getInstance() starts with the initial fields (switches on,
