@@ -140,4 +140,35 @@ TEST_F(EngineBook, OptionsChooseTheBook) {
   EXPECT_TRUE(Says(out, "option name BookFile type string"));
 }
 
+TEST_F(EngineBook, ABookChangedDuringASearchReachesOnlyTheNextSearch) {
+  // Commands arrive faster than a search thread starts: each "go" must search with the options
+  // given before it, not with a change read while it was starting.
+  WriteTinyBook(strDir + "/tiny.book", "a3a4");
+  std::string strInput = "position startpos\n";
+  for (int i = 0; i < 10; i++) {
+    strInput += "setoption name BookFile value " + strDir + "/tiny.book\ngo depth 3\n";
+    strInput += "setoption name BookFile value " + strDir + "/none\ngo depth 3\n";
+  }
+  std::vector<std::string> out = Run(strInput);
+  // Split the output at each "bestmove": a book answer has no iteration lines before it. A
+  // search without the book may be stopped by the next "go" before its first iteration ends.
+  int nSearch = 0;
+  bool bSearched = false;
+  for (const std::string &s : out) {
+    if (s.rfind("info depth ", 0) == 0 || s.find("stopped before a move was scored") != s.npos) {
+      bSearched = true;
+    }
+    if (s.rfind("bestmove ", 0) != 0) continue;
+    if (nSearch % 2 == 0) {
+      EXPECT_EQ(s, "bestmove a3a4") << "search " << nSearch;
+      EXPECT_FALSE(bSearched) << "search " << nSearch << " had the book";
+    } else {
+      EXPECT_TRUE(bSearched) << "search " << nSearch << " had no book";
+    }
+    nSearch++;
+    bSearched = false;
+  }
+  EXPECT_EQ(nSearch, 20);
+}
+
 }  // namespace

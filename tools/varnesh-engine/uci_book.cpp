@@ -2,9 +2,10 @@
 // and "setoption name BookFile value <path>" (default the installed resource data/book, found
 // under $VARNESH_RESOURCES or else the build's resource folder).
 //
-// "go" hands the book to the search through Search.szBookPath, so a book position is answered
-// at once with a book move chosen at random by weight, exactly as the game does. The random
-// stream is seeded from the clock once per program run, before the first search.
+// A search command hands the book to the search through Search.szBookPath, so a book position
+// is answered at once with a book move chosen at random by weight, exactly as the game does. The
+// random stream is seeded from the clock once per program run, before the first search. Both
+// are written only once the previous search has ended (RunSearchSetup), never under it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +51,8 @@ bool Readable(const std::string &strPath) {
   return true;
 }
 
-// Runs before every "go": the search reads the book path and the random stream.
-void BeforeGo() {
+// Runs before every search, with no search running: it reads the book path and the stream.
+void BeforeSearch() {
   BookOptions &options = Options();
   if (!options.bSeeded) {
     Search.rcRandom.InitRand();
@@ -59,10 +60,7 @@ void BeforeGo() {
   }
   std::string strPath = BookPath();
   if (strPath.size() >= sizeof(Search.szBookPath)) strPath.clear();  // reported by setoption
-  // Written only when it changes, so a search still winding down never sees it move.
-  if (std::strcmp(Search.szBookPath, strPath.c_str()) != 0) {
-    std::memcpy(Search.szBookPath, strPath.c_str(), strPath.size() + 1);
-  }
+  std::memcpy(Search.szBookPath, strPath.c_str(), strPath.size() + 1);
 }
 
 void ReportBook() {
@@ -99,7 +97,7 @@ void HandleBookFile(const uci::Tokens &value) {
 void Register() {
   uci::AddOption("OwnBook", "option name OwnBook type check default true", HandleOwnBook);
   uci::AddOption("BookFile", "option name BookFile type string default <empty>", HandleBookFile);
-  uci::AddGoHook(BeforeGo);
+  uci::AddSearchSetup(BeforeSearch);
 }
 
 const uci::Registration kRegistration(Register);

@@ -34,7 +34,7 @@ struct Table {
   };
   std::map<std::string, Option, std::less<>> options;
   std::vector<std::function<void()>> shutdownHooks;
-  std::vector<std::function<void()>> goHooks;
+  std::vector<std::function<void()>> searchSetups;
   bool bShutDown = false;
 };
 
@@ -76,7 +76,10 @@ void AddOption(const std::string &strName, const std::string &strDeclaration, Ha
   GetTable().options[strName] = Table::Option{strDeclaration, fn};
 }
 void AddShutdownHook(std::function<void()> fn) { GetTable().shutdownHooks.push_back(fn); }
-void AddGoHook(std::function<void()> fn) { GetTable().goHooks.push_back(fn); }
+void AddSearchSetup(std::function<void()> fn) { GetTable().searchSetups.push_back(fn); }
+void RunSearchSetup() {
+  for (auto &fn : GetTable().searchSetups) fn();
+}
 
 void Send(const std::string &strLine) {
   std::lock_guard<std::mutex> lock(OutputMutex());
@@ -132,7 +135,6 @@ void HandleGo(const Tokens &args) {
     SendInfo("unknown go mode: " + Quote(args[0]));
     return;
   }
-  for (auto &fn : table.goHooks) fn();
   it->second(Tokens(args.begin() + 1, args.end()));
 }
 

@@ -31,9 +31,11 @@ void AddGoMode(const std::string &strName, Handler fn);
 void AddOption(const std::string &strName, const std::string &strDeclaration, Handler fn);
 // Called once before the program ends (by "quit" or at the end of input), in order of adding.
 void AddShutdownHook(std::function<void()> fn);
-// Called before every "go" whose mode is known, in order of adding (e.g. to hand option
-// values to the search).
-void AddGoHook(std::function<void()> fn);
+// Called by RunSearchSetup, in order of adding (e.g. to hand option values to the search).
+void AddSearchSetup(std::function<void()> fn);
+// Run by a command that starts a search, after any earlier search has ended and before the new
+// one begins: the search record may be written only while no search runs.
+void RunSearchSetup();
 
 struct Registration {
   explicit Registration(void (*fnRegister)()) { fnRegister(); }

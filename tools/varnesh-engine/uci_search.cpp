@@ -116,6 +116,7 @@ bool ParseInt(std::string_view str, int nMin, int nMax, int &n) {
 void StartSearch(int nDepth, int nMillis, bool bInfinite) {
   SearchThread &searcher = Searcher();
   searcher.StopAndJoin();
+  uci::RunSearchSetup();
   if (hshItems == nullptr) NewHash(kHashScale);
   Search.pos = uci::CurrentSession().pos;
   Search.pos.PreEvaluate();
