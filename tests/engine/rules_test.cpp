@@ -70,6 +70,9 @@ TEST_F(RulesTest, LegalMoveAgreesWithTheGenerators) {
       "2bak4/9/4c4/1C2P1c2/9/9/2p1C4/9/4A4/3AK4 w",
       "2bakab2/9/2n6/9/2p6/2B3n2/4P4/3NB4/5N3/3AK4 w",
       "4k4/9/9/p3p4/1P5P1/9/2p1p1p2/9/9/4K4 b",
+      // Pawns on the last rank and pieces on the edges: no step may leave the board.
+      "P2k4N/9/9/9/9/9/9/9/9/R3K1p1n w",
+      "P2k4N/9/9/9/9/9/9/9/9/R3K1p1n b",
   };
   for (const char *szFen : szFens) {
     PositionStruct &pos = Load(szFen);
@@ -276,6 +279,8 @@ TEST_F(RulesTest, GoodCapAndNullConditions) {
   EXPECT_FALSE(pos.NullSafe());
   pos.ChangeSide();
   EXPECT_TRUE(pos.NullSafe());
+  pos.vlBlack = 400;
+  EXPECT_FALSE(pos.NullSafe());
   pos.vlBlack = 200;
   EXPECT_FALSE(pos.NullOkay());
 }
