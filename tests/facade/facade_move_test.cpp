@@ -293,6 +293,26 @@ TEST_F(FacadeMoves, AllMovesOfASquare) {
   EXPECT_EQ(tavrin::move(IccsToMove("e3a3"), nullptr), ep_illegal);
 }
 
+TEST_F(FacadeMoves, BookPathIsCopiedWholeOrNotAtAll) {
+  // A path that does not fit would be cut to the name of another file: no book instead.
+  const size_t nRoom = sizeof(Search.szBookPath);
+  struct Case {
+    std::string strPath;
+    bool bKept;
+  } cases[] = {
+      {"/data/app/book", true},
+      {"/" + std::string(nRoom - 2, 'b'), true},  // exactly fills the record with its zero
+      {"/" + std::string(nRoom - 1, 'b'), false},
+      {"/" + std::string(4 * nRoom, 'b'), false},
+  };
+  for (const Case &c : cases) {
+    ASSERT_GT(tavrin::start(c.strPath.c_str()), 0);
+    EXPECT_EQ(std::string(Search.szBookPath), c.bKept ? c.strPath : "") << c.strPath.size();
+  }
+  tavrin::start(nullptr);
+  EXPECT_STREQ(Search.szBookPath, "");
+}
+
 TEST_F(FacadeMoves, MvInBoardGivesBoardCoordinates) {
   int c1, r1, c2, r2;
   tavrin::mvinboard(MOVE(0x97, 0x87), c1, r1, c2, r2);
