@@ -122,9 +122,7 @@ bool DesktopActivity::createView(const std::string& title, Size design) {
         if (offscreen_) renderer_ = offscreen_.get();
     }
     if (!renderer_) return false;
-    Director::getInstance()->setRenderer(renderer_);
-    Size d = Director::getInstance()->getDesignResolutionSize();
-    renderer_->setDesignResolutionSize(d.width, d.height, ResolutionPolicy::FIXED_HEIGHT);
+    Director::getInstance()->setRenderer(renderer_);  // hands it the design resolution too
     return true;
 }
 
@@ -199,10 +197,6 @@ int DesktopActivity::run(Application& app) {
             dt = static_cast<float>(std::min(std::chrono::duration<double>(now - last).count(), 0.25));
             last = now;
         }
-        // The renderer maps the director's design size (set by the program at launch).
-        Size design = director->getDesignResolutionSize();
-        if (!(renderer_->getDesignResolutionSize() == design))
-            renderer_->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::FIXED_HEIGHT);
         showSponsorScreen();
         director->step(dt);
         if (options_.frames > 0 && ++frames >= options_.frames) break;

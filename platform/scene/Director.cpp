@@ -48,6 +48,7 @@ void Director::purge() {
 
 void Director::setRenderer(Renderer* renderer) {
     renderer_ = renderer;
+    if (renderer_) renderer_->setDesignResolutionSize(design_.width, design_.height, policy_);
     updateVisibleSize();
 }
 
@@ -62,9 +63,11 @@ Size Director::getFrameSize() const {
     return design_;
 }
 
-void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
-    if (width <= 0 || height <= 0) return;
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (!(width > 0) || !(height > 0)) return;
     design_ = {width, height};
+    policy_ = policy;
+    if (renderer_) renderer_->setDesignResolutionSize(width, height, policy);
     updateVisibleSize();
 }
 

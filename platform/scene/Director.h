@@ -40,8 +40,9 @@ public:
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
 
-    // Where frames are drawn; null draws nothing. The director does not own it and calls only
-    // its frame calls; whoever creates the renderer gives it the same design resolution.
+    // Where frames are drawn; null draws nothing. The director does not own it; it hands the
+    // renderer its design resolution (now and whenever it changes), so both map the same
+    // visible area onto the output.
     void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return renderer_; }
 
@@ -52,7 +53,7 @@ public:
     Size getFrameSize() const;
     // Fixed height: the whole design height is visible and the visible width follows the
     // output's aspect ratio (taken when the design resolution, the renderer or the frame size is
-    // set; a later resize of the window keeps the visible size).
+    // set; a later resize of the window keeps the visible size). Passed on to the renderer.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return design_; }
     // Visible area in design points; its origin is (0, 0).
@@ -102,6 +103,7 @@ private:
 
     Size design_{768, 1366};
     Size visible_{768, 1366};
+    ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     Size frameSize_;
     float contentScale_ = 1;
     double interval_ = 1.0 / 60;

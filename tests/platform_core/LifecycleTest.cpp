@@ -5,6 +5,7 @@
 
 #include "platform/scene/Node.h"
 #include "platform/scene/Transition.h"
+#include "tests/platform_core/RecordingRenderer.h"
 #include "tests/platform_core/SceneFixture.h"
 
 using namespace plat;
@@ -223,6 +224,29 @@ TEST_P(DesignResolution, FixedHeightKeepsTheDesignHeightAndFollowsTheAspect) {
     EXPECT_NEAR(bl.y, 0, 0.01);
     EXPECT_NEAR(tr.x, s.visible.width, 0.01);
     EXPECT_NEAR(tr.y, s.visible.height, 0.01);
+}
+
+TEST_P(DesignResolution, TheRendererGetsTheSameDesignWhicheverIsSetFirst) {
+    const Screen& s = GetParam();
+    for (bool rendererFirst : {true, false}) {
+        SCOPED_TRACE(rendererFirst ? "renderer first" : "design first");
+        plat_test::RecordingRenderer renderer;
+        renderer.pixels = s.frame;
+        renderer.setDesignResolutionSize(100, 100, ResolutionPolicy::FIXED_HEIGHT);  // stale until handed over
+        if (rendererFirst) director->setRenderer(&renderer);
+        director->setDesignResolutionSize(s.design.width, s.design.height, ResolutionPolicy::FIXED_HEIGHT);
+        if (!rendererFirst) director->setRenderer(&renderer);
+        EXPECT_EQ(renderer.getDesignResolutionSize(), s.design);
+        EXPECT_NEAR(renderer.getVisibleSize().width, director->getVisibleSize().width, 0.01);
+        EXPECT_FLOAT_EQ(renderer.getVisibleSize().height, s.visible.height);
+        // A touch at the frame's top-right pixel lands on the same design point for both.
+        Vec2 byRenderer = renderer.convertFrameToDesign({s.frame.width, 0});
+        Vec2 byDirector = director->convertToGL({s.frame.width, 0});
+        EXPECT_NEAR(byRenderer.x, byDirector.x, 0.01);
+        EXPECT_NEAR(byRenderer.y, byDirector.y, 0.01);
+        director->setRenderer(nullptr);
+        director->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -84,8 +84,7 @@ protected:
         renderer_->setClearColor(kBlack);
         auto* d = Director::getInstance();
         d->setRenderer(renderer_.get());
-        d->setDesignResolutionSize(100, 100, ResolutionPolicy::FIXED_HEIGHT);
-        renderer_->setDesignResolutionSize(100, 100, ResolutionPolicy::FIXED_HEIGHT);
+        d->setDesignResolutionSize(100, 100, ResolutionPolicy::FIXED_HEIGHT);  // passed on to the renderer
         ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
         scene_ = Scene::create();
         d->runWithScene(scene_);
