@@ -3,6 +3,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Classes/engine/fencheck.h"
 #include "Classes/engine/perft.h"
@@ -34,6 +35,75 @@ bool KingAttackedSlowly(const PositionStruct &pos) {
     if (DST(mvs[i].wmv) == sqKing) return true;
   }
   return false;
+}
+
+// Whether side sd could capture on sq, found by standing an enemy piece there and generating
+// sd's captures: independent of Protected's per-kind tests. Returns -1 when no enemy code is
+// free to stand there.
+int DefendedSlowly(const PositionStruct &pos, int sd, int sq) {
+  auto lpTry = std::make_unique<PositionStruct>(pos);
+  int pcStand = 0;
+  for (int pc = OPP_SIDE_TAG(sd); pc < OPP_SIDE_TAG(sd) + 16 && pcStand == 0; pc++) {
+    if (lpTry->ucsqPieces[pc] == 0) pcStand = pc;
+  }
+  if (pcStand == 0) return -1;
+  int pcOld = lpTry->ucpcSquares[sq];
+  if (pcOld != 0) lpTry->AddPiece(sq, pcOld, true);
+  lpTry->AddPiece(sq, pcStand);
+  if (lpTry->sdPlayer != sd) lpTry->ChangeSide();
+  MoveStruct mvs[MAX_GEN_MOVES];
+  int n = lpTry->GenCapMoves(mvs);
+  for (int i = 0; i < n; i++) {
+    if (DST(mvs[i].wmv) == sq) return 1;
+  }
+  return 0;
+}
+
+// The piece newly chased by the move just made, found by walking the board square by square
+// and reading the chase table row by row.
+int ChasedSlowly(const PositionStruct &pos, int mv) {
+  int sqSrc = SRC(mv), sqDst = DST(mv);
+  int nChaser = PIECE_INDEX(pos.ucpcSquares[sqDst]);
+  bool bKnight = nChaser == 5 || nChaser == 6, bRook = nChaser == 7 || nChaser == 8;
+  bool bCannon = nChaser == 9 || nChaser == 10;
+  std::vector<int> targets;
+  if (bKnight) {
+    for (int nDelta : {-33, -31, -18, -14, 14, 18, 31, 33}) {
+      int dy = (nDelta + 40) / 16 - 2, dx = nDelta - dy * 16;  // -2..2 each
+      int sqLeg = sqDst + (dy == 2 || dy == -2 ? dy / 2 * 16 : dx / 2);
+      if (IN_BOARD(sqDst + nDelta) && pos.ucpcSquares[sqLeg] == 0) targets.push_back(sqDst + nDelta);
+    }
+  } else if (bRook || bCannon) {
+    bool bAlongFile = FILE_X(sqSrc) == FILE_X(sqDst);
+    for (int nStep : bAlongFile ? std::vector<int>{1, -1} : std::vector<int>{16, -16}) {
+      int nSeen = 0;
+      for (int sq = sqDst + nStep; IN_BOARD(sq); sq += nStep) {
+        if (pos.ucpcSquares[sq] == 0) continue;
+        if (++nSeen == (bRook ? 1 : 2)) {
+          targets.push_back(sq);
+          break;
+        }
+      }
+    }
+  }
+  for (int sq : targets) {
+    int pc = pos.ucpcSquares[sq];
+    if ((pc & SIDE_TAG(pos.sdPlayer)) == 0) continue;
+    int nVictim = PIECE_INDEX(pc);
+    bool bFree = !pos.Protected(pos.sdPlayer, sq);
+    bool bChased = false;
+    if (nVictim == 7 || nVictim == 8) {
+      bChased = !bRook;
+    } else if (nVictim == 5 || nVictim == 6) {
+      bChased = !bKnight && bFree;
+    } else if (nVictim == 9 || nVictim == 10) {
+      bChased = !bCannon && bFree;
+    } else if (nVictim >= 11) {
+      bChased = AWAY_HALF(sq, pos.sdPlayer) && bFree;
+    }
+    if (bChased) return nVictim;
+  }
+  return 0;
 }
 
 int64_t PerftByMakeMove(PositionStruct &pos, int nDepth) {
@@ -136,7 +206,7 @@ TEST_F(EngineTest, RandomGamesKeepEveryInvariant) {
   auto lpStart = std::make_unique<PositionStruct>();
   auto lpBefore = std::make_unique<PositionStruct>();
   auto lpMirror = std::make_unique<PositionStruct>();
-  int nGames = 0, nPlies = 0;
+  int nGames = 0, nPlies = 0, nChases = 0;
   for (int nTry = 0; nTry < 2000 && nGames < 60; nTry++) {
     std::string strFen = nTry % 8 == 0 ? std::string(cszStartFen) : RandomFen(rng);
     std::string strError;
@@ -176,12 +246,29 @@ TEST_F(EngineTest, RandomGamesKeepEveryInvariant) {
         MoveStruct mvsLast = lpPos->LastMove();
         ASSERT_EQ(mvsLast.ChkChs > 0, KingAttackedSlowly(*lpPos));
         ASSERT_EQ(mvsLast.CptDrw > 0, lpBefore->ucpcSquares[DST(mv)] != 0);
+        if (mvsLast.CptDrw <= 0) {
+          int nChased = ChasedSlowly(*lpPos, mv);
+          ASSERT_EQ(lpPos->ChasedBy(mv), nChased);
+          if (mvsLast.ChkChs <= 0) {
+            ASSERT_EQ(mvsLast.ChkChs, -nChased);
+          }
+          nChases += nChased != 0 ? 1 : 0;
+        }
         lpPos->UndoMakeMove();
         ASSERT_TRUE(SameRecord(*lpPos, *lpBefore));
       }
       ASSERT_EQ(lpPos->IsMate(), accepted.empty());
       ASSERT_EQ(Perft(*lpPos, 1), static_cast<int64_t>(accepted.size()));
       if (nPly % 16 == 0) {
+        for (int sq = 0; sq < 256; sq++) {
+          if (!IN_BOARD(sq)) continue;
+          for (int sd = 0; sd < 2; sd++) {
+            int nSlow = DefendedSlowly(*lpPos, sd, sq);
+            if (nSlow >= 0) {
+              ASSERT_EQ(lpPos->Protected(sd, sq), nSlow == 1) << "side " << sd << " square " << sq;
+            }
+          }
+        }
         ASSERT_EQ(Perft(*lpPos, 2), PerftByMakeMove(*lpPos, 2));
         *lpMirror = *lpPos;
         lpMirror->Mirror();
@@ -198,6 +285,7 @@ TEST_F(EngineTest, RandomGamesKeepEveryInvariant) {
   }
   EXPECT_EQ(nGames, 60);  // enough random positions passed the strict check
   EXPECT_GE(nPlies, 1000);
+  EXPECT_GE(nChases, 100);  // the chase comparison saw enough chases
 }
 
 }  // namespace
