@@ -33,6 +33,8 @@ TEST(EngineAssertDeathTest, MisuseOfThePositionStops) {
   EXPECT_DEATH(lpPos->UndoMakeMove(), "nMoveNum > 1");
   EXPECT_DEATH(lpPos->AddPiece(0x00, 16), "IN_BOARD\\(sq\\)");
   EXPECT_DEATH(lpPos->MakeMove(MOVE(COORD_XY(7, 7), COORD_XY(7, 8))), "SIDE_TAG\\(sdPlayer\\)");
+  // Black's centre pawn while White is to move.
+  EXPECT_DEATH(lpPos->MakeMove(MOVE(COORD_XY(7, 6), COORD_XY(7, 7))), "SIDE_TAG\\(sdPlayer\\)");
 }
 
 }  // namespace
