@@ -44,7 +44,9 @@ void end();
 void search(int depth, std::function<void(int)> onMove);
 // Plays mv and reports its outcome through onResult (if any) before returning. A code that
 // breaks the movement rules, leaves the mover's king attacked or finds the ply list full is
-// ep_illegal and changes nothing.
+// ep_illegal and changes nothing. The ply that fills the list is ep_mate when the side to move
+// has no safe move left, else ep_draw. A repetition verdict comes from the repetition status
+// itself, however long the game has been.
 epresult move(int mv, const std::function<void(int, epresult)> &onResult);
 // Takes back the last ply; does nothing when no ply has been played since start.
 void undo();
