@@ -358,8 +358,10 @@ bool BestIsOnlyMove(int vlLose, int nDepth) {
 
 void SearchMain(int nMaxDepth) {
   PositionStruct &pos = Search.pos;
-  // A result of an earlier search must never be taken for this position's.
+  // A result of an earlier search must never be taken for this position's, nor its abort
+  // for this search's (a stop requested before now still ends it at its first stop check).
   Search.mvResult = 0;
+  SearchRun.bAborted.store(false, RELAXED);
   SearchRun.nCheckNodes = 0;
   SearchRun.nQuiescNodes = 0;
   if (pos.IsDraw() || pos.RepStatus(3) > 0) {
@@ -390,7 +392,6 @@ void SearchMain(int nMaxDepth) {
   pos.nDistance = 0;
 
   SearchRun.mvsRootSort.InitRoot(pos);
-  SearchRun.bAborted.store(false, RELAXED);
   SearchRun.wmvBestLine[0] = 0;
   ClearKiller(SearchRun.wmvKillerTable, LIMIT_DEPTH);
   ClearHistory();

@@ -134,6 +134,22 @@ TEST_F(SearchCommands, EndOfInputLetsADepthSearchFinish) {
   EXPECT_LT(Matching(out, kInfo).size(), 60u);
 }
 
+TEST_F(SearchCommands, DrawnPositionAfterAStoppedSearchHasNoMove) {
+  // The stop of the first search does not carry over: the drawn position (kings and advisors
+  // only) is not searched and answers 0000, not a stand-in move.
+  std::vector<std::string> out = Run(
+      "position startpos\ngo depth 60\nstop\nposition fen 3ak4/9/9/9/9/9/9/9/9/3K1A3 w\n"
+      "go depth 3\n");
+  std::vector<std::string> best = Matching(out, "bestmove .*");
+  ASSERT_EQ(best.size(), 2u);
+  EXPECT_EQ(best[1], "bestmove 0000");
+  // Nothing is said about the second search: the position is taken and nothing was stopped.
+  int nFirst = IndexOf(out, "bestmove");
+  for (size_t i = nFirst + 1; i < out.size(); i++) {
+    EXPECT_EQ(out[i].rfind("info string", 0), std::string::npos) << out[i];
+  }
+}
+
 TEST_F(SearchCommands, MalformedCommandsAreAnsweredNotFatal) {
   std::vector<std::string> out = Run(
       "go depth 0\ngo depth x\ngo depth 3 4\ngo movetime -5\ngo infinite now\nbench 99\nbench 2 3\n"

@@ -132,13 +132,20 @@ TEST_F(SearchTest, OnlyMoveAvoidingMateStopsDeepening) {
 }
 
 TEST_F(SearchTest, EarlyReturnsLeaveNoMove) {
+  // A search stopped in its second iteration (a stop check at every full-width node).
   Load(cszStartFen);
+  Search.bStopRequest = true;
+  Search.nCheckMask = 0;
   SearchMain(2);
   ASSERT_NE(Search.mvResult, 0);
-  // Only kings and advisors: drawn, no search and no stale move from the search before.
+  ASSERT_TRUE(SearchRun.bAborted.load());
+  Search.bStopRequest = false;
+  Search.nCheckMask = 4095;
+  // Only kings and advisors: drawn, no search and no stale move or abort from the search before.
   Load("3ak4/9/9/9/9/9/9/9/9/3AK4 w");
   SearchMain(4);
   EXPECT_EQ(Search.mvResult, 0);
+  EXPECT_FALSE(SearchRun.bAborted.load());
   EXPECT_EQ(SearchNodes(), 0);
   Load(cszStartFen);
   SearchMain(2);
@@ -147,7 +154,7 @@ TEST_F(SearchTest, EarlyReturnsLeaveNoMove) {
   EXPECT_EQ(Search.mvResult, 0);
   SearchMain(-3);
   EXPECT_EQ(Search.mvResult, 0);
-  EXPECT_EQ(iterations.depths, (std::vector<int>{1, 2, 1, 2}));  // none for the early returns
+  EXPECT_EQ(iterations.depths, (std::vector<int>{1, 1, 2}));  // none for the early returns
 }
 
 TEST_F(SearchTest, StopRequestedBeforehandKeepsTheBestMoveSoFar) {
