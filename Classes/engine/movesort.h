@@ -47,7 +47,9 @@ struct MoveSortStruct {
 
   // Scores mvs[nMoveIndex..nMoveCount) by history, rescaled so that every value fits 16 bits.
   void SetHistory();
-  // Sorts mvs[nMoveIndex..nMoveCount) by wvl, descending; equal values keep their order.
+  // Sorts mvs[nMoveIndex..nMoveCount) by wvl, descending, by gapped insertion (gaps 1093, 364,
+  // ..., 4, 1, from the largest below the range's length). Not stable: a list of equal values
+  // keeps its order, but the wider gaps may swap equal values around a larger one.
   void ShellSort();
 
   // Full-width node.

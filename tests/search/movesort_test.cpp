@@ -77,6 +77,14 @@ TEST_F(MoveSortTest, ShellSortIsDescending) {
   EXPECT_EQ(shortRange.mvs[0].wmv, 2);
   EXPECT_EQ(shortRange.mvs[2].wmv, 1);
 
+  // Five moves start with the gap 4: the last move passes over the first, so between the two
+  // moves of value 1 the second now leads. The sort is not stable beyond equal-valued lists.
+  MoveSortStruct gapped = Listed({{1, 1}, {2, 1}, {3, 0}, {4, 0}, {5, 2}});
+  gapped.ShellSort();
+  std::vector<int> order;
+  for (int i = 0; i < gapped.nMoveCount; i++) order.push_back(gapped.mvs[i].wmv);
+  EXPECT_EQ(order, (std::vector<int>{5, 2, 1, 3, 4}));
+
   // Empty and one-move ranges stay as they are; only the range from nMoveIndex is sorted.
   MoveSortStruct one = Listed({{5, 1}, {6, 9}});
   one.nMoveIndex = 1;
