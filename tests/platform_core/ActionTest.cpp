@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/ActionManager.h"
 #include "platform/scene/Animation.h"
 #include "platform/scene/InstantActions.h"
 #include "platform/scene/IntervalActions.h"
@@ -110,15 +111,46 @@ TEST_F(Actions, CallbackRemovingItsOwnNodeStaysSafe) {
 }
 
 TEST_F(Actions, ActionOwningItsNodeIsReleasedWithItWhenStopped) {
-    RefPtr<Node> n = node();
+    // Releasing the action destroys the node (the frame that drops it still holds it in its
+    // own list, so the node dies after the list is consistent); the other action carries on.
+    bool destroyed = false;
+    RefPtr<Node> n = plat_test::TrackedNode::create(&destroyed);
+    scene->addChild(n);
+    auto other = node();
     n->runAction(Sequence::create({DelayTime::create(10), CallFunc::create([keep = n] {})}));
+    other->runAction(MoveBy::create(1.0f, {60, 0}));
     Node* raw = n.get();
     n.reset();
     steps(2);
     raw->removeFromParentAndCleanup(false);  // now only the action holds the node
-    raw->stopAllActions();                   // releasing the action destroys the node
-    steps(2);
-    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    raw->stopAllActions();
+    steps(1);  // the frame's end releases the action, and with it the node
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    steps(60);
+    EXPECT_EQ(other->getPosition(), (Vec2{60, 0}));  // the other action ran to its end
+}
+
+TEST_F(Actions, ActionOwningItsNodeRunAndStoppedInOneFrameIsFreedWhenTheFrameEnds) {
+    // The frame's own list of actions holds those that ran when it began; one that starts and
+    // stops within the frame is dropped only by the frame's end, with another node's action
+    // behind it in the list, and its node's destructor removes actions again meanwhile.
+    bool destroyed = false;
+    auto* actions = director->getActionManager();
+    auto starter = node(), other = node();
+    starter->runAction(CallFunc::create([&] {
+        RefPtr<Node> n = plat_test::TrackedNode::create(&destroyed);
+        auto owner = DelayTime::create(10);
+        actions->addAction(Sequence::create({owner, CallFunc::create([keep = n] {})}), n.get(), false);
+        other->runAction(MoveBy::create(1.0f, {60, 0}));
+        actions->removeAllActionsFromTarget(n.get());
+    }));
+    steps(1);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    steps(61);
+    EXPECT_EQ(other->getPosition(), (Vec2{60, 0}));  // the other action ran to its end
 }
 
 TEST_F(Actions, RepeatForeverCarriesLeftoverTimeIntoTheNextRound) {

@@ -34,4 +34,19 @@ protected:
     plat::RefPtr<plat::Scene> scene;
 };
 
+// A node that tells when it is destroyed, for tests of who releases a node last.
+class TrackedNode : public plat::Node {
+public:
+    static plat::RefPtr<TrackedNode> create(bool* destroyed) {
+        plat::RefPtr<TrackedNode> n(new TrackedNode());
+        n->destroyed_ = destroyed;
+        return n;
+    }
+    ~TrackedNode() override { *destroyed_ = true; }
+
+private:
+    TrackedNode() = default;
+    bool* destroyed_ = nullptr;
+};
+
 }  // namespace plat_test

@@ -162,19 +162,55 @@ TEST_F(Schedules, NodeRemovingItselfInItsOwnCallbackStaysAliveUntilItReturns) {
 }
 
 TEST_F(Schedules, CallbackOwningItsNodeIsReleasedWithItWhenUnscheduled) {
-    RefPtr<Node> n = Node::create();
+    // The node's destructor unschedules its target once more while its own entries are being
+    // dropped; a later entry of another node, moved along in the same list, must survive that.
+    bool destroyed = false;
+    RefPtr<Node> n = plat_test::TrackedNode::create(&destroyed);
     scene->addChild(n);
-    int runs = 0;
+    RefPtr<Node> other = Node::create();
+    scene->addChild(other);
+    int runs = 0, otherRuns = 0, otherUpdates = 0;
     n->schedule([keep = n, &runs](float) { ++runs; }, "k");  // the callback owns the node
     n->scheduleUpdate();
+    other->schedule([&otherRuns](float) { ++otherRuns; }, "k");
+    director->getScheduler()->scheduleUpdate([&otherUpdates](float) { ++otherUpdates; }, other.get(), 0, false);
     Node* raw = n.get();
     n.reset();
     steps(2);
     raw->removeFromParentAndCleanup(false);  // now only the callback holds the node
-    // Dropping the callback destroys the node, whose destructor unschedules once more.
-    raw->unscheduleAllCallbacks();
-    steps(2);
+    raw->unscheduleAllCallbacks();           // dropping the callback destroys the node
+    EXPECT_TRUE(destroyed);
+    int ranBefore = otherRuns, updatesBefore = otherUpdates;
+    steps(3);
     EXPECT_EQ(runs, 1);
+    EXPECT_EQ(otherRuns, ranBefore + 3);  // the other node's entries are intact
+    EXPECT_EQ(otherUpdates, updatesBefore + 3);
+}
+
+TEST_F(Schedules, CallbackOwningItsNodeScheduledAndDroppedInOneFrameIsFreedWhenTheFrameEnds) {
+    // An entry that joins and leaves during one frame is dropped by the frame's end, with an
+    // entry of another node behind it in the list; the node's destructor unschedules again
+    // in the middle of that.
+    bool destroyed = false;
+    RefPtr<Node> other = Node::create(), later = Node::create();
+    scene->addChild(other);
+    scene->addChild(later);
+    auto* scheduler = director->getScheduler();
+    int otherRuns = 0, laterRuns = 0;
+    other->schedule(
+        [&](float) {
+            if (++otherRuns != 2) return;
+            RefPtr<Node> n = plat_test::TrackedNode::create(&destroyed);
+            scheduler->schedule([keep = n](float) {}, n.get(), 0, false, "owner");
+            later->schedule([&laterRuns](float) { ++laterRuns; }, "after");
+            scheduler->unschedule("owner", n.get());
+        },
+        "k");
+    steps(3);  // time 0, a first run, then the run that schedules and drops the owner
+    EXPECT_TRUE(destroyed);
+    steps(3);  // the new entry's time 0, then two runs
+    EXPECT_EQ(laterRuns, 2);
+    EXPECT_EQ(otherRuns, 5);
 }
 
 }  // namespace
