@@ -59,6 +59,14 @@ TEST_F(PreEvalTest, BareDefendersBlendTowardTheEndgame) {
   EXPECT_EQ(PreEval.vlAdvanced, 0);
   // King at rank 4, file 7: (15 * 89 + 51 * 100) / 66 = 97; hollow threat (15 + 66) / 132.
   EXPECT_EQ(PreEval.ucvlWhitePieces[KING_TYPE][COORD_XY(7, 4)], 97);
+  // The other blends by the same weights: rook (15 * 233 + 51 * 190) / 66, knight
+  // (15 * 78 + 51 * 92) / 66, cannon (15 * 99 + 51 * 106) / 66, pawn from the calm tables
+  // (15 * 44 + 51 * 60) / 66, Black's at the turned-around square.
+  EXPECT_EQ(PreEval.ucvlWhitePieces[ROOK_TYPE][COORD_XY(7, 4)], 199);
+  EXPECT_EQ(PreEval.ucvlWhitePieces[KNIGHT_TYPE][COORD_XY(7, 11)], 88);
+  EXPECT_EQ(PreEval.ucvlWhitePieces[CANNON_TYPE][COORD_XY(7, 12)], 104);
+  EXPECT_EQ(PreEval.ucvlWhitePieces[PAWN_TYPE][COORD_XY(7, 4)], 56);
+  EXPECT_EQ(PreEval.ucvlBlackPieces[PAWN_TYPE][SQUARE_FLIP(COORD_XY(7, 4))], 56);
   EXPECT_EQ(PreEvalEx.vlHollowThreat[10], 80 * 81 / 132);
   EXPECT_EQ(PreEvalEx.vlCentreThreat[10], 30);
 }
