@@ -98,6 +98,23 @@ TEST_F(PreEvalTest, AttackCountsDriveLeakageGuardsAndPawns) {
     EXPECT_EQ(PreEval.ucvlWhitePieces[ADVISOR_TYPE][COORD_XY(7, 11)], ((8 - b) * 23 + b * 43) / 8);
     EXPECT_EQ(pos.vlWhite, SumOfSide(pos, 0, c.vlWhiteLeakage));
     EXPECT_EQ(pos.vlBlack, SumOfSide(pos, 1, c.vlBlackLeakage));
+    // Pawns of a side attacking in full take the attacking table (the king's); without attack
+    // the calm one, lower across the river.
+    const int sq = COORD_XY(7, 4), sqFlip = SQUARE_FLIP(sq);
+    const int vlWhitePawn = PreEval.ucvlWhitePieces[PAWN_TYPE][sq];
+    const int vlBlackPawn = PreEval.ucvlBlackPieces[PAWN_TYPE][sqFlip];
+    if (w == 8) {
+      EXPECT_EQ(vlWhitePawn, PreEval.ucvlWhitePieces[KING_TYPE][sq]);
+    }
+    if (w == 0) {
+      EXPECT_LT(vlWhitePawn, PreEval.ucvlWhitePieces[KING_TYPE][sq]);
+    }
+    if (b == 8) {
+      EXPECT_EQ(vlBlackPawn, PreEval.ucvlBlackPieces[KING_TYPE][sqFlip]);
+    }
+    if (b == 0) {
+      EXPECT_LT(vlBlackPawn, PreEval.ucvlBlackPieces[KING_TYPE][sqFlip]);
+    }
   }
 }
 
