@@ -200,8 +200,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             event->setCurrentTarget(tl.node_);
             bool swallowed = false;
             if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
+                tl.claimed_.erase(id);  // a claim of an earlier touch with this id is over
                 if (!canHear(tl) || !tl.onTouchBegan) continue;
-                if (tl.node_ && !tl.node_->isVisibleInTree()) continue;
+                if (tl.node_ && (!tl.node_->isVisibleInTree() || !tl.node_->isInsideAncestorClips(touch->getLocation())))
+                    continue;
                 auto cb = tl.onTouchBegan;
                 if (cb(touch, event) && tl.registered_) {
                     tl.claimed_.insert(id);
@@ -230,6 +232,13 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 location) {
+    // A new touch on an id that is still down: the old one is lost, so its claimers hear a
+    // cancel. Claims left over from a touch that ended without reaching them (a touch-began
+    // dispatched again from a touch-ended) go as well.
+    if (touches_.count(id)) touchCancelled(id);
+    for (auto& l : listeners_)
+        if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
+            static_cast<EventListenerTouchOneByOne&>(*l).claimed_.erase(id);
     touches_[id] = Touch(id, location);
     Touch t = touches_[id];  // the listeners get a copy that outlives a nested touchEnded
     EventTouch event(EventTouch::EventCode::BEGAN, {&t});

@@ -4,7 +4,8 @@
 // front-most node of the running scene first, i.e. the reverse of drawing order; several on
 // one node in the order added), then fixed priorities above 0. A node's listener hears only
 // while the node is running and not paused; for a touch to begin, the node and all its
-// ancestors must also be visible.
+// ancestors must also be visible and the touch inside every clip above the node (a row
+// scrolled out of a list cannot be touched).
 //
 // Listeners added during a dispatch hear from the next event on; a listener removed during a
 // dispatch is not called again, not even later in the same dispatch. Dispatching from inside a
@@ -59,7 +60,8 @@ public:
     bool isInputEnabled() const { return inputEnabled_; }
 
     // Input from the window (or a test), in design coordinates: keeps one Touch per id and
-    // dispatches the matching touch event. touchBegan on an id still down restarts it.
+    // dispatches the matching touch event. touchBegan on an id still down cancels the old
+    // touch first.
     void touchBegan(int id, Vec2 location);
     void touchMoved(int id, Vec2 location);
     void touchEnded(int id, Vec2 location);

@@ -367,6 +367,12 @@ bool Node::hitTest(Vec2 worldPoint) const {
     return Rect(0, 0, size_.width, size_.height).containsPoint(p);
 }
 
+bool Node::isInsideAncestorClips(Vec2 worldPoint) const {
+    for (const Node* n = parent_; n; n = n->parent_)
+        if (n->clipsOut(worldPoint)) return false;
+    return true;
+}
+
 // --- drawing ------------------------------------------------------------------------------
 
 void Node::visitChildren(Renderer& renderer, const Affine& world, const Tint& forChildren, bool negativeZ) const {

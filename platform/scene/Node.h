@@ -203,6 +203,12 @@ public:
     Rect getBoundingBox() const;
     // Whether a world point falls inside this node's content rectangle.
     bool hitTest(Vec2 worldPoint) const;
+    // Whether this node cuts its children's drawing away at a world point (clipping nodes and
+    // scroll views do outside their rectangle); false in Node.
+    virtual bool clipsOut(Vec2 worldPoint) const { return false; }
+    // Whether a world point is inside every clip above this node, so the node can be seen (and
+    // touched) there. Touches begin only where this holds.
+    bool isInsideAncestorClips(Vec2 worldPoint) const;
 
     // --- drawing ----------------------------------------------------------------------------
     // Draws the subtree: skips invisible nodes; sorts the children; draws children with z < 0,

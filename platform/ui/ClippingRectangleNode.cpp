@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ui/ScrollView.h"
 #include "platform/video/Renderer.h"
 
 namespace plat {
@@ -21,19 +20,11 @@ Rect transformedBounds(const Affine& t, Rect r) {
 }
 
 bool isPointInsideAncestorClips(const Node* node, Vec2 worldPoint) {
-    for (const Node* n = node ? node->getParent() : nullptr; n; n = n->getParent()) {
-        Rect clip;
-        if (auto* c = dynamic_cast<const ClippingRectangleNode*>(n)) {
-            if (!c->isClippingEnabled()) continue;
-            clip = c->getClippingRegion();
-        } else if (auto* v = dynamic_cast<const ScrollView*>(n)) {
-            clip = Rect(0, 0, v->getViewSize().width, v->getViewSize().height);
-        } else {
-            continue;
-        }
-        if (!clip.containsPoint(n->convertToNodeSpace(worldPoint))) return false;
-    }
-    return true;
+    return !node || node->isInsideAncestorClips(worldPoint);
+}
+
+bool ClippingRectangleNode::clipsOut(Vec2 worldPoint) const {
+    return enabled_ && !transformedBounds(getNodeToWorldTransform(), region_).containsPoint(worldPoint);
 }
 
 RefPtr<ClippingRectangleNode> ClippingRectangleNode::create() {

@@ -17,6 +17,8 @@ public:
     bool isClippingEnabled() const { return enabled_; }
 
     void visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) override;
+    // Outside the drawn clip (the screen-aligned bounds of the region) while clipping is on.
+    bool clipsOut(Vec2 worldPoint) const override;
 
 protected:
     ClippingRectangleNode() = default;
@@ -28,8 +30,8 @@ protected:
 Rect transformedBounds(const Affine& t, Rect local);
 
 // Whether a world point lies inside every clip above a node (clipping rectangles and scroll
-// views): a touch handler of a node inside a list calls it so that the part of a row scrolled
-// out of view cannot be touched.
+// views). The event dispatcher already refuses a touch-began outside them, so the part of a
+// row scrolled out of a list cannot be touched; handlers may ask it for later touch phases.
 bool isPointInsideAncestorClips(const Node* node, Vec2 worldPoint);
 
 }  // namespace plat

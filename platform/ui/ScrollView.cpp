@@ -163,6 +163,11 @@ void ScrollView::step(float dt) {
     if (velocity_.length() < kStopSpeed || (after == before)) velocity_ = {};
 }
 
+bool ScrollView::clipsOut(Vec2 worldPoint) const {
+    Size view = getViewSize();
+    return !transformedBounds(getNodeToWorldTransform(), Rect(0, 0, view.width, view.height)).containsPoint(worldPoint);
+}
+
 void ScrollView::visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) {
     if (!isVisible()) return;
     Size view = getViewSize();

@@ -44,6 +44,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) override;
+    // Outside the view rectangle (as drawn): rows scrolled out of view cannot be touched.
+    bool clipsOut(Vec2 worldPoint) const override;
 
 protected:
     ScrollView() = default;

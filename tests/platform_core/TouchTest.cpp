@@ -147,7 +147,69 @@ TEST_F(TouchTest, ToastDismissedByATouchPassesTheSameTouchOnAsANewBegan) {
     events()->touchEnded(1, {10, 10});
     EXPECT_EQ(log, (std::vector<std::string>{"toast.began", "toast.ended", "button.began"}));
     EXPECT_EQ(scene->getChildByName("MyTipsMsgSprite"), nullptr);
+    // The button's claim of the passed-on touch ended with that touch: the next touch on the
+    // same id, which it refuses, is not its to hear.
+    log.clear();
+    events()->touchBegan(1, {500, 500});
+    events()->touchMoved(1, {510, 500});
+    events()->touchEnded(1, {510, 500});
+    EXPECT_EQ(log, (std::vector<std::string>{"button.began(refused)"}));
 }
+
+TEST_F(TouchTest, ANewTouchOnAnIdStillDownCancelsTheOldOne) {
+    scene->addChild(touchable("button", {0, 0}));
+    events()->touchBegan(0, {10, 10});
+    events()->touchBegan(0, {500, 500});  // the old touch's end was lost
+    events()->touchEnded(0, {500, 500});
+    EXPECT_EQ(log, (std::vector<std::string>{"button.began", "button.cancelled", "button.began(refused)"}));
+}
+
+// Draws its children only inside a rectangle of the world, like a list's view.
+class Clip : public Node {
+public:
+    static RefPtr<Clip> create(Rect world) {
+        RefPtr<Clip> c(new Clip());
+        c->world_ = world;
+        return c;
+    }
+    bool clipsOut(Vec2 p) const override { return !world_.containsPoint(p); }
+
+private:
+    Rect world_;
+};
+
+struct ClipCase {
+    const char* name;
+    Vec2 at;
+    std::vector<std::string> heard;
+};
+
+class TouchInsideClips : public TouchTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(TouchInsideClips, BeginOnlyWhereTheNodeCanBeSeen) {
+    // A row of 0..100 × 0..100 inside a list showing 0..100 × 0..60, inside a panel showing
+    // 0..40 × 0..100; the list itself listens too, behind the row.
+    RefPtr<Clip> panel = Clip::create(Rect(0, 0, 40, 100));
+    RefPtr<Clip> list = Clip::create(Rect(0, 0, 100, 60));
+    list->setName("list");
+    list->setContentSize({100, 60});
+    listen(list.get(), {.swallow = false});
+    scene->addChild(panel);
+    panel->addChild(list);
+    list->addChild(touchable("row", {0, 0}));
+    tap(GetParam().at);
+    EXPECT_EQ(log, GetParam().heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, TouchInsideClips,
+    ::testing::Values(ClipCase{"inside_every_clip", {20, 30}, {"row.began", "row.ended"}},
+                      ClipCase{"edge_of_the_list", {20, 60}, {"row.began", "row.ended"}},
+                      // Where the row is scrolled out of the list, only the list is asked (the
+                      // panel's clip still lets it be seen there); it refuses, being 60 high.
+                      ClipCase{"row_outside_the_list", {20, 80}, {"list.began(refused)"}},
+                      ClipCase{"outside_the_panel", {70, 30}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TouchTest, NodeRemovingItselfInItsOwnTouchCallbackStaysAliveUntilItReturns) {
     RefPtr<Node> popup = Node::create();

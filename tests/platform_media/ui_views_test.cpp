@@ -126,6 +126,20 @@ TEST_F(TableTest, PartsOfRowsScrolledOutOfViewCannotBeTouched) {
     EXPECT_TRUE(isPointInsideAncestorClips(button.get(), {50, 190}));   // the visible half
     EXPECT_FALSE(isPointInsideAncestorClips(button.get(), {50, 210}));  // the hidden half
     EXPECT_TRUE(button->hitTest({50, 210})) << "the node itself would claim it";
+    // A row button's listener as the lists write it: claims what falls on the sprite.
+    auto listener = EventListenerTouchOneByOne::create();
+    Sprite* raw = button.get();
+    std::vector<float> began;
+    listener->onTouchBegan = [raw, &began](Touch* t, Event*) {
+        began.push_back(t->getLocation().y);
+        return raw->hitTest(t->getLocation());
+    };
+    input()->addEventListenerWithSceneGraphPriority(listener, raw);
+    for (float y : {210.0f, 190.0f}) {
+        input()->touchBegan(0, {50, y});
+        input()->touchEnded(0, {50, y});
+    }
+    EXPECT_EQ(began, (std::vector<float>{190})) << "the hidden half is never offered";
 }
 
 TEST_F(TableTest, ARowButtonThatReloadsTheTableFromItsOwnTouchIsSafe) {
