@@ -15,26 +15,31 @@ using engine_test::EngineTest;
 using engine_test::ExpectConsistent;
 using engine_test::SameRecord;
 
-// Whether the king of the side to move is attacked, found by generating the opponent's
-// captures and walking the king's file: independent of CheckedBy's slide masks.
-bool KingAttackedSlowly(const PositionStruct &pos) {
+// What CheckedBy(false) should say, found by generating the opponent's captures and walking the
+// king's file: independent of CheckedBy's slide masks. 0, the one attacker's code (the first
+// pawn slot for any pawn), or CHECK_MULTI for facing kings or several attackers.
+int CheckersSlowly(const PositionStruct &pos) {
   int sqKing = pos.ucsqPieces[SIDE_TAG(pos.sdPlayer)];
-  if (sqKing == 0) return false;
+  if (sqKing == 0) return 0;
   int sqOppKing = pos.ucsqPieces[OPP_SIDE_TAG(pos.sdPlayer)];
   if (sqOppKing != 0 && FILE_X(sqOppKing) == FILE_X(sqKing)) {
     int nStep = sqOppKing > sqKing ? 16 : -16;
     int sq = sqKing + nStep;
     while (sq != sqOppKing && pos.ucpcSquares[sq] == 0) sq += nStep;
-    if (sq == sqOppKing) return true;
+    if (sq == sqOppKing) return CHECK_MULTI;
   }
   auto lpOpp = std::make_unique<PositionStruct>(pos);
   lpOpp->ChangeSide();
   MoveStruct mvs[MAX_GEN_MOVES];
   int n = lpOpp->GenCapMoves(mvs);
+  int nCheckers = 0, pcChecker = 0;
   for (int i = 0; i < n; i++) {
-    if (DST(mvs[i].wmv) == sqKing) return true;
+    if (DST(mvs[i].wmv) != sqKing) continue;
+    nCheckers++;
+    pcChecker = pos.ucpcSquares[SRC(mvs[i].wmv)];
+    if (PIECE_INDEX(pcChecker) >= 11) pcChecker = OPP_SIDE_TAG(pos.sdPlayer) + 11;
   }
-  return false;
+  return nCheckers == 0 ? 0 : nCheckers == 1 ? pcChecker : CHECK_MULTI;
 }
 
 // Whether side sd could capture on sq, found by standing an enemy piece there and generating
@@ -217,9 +222,9 @@ TEST_F(EngineTest, RandomGamesKeepEveryInvariant) {
     for (int nPly = 0; nPly < nLength; nPly++) {
       SCOPED_TRACE(strFen + " ply " + std::to_string(nPly));
       ExpectConsistent(*lpPos);
-      bool bAttacked = KingAttackedSlowly(*lpPos);
-      ASSERT_EQ(lpPos->CheckedBy(false) != 0, bAttacked);
-      ASSERT_EQ(lpPos->CheckedBy(true) != 0, bAttacked);
+      int nCheckers = CheckersSlowly(*lpPos);
+      ASSERT_EQ(lpPos->CheckedBy(false), nCheckers);
+      ASSERT_EQ(lpPos->CheckedBy(true), nCheckers == 0 ? 0 : CHECK_MULTI);
 
       MoveStruct mvs[MAX_GEN_MOVES];
       int n = lpPos->GenAllMoves(mvs);
@@ -244,7 +249,7 @@ TEST_F(EngineTest, RandomGamesKeepEveryInvariant) {
         }
         accepted.push_back(mv);
         MoveStruct mvsLast = lpPos->LastMove();
-        ASSERT_EQ(mvsLast.ChkChs > 0, KingAttackedSlowly(*lpPos));
+        ASSERT_EQ(mvsLast.ChkChs > 0 ? mvsLast.ChkChs : 0, CheckersSlowly(*lpPos));
         ASSERT_EQ(mvsLast.CptDrw > 0, lpBefore->ucpcSquares[DST(mv)] != 0);
         if (mvsLast.CptDrw <= 0) {
           int nChased = ChasedSlowly(*lpPos, mv);
