@@ -6,6 +6,7 @@
 // 65535..65533 (hash move, killers of an evasion list) outrank every history value.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "Classes/engine/position.h"
@@ -27,9 +28,11 @@ void ClearHistory();
 void ClearKiller(uint16_t (*lpwmvKiller)[2], int nDistances);
 
 // Credits mv, which caused a cut-off or was best at depth nDepth: history += depth squared, and
-// mv becomes the node's first killer (the old first killer moves to second place).
+// mv becomes the node's first killer (the old first killer moves to second place). The credit
+// stops at INT_MAX, which only an analysis of hours can reach.
 inline void SetBestMove(int mv, int nDepth, uint16_t *lpwmvKiller) {
-  nHistory[mv] += nDepth * nDepth;
+  int vlCredit = nDepth * nDepth;
+  nHistory[mv] = nHistory[mv] > INT_MAX - vlCredit ? INT_MAX : nHistory[mv] + vlCredit;
   if (lpwmvKiller[0] != mv) {
     lpwmvKiller[1] = lpwmvKiller[0];
     lpwmvKiller[0] = static_cast<uint16_t>(mv);

@@ -1,5 +1,6 @@
 // Move ordering: phases of a full-width node, history rescaling, sorting, evasions and the root.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "tests/search/fixture.h"
@@ -198,6 +199,15 @@ TEST_F(MoveSortTest, SetBestMoveCreditsHistoryAndKillers) {
   SetBestMove(0x2345, 1, wmvKiller);
   EXPECT_EQ(wmvKiller[0], 0x2345);
   EXPECT_EQ(wmvKiller[1], 0x1234);
+
+  // The credit stops at the largest int instead of wrapping to a negative score, and such a
+  // score still rescales into 16 bits.
+  nHistory[0x2345] = INT_MAX - 3;
+  SetBestMove(0x2345, 4, wmvKiller);
+  EXPECT_EQ(nHistory[0x2345], INT_MAX);
+  MoveSortStruct mvs = Listed({{0x1234, 0}, {0x2345, 0}});
+  mvs.SetHistory();
+  EXPECT_EQ(Values(mvs), (std::vector<int>{0, 65535}));  // 25 >> 15 and INT_MAX >> 15
 }
 
 }  // namespace
