@@ -38,7 +38,21 @@ Node::~Node() {
 
 // --- geometry ---------------------------------------------------------------------------
 
-void Node::setPosition(Vec2 position) { position_ = position; }
+void Node::setPosition(Vec2 position) {
+    position_ = position;
+    usesNormalizedPosition_ = false;
+}
+
+void Node::setNormalizedPosition(Vec2 fractions) {
+    normalizedPosition_ = fractions;
+    usesNormalizedPosition_ = true;
+}
+
+Vec2 Node::getPosition() const {
+    if (!usesNormalizedPosition_ || !parent_) return position_;
+    Size p = parent_->size_;
+    return {normalizedPosition_.x * p.width, normalizedPosition_.y * p.height};
+}
 void Node::setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
 void Node::setContentSize(Size size) { size_ = size; }
 void Node::setScale(float scaleX, float scaleY) {
@@ -316,7 +330,8 @@ size_t Node::getNumberOfRunningActions() const {
 
 Affine Node::getNodeToParentTransform() const {
     Vec2 anchorPts = getAnchorPointInPoints();
-    Vec2 origin = ignoreAnchor_ ? position_ + anchorPts : position_;
+    Vec2 position = getPosition();
+    Vec2 origin = ignoreAnchor_ ? position + anchorPts : position;
     float rad = rotation_ * static_cast<float>(M_PI) / 180.0f;
     float c = std::cos(rad), s = std::sin(rad);
     // translate(origin) * rotate(clockwise) * scale * translate(-anchor)

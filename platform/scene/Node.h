@@ -66,11 +66,15 @@ public:
     // --- geometry -----------------------------------------------------------------------
     virtual void setPosition(Vec2 position);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-    Vec2 getPosition() const { return position_; }
-    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
-    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
-    float getPositionX() const { return position_.x; }
-    float getPositionY() const { return position_.y; }
+    Vec2 getPosition() const;
+    void setPositionX(float x) { setPosition(Vec2(x, getPosition().y)); }
+    void setPositionY(float y) { setPosition(Vec2(getPosition().x, y)); }
+    float getPositionX() const { return getPosition().x; }
+    float getPositionY() const { return getPosition().y; }
+    // Position as fractions of the parent's content size ((0.5, 0.5) is the parent's centre),
+    // followed when the parent changes size, until a plain position is set.
+    void setNormalizedPosition(Vec2 fractions);
+    Vec2 getNormalizedPosition() const { return normalizedPosition_; }
 
     virtual void setAnchorPoint(Vec2 anchor);
     Vec2 getAnchorPoint() const { return anchor_; }
@@ -235,6 +239,8 @@ private:
     void detachChild(size_t index, bool cleanup);
 
     Vec2 position_;
+    Vec2 normalizedPosition_;
+    bool usesNormalizedPosition_ = false;
     Vec2 anchor_;
     Size size_;
     float scaleX_ = 1, scaleY_ = 1;

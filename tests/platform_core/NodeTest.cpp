@@ -92,6 +92,40 @@ TEST(NodeTree, LayerPositionPlacesItsCornerAndScalesAboutItsCentre) {
     Director::destroyInstance();
 }
 
+struct Normalized {
+    const char* name;
+    Size parent;
+    Vec2 fractions, anchor, position;  // where the node's anchor lands in the parent
+};
+
+class NormalizedPosition : public ::testing::TestWithParam<Normalized> {};
+
+TEST_P(NormalizedPosition, FollowsTheParentsSizeUntilAPlainPositionIsSet) {
+    const Normalized& c = GetParam();
+    Director::destroyInstance();
+    RefPtr<Node> parent = Node::create(), child = Node::create();
+    parent->setContentSize(c.parent);
+    child->setContentSize({10, 10});
+    child->setAnchorPoint(c.anchor);
+    child->setNormalizedPosition(c.fractions);
+    parent->addChild(child);
+    expectNear(child->getPosition(), c.position, "position");
+    expectNear(child->convertToWorldSpace(child->getAnchorPointInPoints()), c.position, "drawn there");
+    parent->setContentSize({c.parent.width * 2, c.parent.height * 2});  // a badge on a resized button
+    expectNear(child->getPosition(), {c.position.x * 2, c.position.y * 2}, "after the parent grew");
+    child->setPosition(1, 2);
+    parent->setContentSize(c.parent);
+    expectNear(child->getPosition(), {1, 2}, "a plain position ends it");
+    Director::destroyInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormalizedPosition,
+    ::testing::Values(Normalized{"centre_of_a_piece", {80, 80}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40}},
+                      Normalized{"badge_of_a_button", {120, 100}, {0.85f, 0.85f}, {0.5f, 0.5f}, {102, 85}},
+                      Normalized{"corner_anchor", {200, 50}, {1, 0}, {0, 0}, {200, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- children ---------------------------------------------------------------------------
 
 std::vector<std::string> names(const Node& parent) {
