@@ -200,6 +200,43 @@ void Spawn::update(float t) {
     }
 }
 
+// --- another target ---------------------------------------------------------------------
+
+RefPtr<TargetedAction> TargetedAction::create(Node* target, const RefPtr<FiniteTimeAction>& action) {
+    if (!target || !action) return nullptr;
+    RefPtr<TargetedAction> a(new TargetedAction(action->getDuration()));
+    a->forced_ = target;
+    a->inner_ = action;
+    return a;
+}
+
+TargetedAction::TargetedAction(float d) : ActionInterval(d) {}
+TargetedAction::~TargetedAction() = default;
+
+RefPtr<Action> TargetedAction::clone() const {
+    return create(forced_.get(), static_pointer_cast<FiniteTimeAction>(inner_->clone()));
+}
+
+void TargetedAction::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    inner_->startWithTarget(forced_.get());
+    innerRunning_ = true;
+}
+
+void TargetedAction::stop() {
+    if (innerRunning_) {
+        innerRunning_ = false;
+        inner_->stop();
+    }
+    ActionInterval::stop();
+}
+
+void TargetedAction::update(float t) {
+    if (!innerRunning_) return;
+    RefPtr<Action> keep(this);
+    inner_->update(t);
+}
+
 // --- repeat -----------------------------------------------------------------------------
 
 RefPtr<RepeatForever> RepeatForever::create(const RefPtr<ActionInterval>& action) {

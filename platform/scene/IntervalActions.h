@@ -136,6 +136,26 @@ private:
     RefPtr<ActionInterval> inner_;
 };
 
+// Runs an action on another node, as a part of a sequence or spawn of this one: a popup's
+// panel animation fades the popup's own layer at the same time. The other node is retained
+// while the action exists.
+class TargetedAction : public ActionInterval {
+public:
+    static RefPtr<TargetedAction> create(Node* target, const RefPtr<FiniteTimeAction>& action);
+    RefPtr<Action> clone() const override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Node* getForcedTarget() const { return forced_.get(); }
+
+private:
+    explicit TargetedAction(float d);  // out of line: Node is not complete here
+    ~TargetedAction() override;
+    RefPtr<Node> forced_;
+    RefPtr<FiniteTimeAction> inner_;
+    bool innerRunning_ = false;
+};
+
 // A node that animates a named property of its own through ActionTween.
 class ActionTweenDelegate {
 public:

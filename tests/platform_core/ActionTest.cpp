@@ -153,6 +153,45 @@ TEST_F(Actions, ActionOwningItsNodeRunAndStoppedInOneFrameIsFreedWhenTheFrameEnd
     EXPECT_EQ(other->getPosition(), (Vec2{60, 0}));  // the other action ran to its end
 }
 
+TEST_F(Actions, TargetedActionAnimatesAnotherNodeInStepWithItsSequence) {
+    // A popup's pop-in: the panel scales while the popup's own layer fades to 204.
+    auto layer = node();
+    RefPtr<Node> panel = Node::create();
+    layer->addChild(panel);
+    layer->setOpacity(0);
+    int ended = 0;
+    panel->runAction(Sequence::create({Spawn::create({ScaleTo::create(0.125f, 1.12f),
+                                                      TargetedAction::create(layer.get(), FadeTo::create(0.125f, 204))}),
+                                       ScaleTo::create(0.125f, 1.0f), CallFunc::create([&] { ++ended; })}));
+    steps(5);  // time 0, then 4 of 7.5 steps
+    EXPECT_GT(layer->getOpacity(), 0);
+    EXPECT_LT(layer->getOpacity(), 204);
+    EXPECT_EQ(layer->getNumberOfRunningActions(), 0u) << "the fade runs as part of the panel's action";
+    steps(4);  // 0.133 s: the fade is over, the panel scales back
+    EXPECT_EQ(layer->getOpacity(), 204);
+    EXPECT_LT(panel->getScale(), 1.12f);
+    EXPECT_GT(panel->getScale(), 1.1f);
+    steps(8);
+    EXPECT_FLOAT_EQ(panel->getScale(), 1.0f);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(TargetedAction::create(nullptr, FadeIn::create(1)), nullptr);
+}
+
+TEST_F(Actions, TargetedActionKeepsItsOtherNodeAliveWhileItRuns) {
+    bool destroyed = false;
+    RefPtr<Node> other = plat_test::TrackedNode::create(&destroyed);
+    other->setOpacity(0);
+    Node* raw = other.get();
+    auto n = node();
+    n->runAction(TargetedAction::create(raw, FadeIn::create(0.5f)));
+    other.reset();  // the action holds the only reference
+    steps(4);
+    ASSERT_FALSE(destroyed);
+    EXPECT_GT(raw->getOpacity(), 0);
+    steps(30);  // the fade ends; the frame's end drops the action and with it the node
+    EXPECT_TRUE(destroyed);
+}
+
 TEST_F(Actions, RepeatForeverCarriesLeftoverTimeIntoTheNextRound) {
     auto n = node();
     int ticks = 0;
