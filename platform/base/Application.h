@@ -18,8 +18,8 @@ public:
     // The live application object, or null when none exists.
     static Application* getInstance();
 
-    // Called once the window (or the headless surface) and the director are ready; false ends
-    // the program.
+    // Called once the director is ready; when there is no view yet (a desktop), the launch
+    // makes one with Director::createView. False ends the program.
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}

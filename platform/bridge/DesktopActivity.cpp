@@ -148,6 +148,7 @@ int DesktopActivity::run(Application& app) {
     JavaBridge::getInstance();  // the Java side is in place before the program calls it
     DesktopJavaSide::shared().setExitHandler([this] { finish(); });
     auto* director = Director::getInstance();
+    director->setViewFactory([this](const std::string& title, Size design) { return createView(title, design); });
     if (!app.applicationDidFinishLaunching()) return 1;
     if (!renderer_ && !createView("Varnesh", director->getDesignResolutionSize())) {
         std::fprintf(stderr, "activity: no view can be made\n");
@@ -211,6 +212,7 @@ int DesktopActivity::run(Application& app) {
         }
     }
     director->end();
+    director->setViewFactory(nullptr);
     director->setRenderer(nullptr);
     renderer_ = nullptr;
     if (window_) {

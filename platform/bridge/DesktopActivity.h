@@ -1,6 +1,7 @@
 // The desktop activity: what starts the program on a desktop and drives its frames. It makes
 // the view (a window, or an offscreen surface when there is no display or a screenshot is
-// asked for), hands the director its renderer, calls the application's launch, then runs the
+// asked for) when the launch asks the director for one (Director::createView) or, failing
+// that, after the launch, hands the director its renderer, then runs the
 // frame loop at the director's frame interval with real time, turning mouse and touch input
 // into touches in design points, Escape into the back key and minimising into the background
 // and foreground calls. While the rewarded-video sponsor screen of the Java side runs, it

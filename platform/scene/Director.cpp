@@ -52,6 +52,13 @@ void Director::setRenderer(Renderer* renderer) {
     updateVisibleSize();
 }
 
+bool Director::createView(const std::string& title, Size designSize) {
+    if (renderer_) return true;
+    if (!viewFactory_ || !(designSize.width > 0) || !(designSize.height > 0)) return false;
+    ViewFactory factory = viewFactory_;  // the factory may replace itself
+    return factory(title, designSize) && renderer_ != nullptr;
+}
+
 void Director::setFrameSize(Size pixels) {
     frameSize_ = pixels;
     updateVisibleSize();

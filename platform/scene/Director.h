@@ -14,7 +14,9 @@
 // onEnterTransitionDidFinish.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/base/Geometry.h"
 #include "platform/scene/Ref.h"
@@ -46,6 +48,15 @@ public:
     void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return renderer_; }
 
+    // The view (a window or a headless surface) the frames go to. The program's launch creates
+    // one when the platform has none yet (a desktop window of the program's title and design
+    // size); the platform's activity supplies the factory, which sets the renderer. False when
+    // there is no factory or it cannot make a view.
+    using ViewFactory = std::function<bool(const std::string& title, Size designSize)>;
+    void setViewFactory(ViewFactory factory) { viewFactory_ = std::move(factory); }
+    bool hasView() const { return renderer_ != nullptr; }
+    bool createView(const std::string& title, Size designSize);
+
     // --- screen -------------------------------------------------------------------------
     // The output size in pixels when no renderer reports one (headless); default: the design
     // resolution.
@@ -60,6 +71,8 @@ public:
     Size getVisibleSize() const { return visible_; }
     Vec2 getVisibleOrigin() const { return {}; }
     Size getWinSize() const { return getVisibleSize(); }
+    // The visible size in pixels of image data (times the content scale factor).
+    Size getWinSizeInPixels() const { return {visible_.width * contentScale_, visible_.height * contentScale_}; }
     // A point of the output (pixels from the top left) in design points (y up).
     Vec2 convertToGL(Vec2 framePixel) const;
     // Pixels of image data per design point (2 for the "fhd" assets, 1 for "hd").
@@ -100,6 +113,7 @@ private:
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     Renderer* renderer_ = nullptr;
+    ViewFactory viewFactory_;
 
     Size design_{768, 1366};
     Size visible_{768, 1366};

@@ -257,6 +257,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"desktop_window", {768, 1366}, {768, 1366}, {768, 1366}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Lifecycle, TheLaunchMakesAViewThroughThePlatformsFactory) {
+    plat_test::RecordingRenderer renderer;
+    EXPECT_FALSE(director->hasView());
+    EXPECT_FALSE(director->createView("Varnesh", {768, 1366})) << "no platform factory yet";
+    std::vector<std::string> asked;
+    director->setViewFactory([&](const std::string& title, Size size) {
+        asked.push_back(title + " " + std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)));
+        director->setRenderer(&renderer);
+        return true;
+    });
+    EXPECT_FALSE(director->createView("Varnesh", {0, 1366}));
+    EXPECT_TRUE(director->createView("Varnesh", {768, 1366}));
+    EXPECT_TRUE(director->hasView());
+    EXPECT_TRUE(director->createView("Varnesh", {768, 1366})) << "a view exists: nothing more is made";
+    EXPECT_EQ(asked, (std::vector<std::string>{"Varnesh 768x1366"}));
+    director->setViewFactory([](const std::string&, Size) { return false; });
+    director->setRenderer(nullptr);
+    EXPECT_FALSE(director->createView("Varnesh", {768, 1366})) << "a factory that fails";
+}
+
+TEST_F(Lifecycle, WinSizeInPixelsIsTheVisibleSizeAtTheContentScale) {
+    director->setFrameSize({1080, 1920});
+    director->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
+    director->setContentScaleFactor(2);
+    EXPECT_NEAR(director->getWinSizeInPixels().width, 768.375f * 2, 0.01);
+    EXPECT_FLOAT_EQ(director->getWinSizeInPixels().height, 1366 * 2);
+}
+
 TEST_F(Lifecycle, FrameSettingsKeepWhatIsSetAndRejectNonsense) {
     director->setAnimationInterval(1.0 / 60);
     director->setAnimationInterval(-1);

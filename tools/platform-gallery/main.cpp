@@ -248,8 +248,7 @@ class Gallery : public Application {
 public:
     bool applicationDidFinishLaunching() override {
         auto* director = Director::getInstance();
-        auto& activity = DesktopActivity::instance();
-        if (!activity.hasView() && !activity.createView("Varnesh", Size(768, 1366))) return false;
+        if (!director->hasView() && !director->createView("Varnesh", Size(768, 1366))) return false;
         director->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
         auto* files = FileUtils::getInstance();
         if (!std::getenv("VARNESH_RESOURCES")) files->setDefaultResourceRootPath(VARNESH_GALLERY_RESOURCES);
