@@ -142,7 +142,7 @@ TEST_F(SearchTest, EarlyReturnsLeaveNoMove) {
   Search.bStopRequest = false;
   Search.nCheckMask = 4095;
   // Only kings and advisors: drawn, no search and no stale move or abort from the search before.
-  Load("3ak4/9/9/9/9/9/9/9/9/3AK4 w");
+  Load("3ak4/9/9/9/9/9/9/9/9/3K1A3 w");
   SearchMain(4);
   EXPECT_EQ(Search.mvResult, 0);
   EXPECT_FALSE(SearchRun.bAborted.load());
