@@ -32,6 +32,8 @@ public:
     Vec2 getContentOffset() const;
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const;
+    // An offset limited to the two (a container smaller than the view rests at its top).
+    Vec2 clampOffset(Vec2 offset) const;
     // Size of the container (the scrolled content).
     void setContainerSize(Size size);
     Size getContainerSize() const;
@@ -57,7 +59,6 @@ protected:
     void onTouchMoved(Touch* touch, Event* event);
     void onTouchEnded(Touch* touch, Event* event);
     void step(float dt);
-    Vec2 clampOffset(Vec2 o) const;
     void moveContainerTo(Vec2 o);
 
     RefPtr<Node> container_;

@@ -14,6 +14,11 @@ RefPtr<TableView> TableView::create(TableViewDataSource* dataSource, Size viewSi
     return t;
 }
 
+void TableView::onEnter() {
+    ScrollView::onEnter();
+    if (!loaded_ && dataSource_) reloadData();
+}
+
 void TableView::setVerticalFillOrder(VerticalFillOrder order) {
     if (order == fillOrder_) return;
     fillOrder_ = order;

@@ -5,7 +5,9 @@
 //
 // reloadData() asks the data source again: every cell goes back to the queue, the container
 // takes the new total height, and the content offset stays where it was (the first load puts
-// the top row at the top of the view). Callers clamp it with the minimum and maximum offsets.
+// the top row at the top of the view). Callers clamp it with the minimum and maximum offsets
+// (clampOffset). A table that was never loaded loads itself when it enters the running scene,
+// so a screen that only creates it shows its rows; the data source is first asked then.
 #pragma once
 
 #include <vector>
@@ -61,6 +63,9 @@ public:
     Vec2 offsetFromIndex(long idx) const;
     long numberOfCells() const { return count_; }
     size_t queuedCellCount() const { return queue_.size(); }
+    bool isLoaded() const { return loaded_; }
+
+    void onEnter() override;
 
 protected:
     TableView() = default;

@@ -80,11 +80,36 @@ TEST_F(TableTest, ReloadKeepsTheOffsetAndClampingKeepsItInRange) {
     table_->setContentOffset(clamped);
     EXPECT_EQ(table_->getContentOffset(), Vec2(0, -1300));
     EXPECT_EQ(table_->visibleIndices(), (std::vector<long>{0, 1, 2, 3}));
+    // A list shorter than the view rests at its top: the clamp gives the minimum, which is
+    // above the maximum then.
+    rows_.rows = 2;
+    table_->reloadData();
+    EXPECT_EQ(table_->clampOffset({0, -50}), Vec2(0, 100));
+    EXPECT_EQ(table_->clampOffset({0, 500}), Vec2(0, 100));
+    table_->setContentOffset(table_->clampOffset(table_->getContentOffset()));
+    EXPECT_EQ(table_->cellAtIndex(0)->getPosition().y + table_->getContentOffset().y, 150) << "row 0 at the top";
     // Emptying the list takes every cell back.
     rows_.rows = 0;
     table_->reloadData();
     EXPECT_TRUE(table_->visibleIndices().empty());
     EXPECT_GT(table_->queuedCellCount(), 0u);
+}
+
+TEST_F(UiTest, ATableLoadsItselfWhenItEntersUnlessItWasLoaded) {
+    Rows rows;
+    auto table = TableView::create(&rows, Size(100, 200));
+    EXPECT_TRUE(rows.asked.empty()) << "the data source is not asked while its screen is built";
+    scene_->addChild(table);
+    EXPECT_TRUE(table->isLoaded());
+    EXPECT_EQ(table->visibleIndices(), (std::vector<long>{0, 1, 2, 3}));
+    EXPECT_EQ(table->getContentOffset(), table->minContainerOffset());
+    // Loaded before it entered: entering asks nothing more.
+    Rows other;
+    auto loaded = TableView::create(&other, Size(100, 200));
+    loaded->reloadData();
+    size_t asked = other.asked.size();
+    scene_->addChild(loaded);
+    EXPECT_EQ(other.asked.size(), asked);
 }
 
 TEST_F(TableTest, DraggingScrollsWithInertiaAndTellsThatTheTouchScrolled) {
