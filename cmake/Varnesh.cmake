@@ -36,3 +36,15 @@ function(varnesh_test target)
     set_property(GLOBAL APPEND PROPERTY VARNESH_THREAD_TEST_TARGETS ${target})
   endif()
 endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt of its own, in name order:
+# each such subfolder is one part of the build, owned by its folder.
+function(varnesh_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
