@@ -200,7 +200,6 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             event->setCurrentTarget(tl.node_);
             bool swallowed = false;
             if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
-                tl.claimed_.erase(id);  // a claim of an earlier touch with this id is over
                 if (!canHear(tl) || !tl.onTouchBegan) continue;
                 if (tl.node_ && (!tl.node_->isVisibleInTree() || !tl.node_->isInsideAncestorClips(touch->getLocation())))
                     continue;
