@@ -14,6 +14,23 @@ RefPtr<TableView> TableView::create(TableViewDataSource* dataSource, Size viewSi
     return t;
 }
 
+namespace {
+// Stops the actions and timed callbacks of a subtree; its listeners stay (paused while out of
+// the tree).
+void stopSubtree(Node* n) {
+    n->stopAllActions();
+    n->unscheduleAllCallbacks();
+    for (const auto& c : n->getChildren()) stopSubtree(c.get());
+}
+}  // namespace
+
+void TableView::retire(TableViewCell* cell) {
+    if (cell->getParent() != container_.get()) return;
+    RefPtr<TableViewCell> keep(cell);
+    container_->removeChild(cell, false);
+    stopSubtree(cell);
+}
+
 void TableView::onEnter() {
     ScrollView::onEnter();
     if (!loaded_ && dataSource_) reloadData();
@@ -28,7 +45,7 @@ void TableView::setVerticalFillOrder(VerticalFillOrder order) {
 void TableView::reloadData() {
     for (auto& c : used_) {
         c->reset();
-        container_->removeChild(c.get(), true);
+        retire(c.get());
         queue_.push_back(c);
     }
     used_.clear();
@@ -95,7 +112,7 @@ void TableView::updateCells() {
     if (!dataSource_ || count_ == 0) {
         for (auto& c : used_) {
             c->reset();
-            if (c->getParent()) container_->removeChild(c.get(), true);
+            retire(c.get());
             queue_.push_back(c);
         }
         used_.clear();
@@ -124,7 +141,7 @@ void TableView::updateCells() {
             RefPtr<TableViewCell> c = *it;
             it = used_.erase(it);
             c->reset();
-            if (c->getParent()) container_->removeChild(c.get(), true);
+            retire(c.get());
             queue_.push_back(c);
         } else {
             ++it;

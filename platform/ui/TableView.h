@@ -3,6 +3,10 @@
 // its cell back to a queue, and the data source takes cells from dequeueCell() before making
 // new ones.
 //
+// A cell leaving the view stops its actions and timed callbacks but keeps its children's
+// touch listeners (paused until it is shown again), so a data source may reuse a dequeued cell
+// as it is, or empty it and fill it anew.
+//
 // reloadData() asks the data source again: every cell goes back to the queue, the container
 // takes the new total height, and the content offset stays where it was (the first load puts
 // the top row at the top of the view). Callers clamp it with the minimum and maximum offsets
@@ -71,6 +75,8 @@ protected:
     TableView() = default;
     void scrollViewDidScroll() override;
     void updateCells();
+    // Takes a cell out of the container for the queue.
+    void retire(TableViewCell* cell);
     // Row edges measured from the top (TOP_DOWN) or bottom (BOTTOM_UP) of the container.
     long indexAtDistance(float d) const;
 

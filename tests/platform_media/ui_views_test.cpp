@@ -1,6 +1,7 @@
 // Table and scroll views, buttons driven by injected touches, and the timeline player.
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/EventListener.h"
+#include "platform/scene/IntervalActions.h"
 #include "platform/ui/ClippingRectangleNode.h"
 #include "platform/ui/ControlButton.h"
 #include "platform/ui/Sprite.h"
@@ -93,6 +94,53 @@ TEST_F(TableTest, ReloadKeepsTheOffsetAndClampingKeepsItInRange) {
     table_->reloadData();
     EXPECT_TRUE(table_->visibleIndices().empty());
     EXPECT_GT(table_->queuedCellCount(), 0u);
+}
+
+// Rows of 50 points whose cells keep their button (and its listener) when they are reused.
+struct ReusedRows : TableViewDataSource {
+    std::vector<long> tapped;
+    std::vector<Node*> buttons;
+    Size tableCellSizeForIndex(TableView* t, long) override { return {t->getViewSize().width, 50}; }
+    long numberOfCellsInTableView(TableView*) override { return 100; }
+    TableViewCell* tableCellAtIndex(TableView* t, long idx) override {
+        TableViewCell* cell = t->dequeueCell();
+        if (!cell) {
+            auto fresh = TableViewCell::create();
+            keep.push_back(fresh);
+            cell = fresh.get();
+            auto button = Sprite::createWithSpriteFrameName("red.png");
+            button->setScale(10);
+            button->setPosition(50, 25);
+            cell->addChild(button);
+            buttons.push_back(button.get());
+            auto listener = EventListenerTouchOneByOne::create();
+            Sprite* raw = button.get();
+            listener->onTouchBegan = [raw](Touch* touch, Event*) { return raw->hitTest(touch->getLocation()); };
+            listener->onTouchEnded = [this, cell](Touch*, Event*) { tapped.push_back(cell->getTag()); };
+            Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, raw);
+        }
+        cell->setTag(static_cast<int>(idx));
+        return cell;
+    }
+    std::vector<RefPtr<TableViewCell>> keep;
+};
+
+TEST_F(UiTest, ACellReusedAsItIsKeepsItsButtonsListenerAndLosesItsActions) {
+    ReusedRows rows;
+    auto table = TableView::create(&rows, Size(100, 200));
+    scene_->addChild(table);
+    Node* firstButton = rows.buttons.at(0);
+    firstButton->runAction(ScaleTo::create(10, 12));  // pressed when its row scrolls away
+    for (int y = -4800; y <= 0; y += 25) table->setContentOffset(Vec2(0, static_cast<float>(y)));
+    EXPECT_EQ(firstButton->getNumberOfRunningActions(), 0u) << "a cell out of view keeps no action";
+    for (int y = 0; y >= -4800; y -= 25) table->setContentOffset(Vec2(0, static_cast<float>(y)));
+    EXPECT_LE(rows.keep.size(), 6u);
+    auto* input = Director::getInstance()->getEventDispatcher();
+    for (float y : {175.0f, 25.0f}) {  // rows 0 and 3, in cells that went round the queue
+        input->touchBegan(0, {50, y});
+        input->touchEnded(0, {50, y});
+    }
+    EXPECT_EQ(rows.tapped, (std::vector<long>{0, 3}));
 }
 
 TEST_F(UiTest, ATableLoadsItselfWhenItEntersUnlessItWasLoaded) {
