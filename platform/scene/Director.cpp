@@ -87,6 +87,8 @@ void Director::updateVisibleSize() {
 }
 
 Vec2 Director::convertToGL(Vec2 framePixel) const {
+    // The renderer knows where the visible area sits after the window was resized.
+    if (renderer_) return renderer_->convertFrameToDesign(framePixel);
     Size frame = getFrameSize();
     float scale = frame.height > 0 ? design_.height / frame.height : 1;
     return {framePixel.x * scale, design_.height - framePixel.y * scale};

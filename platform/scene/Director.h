@@ -73,7 +73,8 @@ public:
     Size getWinSize() const { return getVisibleSize(); }
     // The visible size in pixels of image data (times the content scale factor).
     Size getWinSizeInPixels() const { return {visible_.width * contentScale_, visible_.height * contentScale_}; }
-    // A point of the output (pixels from the top left) in design points (y up).
+    // A point of the output (pixels from the top left) in design points (y up), as the
+    // renderer maps it when there is one.
     Vec2 convertToGL(Vec2 framePixel) const;
     // Pixels of image data per design point (2 for the "fhd" assets, 1 for "hd").
     void setContentScaleFactor(float factor) { contentScale_ = factor > 0 ? factor : 1; }

@@ -244,6 +244,12 @@ TEST_P(DesignResolution, TheRendererGetsTheSameDesignWhicheverIsSetFirst) {
         Vec2 byDirector = director->convertToGL({s.frame.width, 0});
         EXPECT_NEAR(byRenderer.x, byDirector.x, 0.01);
         EXPECT_NEAR(byRenderer.y, byDirector.y, 0.01);
+        // After the output is resized to twice its width the visible area keeps its points,
+        // centred: the frame's centre is still the visible centre for both.
+        renderer.pixels = {s.frame.width * 2, s.frame.height};
+        Vec2 centre = director->convertToGL({s.frame.width, s.frame.height / 2});
+        EXPECT_NEAR(centre.x, s.visible.width / 2, 0.05);
+        EXPECT_NEAR(centre.y, s.visible.height / 2, 0.05);
         director->setRenderer(nullptr);
         director->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
     }
