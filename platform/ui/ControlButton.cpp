@@ -173,6 +173,11 @@ void ControlButton::onTouchEnded(Touch* touch, Event*) {
     setHighlighted(false);
     bool inside = isTouchInside(touch);
     touchInside_ = false;
+    // A button disabled while it was held (the game took its turn meanwhile) does not act.
+    if (!enabled_) {
+        sendActionsForControlEvents(ControlEvent::TOUCH_CANCEL);
+        return;
+    }
     sendActionsForControlEvents(inside ? ControlEvent::TOUCH_UP_INSIDE : ControlEvent::TOUCH_UP_OUTSIDE);
 }
 

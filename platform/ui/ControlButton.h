@@ -8,7 +8,8 @@
 //
 // Touch events: TOUCH_DOWN when a touch begins inside; DRAG_INSIDE / DRAG_OUTSIDE while it
 // moves, DRAG_ENTER / DRAG_EXIT when it crosses the edge; TOUCH_UP_INSIDE or TOUCH_UP_OUTSIDE
-// when it ends; TOUCH_CANCEL when it is cancelled.
+// when it ends; TOUCH_CANCEL when it is cancelled, or when it ends after the button was
+// disabled while held.
 #pragma once
 
 #include <map>

@@ -322,6 +322,14 @@ TEST_F(ButtonTest, PressedZoomsAndDisabledIgnoresTouches) {
     input()->touchEnded(0, {50, 50});
     EXPECT_TRUE(events_.empty());
     button_->setEnabled(true);
+    // Disabled while held: released inside, it does not act.
+    input()->touchBegan(0, {50, 50});
+    button_->setEnabled(false);
+    input()->touchEnded(0, {50, 50});
+    EXPECT_EQ(events_, (std::vector<ControlEvent>{ControlEvent::TOUCH_DOWN, ControlEvent::TOUCH_CANCEL}));
+    EXPECT_FLOAT_EQ(button_->getScale(), 1.0f);
+    events_.clear();
+    button_->setEnabled(true);
     button_->setVisible(false);
     input()->touchBegan(0, {50, 50});
     input()->touchEnded(0, {50, 50});
