@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Classes/engine/book.h"
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
 #include "tools/bookgen/repertoire.h"
 
@@ -76,7 +77,7 @@ TEST_F(BookAsset, EveryOpeningLineIsInTheBookToPlyTen) {
     pos->FromFen(cszStartFen);
     for (const std::string &m : line) {
       int n = Lookup(*pos, bks);
-      int mv = bookgen::IccsToMove(m);
+      int mv = IccsToMove(m);
       bool bFound = false;
       for (int i = 0; i < n; i++) bFound = bFound || bks[i].wmv == mv;
       ASSERT_TRUE(bFound) << m << " is not a book move after \"" << strLine << "\"";
@@ -88,7 +89,7 @@ TEST_F(BookAsset, EveryOpeningLineIsInTheBookToPlyTen) {
       int n = Lookup(*pos, bks);
       ASSERT_GT(n, 0) << "book ends after \"" << strLine << "\"";
       ASSERT_TRUE(pos->MakeMove(bks[0].wmv));
-      strLine += bookgen::MoveToIccs(bks[0].wmv) + " ";
+      strLine += MoveToIccs(bks[0].wmv) + " ";
     }
   }
 }
@@ -111,7 +112,7 @@ TEST_F(BookAsset, MainPositionsOfferSeveralMovesInBothMirrorForms) {
     pos->FromFen(cszStartFen);
     std::string strLine;
     for (const std::string &m : c.path) {
-      ASSERT_TRUE(pos->MakeMove(bookgen::IccsToMove(m)));
+      ASSERT_TRUE(pos->MakeMove(IccsToMove(m)));
       strLine += m + " ";
     }
     int n = Lookup(*pos, bks);

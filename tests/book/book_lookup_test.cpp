@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "Classes/engine/book.h"
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
 #include "tools/bookgen/repertoire.h"
 
 namespace {
 
-using bookgen::IccsToMove;
-using bookgen::MoveToIccs;
 
 class BookLookup : public ::testing::Test {
  protected:

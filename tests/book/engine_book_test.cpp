@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Classes/engine/book.h"
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
 #include "tools/bookgen/repertoire.h"
 
@@ -73,7 +74,7 @@ class EngineBook : public ::testing::Test {
     auto pos = std::make_unique<PositionStruct>();
     pos->FromFen(cszStartFen);
     std::string bytes = bookgen::EncodeBook(
-        {BookStruct{pos->zobr.dwLock1, static_cast<uint16_t>(bookgen::IccsToMove(szMove)), 1}});
+        {BookStruct{pos->zobr.dwLock1, static_cast<uint16_t>(IccsToMove(szMove)), 1}});
     std::ofstream(strPath, std::ios::binary) << bytes;
   }
 
@@ -87,7 +88,7 @@ TEST_F(EngineBook, InstalledBookAnswersAtOnceAndVariesOverRuns) {
   int n = GetBookMoves(*pos, VARNESH_SOURCE_DIR "/Resources/data/book", bks);
   ASSERT_GT(n, 1);
   std::set<std::string> bookMoves, played;
-  for (int i = 0; i < n; i++) bookMoves.insert(bookgen::MoveToIccs(bks[i].wmv));
+  for (int i = 0; i < n; i++) bookMoves.insert(MoveToIccs(bks[i].wmv));
 
   for (int nRun = 0; nRun < 12; nRun++) {
     std::vector<std::string> out = Run("position startpos\ngo depth 6\n", "VARNESH_RESOURCES=");

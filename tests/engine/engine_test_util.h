@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
 
 namespace engine_test {
@@ -27,22 +28,6 @@ class EngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InitTables(); }
 };
-
-// ICCS text ("h2e2") to a move code.
-inline int Iccs(const char *sz) {
-  int sqSrc = COORD_XY(sz[0] - 'a' + 3, 12 - (sz[1] - '0'));
-  int sqDst = COORD_XY(sz[2] - 'a' + 3, 12 - (sz[3] - '0'));
-  return MOVE(sqSrc, sqDst);
-}
-
-inline std::string IccsText(int mv) {
-  std::string str(4, ' ');
-  str[0] = static_cast<char>('a' + FILE_X(SRC(mv)) - 3);
-  str[1] = static_cast<char>('0' + 12 - RANK_Y(SRC(mv)));
-  str[2] = static_cast<char>('a' + FILE_X(DST(mv)) - 3);
-  str[3] = static_cast<char>('0' + 12 - RANK_Y(DST(mv)));
-  return str;
-}
 
 inline std::vector<int> Moves(const PositionStruct &pos, bool bCaptures, bool bQuiets) {
   MoveStruct mvs[MAX_GEN_MOVES];

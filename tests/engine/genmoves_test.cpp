@@ -7,7 +7,6 @@ namespace {
 
 using engine_test::Contains;
 using engine_test::EngineTest;
-using engine_test::Iccs;
 using engine_test::Moves;
 
 class GenMovesTest : public EngineTest {
@@ -26,8 +25,8 @@ TEST_F(GenMovesTest, StartPosition) {
   std::vector<int> quiets = Moves(pos, false, true);
   ASSERT_EQ(caps.size(), 2u);
   EXPECT_EQ(quiets.size(), 42u);
-  EXPECT_EQ(caps[0], Iccs("b2b9"));
-  EXPECT_EQ(caps[1], Iccs("h2h9"));
+  EXPECT_EQ(caps[0], IccsToMove("b2b9"));
+  EXPECT_EQ(caps[1], IccsToMove("h2h9"));
   MoveStruct mvs[MAX_GEN_MOVES];
   ASSERT_EQ(pos.GenAllMoves(mvs), 44);
   EXPECT_EQ(mvs[0].wmv, caps[0]);
@@ -76,7 +75,7 @@ TEST_F(GenMovesTest, MovementRules) {
   };
   for (const Case &c : cases) {
     PositionStruct &pos = Load(c.szFen);
-    int mv = Iccs(c.szMove);
+    int mv = IccsToMove(c.szMove);
     bool bCap = Contains(Moves(pos, true, false), mv);
     bool bQuiet = Contains(Moves(pos, false, true), mv);
     EXPECT_EQ(bCap, c.kind == kCapture) << c.szWhy;
@@ -94,10 +93,10 @@ TEST_F(GenMovesTest, SlideOrderIsFarthestFirst) {
     if (SRC(mv) == COORD_XY(3, 12)) rook.push_back(mv);
   }
   ASSERT_EQ(rook.size(), 13u);
-  EXPECT_EQ(rook[0], Iccs("a0e0"));
-  EXPECT_EQ(rook[3], Iccs("a0b0"));
-  EXPECT_EQ(rook[4], Iccs("a0a9"));
-  EXPECT_EQ(rook[12], Iccs("a0a1"));
+  EXPECT_EQ(rook[0], IccsToMove("a0e0"));
+  EXPECT_EQ(rook[3], IccsToMove("a0b0"));
+  EXPECT_EQ(rook[4], IccsToMove("a0a9"));
+  EXPECT_EQ(rook[12], IccsToMove("a0a1"));
 }
 
 int CaptureValue(const PositionStruct &pos, int mv) {
@@ -126,7 +125,7 @@ TEST_F(GenMovesTest, MvvLvaValues) {
   };
   for (const Case &c : cases) {
     PositionStruct &pos = Load(c.szFen);
-    EXPECT_EQ(CaptureValue(pos, Iccs(c.szMove)), c.vl) << c.szFen << " " << c.szMove;
+    EXPECT_EQ(CaptureValue(pos, IccsToMove(c.szMove)), c.vl) << c.szFen << " " << c.szMove;
   }
 }
 
@@ -161,7 +160,7 @@ TEST_F(GenMovesTest, ProtectedCases) {
   };
   for (const Case &c : cases) {
     PositionStruct &pos = Load(c.szFen);
-    int sq = SRC(Iccs((std::string(c.szSquare) + "a0").c_str()));
+    int sq = SRC(IccsToMove(std::string(c.szSquare) + "a0"));
     EXPECT_EQ(pos.Protected(c.sd, sq), c.bProtected) << c.szWhy;
   }
   // A defender on the excluded square does not count.

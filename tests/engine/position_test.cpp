@@ -7,7 +7,6 @@ namespace {
 
 using engine_test::EngineTest;
 using engine_test::ExpectConsistent;
-using engine_test::Iccs;
 using engine_test::SameRecord;
 
 class PositionTest : public EngineTest {
@@ -120,7 +119,7 @@ TEST_F(PositionTest, MakeUndoRestoresEveryBit) {
   for (const Case &c : cases) {
     PositionStruct &pos = Load(c.szFen);
     auto lpBefore = std::make_unique<PositionStruct>(pos);
-    int mv = Iccs(c.szMove);
+    int mv = IccsToMove(c.szMove);
     ASSERT_TRUE(pos.LegalMove(mv)) << c.szMove;
     ASSERT_TRUE(pos.MakeMove(mv)) << c.szMove;
     ExpectConsistent(pos);
@@ -161,7 +160,7 @@ TEST_F(PositionTest, RefusedMovesLeaveTheRecordUnchanged) {
   for (const Case &c : cases) {
     PositionStruct &pos = Load(c.szFen);
     auto lpBefore = std::make_unique<PositionStruct>(pos);
-    int mv = Iccs(c.szMove);
+    int mv = IccsToMove(c.szMove);
     ASSERT_TRUE(pos.LegalMove(mv)) << c.szMove;
     EXPECT_FALSE(pos.MakeMove(mv)) << c.szFen << " " << c.szMove;
     EXPECT_TRUE(SameRecord(pos, *lpBefore)) << c.szFen << " " << c.szMove;
@@ -175,7 +174,7 @@ bool Play(PositionStruct &pos, const char *szMoves) {
       lp++;
       continue;
     }
-    int mv = Iccs(lp);
+    int mv = IccsToMove(std::string_view(lp, 4));
     if (!pos.LegalMove(mv) || !pos.MakeMove(mv)) return false;
     lp += 4;
   }
@@ -228,11 +227,11 @@ TEST_F(PositionTest, RollbackListLimitAndFilterBytes) {
   PositionStruct &pos = Load("3k5/9/9/9/9/9/9/9/9/R3K4 w");
   const char *szCycle[4] = {"a0a1", "d9d8", "a1a0", "d8d9"};
   for (int i = 0; i < MAX_MOVE_NUM - 1; i++) {
-    ASSERT_TRUE(pos.MakeMove(Iccs(szCycle[i % 4]))) << i;
+    ASSERT_TRUE(pos.MakeMove(IccsToMove(szCycle[i % 4]))) << i;
   }
   EXPECT_EQ(pos.nMoveNum, MAX_MOVE_NUM);
   auto lpFull = std::make_unique<PositionStruct>(pos);
-  EXPECT_FALSE(pos.MakeMove(Iccs(szCycle[(MAX_MOVE_NUM - 1) % 4])));  // the 1024th is refused
+  EXPECT_FALSE(pos.MakeMove(IccsToMove(szCycle[(MAX_MOVE_NUM - 1) % 4])));  // the 1024th is refused
   EXPECT_TRUE(SameRecord(pos, *lpFull));
   EXPECT_TRUE(pos.IsMate());
   EXPECT_TRUE(pos.IsDraw());
@@ -242,26 +241,26 @@ TEST_F(PositionTest, FilterByteAfterPly256IsNotClearedByUndo) {
   // A fresh key at nMoveNum 301 stores 301 & 255 = 45; undo compares it with 301 and keeps it.
   PositionStruct &pos = Load("3k5/9/9/9/9/9/9/9/9/R3K4 w");
   const char *szCycle[4] = {"a0a1", "d9d8", "a1a0", "d8d9"};
-  for (int i = 0; i < 300; i++) ASSERT_TRUE(pos.MakeMove(Iccs(szCycle[i % 4])));
+  for (int i = 0; i < 300; i++) ASSERT_TRUE(pos.MakeMove(IccsToMove(szCycle[i % 4])));
   ASSERT_EQ(pos.nMoveNum, 301);
   uint8_t &ucRep = pos.ucRepHash[pos.zobr.dwKey & 4095];
   ucRep = 0;  // pretend this key has not been seen, as for a position reached first now
-  ASSERT_TRUE(pos.MakeMove(Iccs("a0b0")));
+  ASSERT_TRUE(pos.MakeMove(IccsToMove("a0b0")));
   EXPECT_EQ(ucRep, 301 & 255);
   pos.UndoMakeMove();
   EXPECT_EQ(ucRep, 301 & 255);
   // Below 256 the same round trip clears the byte.
   PositionStruct &pos2 = Load("3k5/9/9/9/9/9/9/9/9/R3K4 w");
-  ASSERT_TRUE(pos2.MakeMove(Iccs("a0b0")));
+  ASSERT_TRUE(pos2.MakeMove(IccsToMove("a0b0")));
   EXPECT_EQ(pos2.ucRepHash[pos2.rbsList[1].zobr.dwKey & 4095], 1);
   pos2.UndoMakeMove();
   EXPECT_EQ(pos2.ucRepHash[pos2.zobr.dwKey & 4095], 0);
   // A mark set at ply 256 is 0, the same as no mark.
   PositionStruct &pos3 = Load("3k5/9/9/9/9/9/9/9/9/R3K4 w");
-  for (int i = 0; i < 255; i++) ASSERT_TRUE(pos3.MakeMove(Iccs(szCycle[i % 4])));
+  for (int i = 0; i < 255; i++) ASSERT_TRUE(pos3.MakeMove(IccsToMove(szCycle[i % 4])));
   ASSERT_EQ(pos3.nMoveNum, 256);
   pos3.ucRepHash[pos3.zobr.dwKey & 4095] = 0;
-  ASSERT_TRUE(pos3.MakeMove(Iccs("d8d7")));
+  ASSERT_TRUE(pos3.MakeMove(IccsToMove("d8d7")));
   EXPECT_EQ(pos3.ucRepHash[pos3.rbsList[256].zobr.dwKey & 4095], 0);
 }
 
@@ -293,7 +292,7 @@ TEST_F(PositionTest, MirrorReflectsBoardAndHistory) {
   ExpectConsistent(*lpNull);
   EXPECT_EQ(lpNull->nMoveNum, 6);
   EXPECT_EQ(lpNull->rbsList[4].mvs.dwmv, 0u);
-  EXPECT_EQ(lpNull->rbsList[5].mvs.wmv, MOVE_MIRROR(Iccs("a3a4")));
+  EXPECT_EQ(lpNull->rbsList[5].mvs.wmv, MOVE_MIRROR(IccsToMove("a3a4")));
   lpNull->Mirror();
   EXPECT_TRUE(SameRecord(*lpNull, pos));
 }

@@ -7,7 +7,6 @@ namespace {
 
 using engine_test::Contains;
 using engine_test::EngineTest;
-using engine_test::Iccs;
 using engine_test::Moves;
 
 class RulesTest : public EngineTest {
@@ -24,7 +23,7 @@ class RulesTest : public EngineTest {
         lp++;
         continue;
       }
-      int mv = Iccs(lp);
+      int mv = IccsToMove(std::string_view(lp, 4));
       if (!lpPos->LegalMove(mv) || !lpPos->MakeMove(mv)) return false;
       lp += 4;
     }
@@ -86,12 +85,12 @@ TEST_F(RulesTest, LegalMoveAgreesWithTheGenerators) {
   }
   PositionStruct &pos = Load(cszStartFen);
   EXPECT_FALSE(pos.LegalMove(0));
-  EXPECT_FALSE(pos.LegalMove(Iccs("e4e5")));  // empty source
-  EXPECT_FALSE(pos.LegalMove(Iccs("h7e7")));  // the opponent's piece
-  EXPECT_FALSE(pos.LegalMove(Iccs("e0e0")));
+  EXPECT_FALSE(pos.LegalMove(IccsToMove("e4e5")));  // empty source
+  EXPECT_FALSE(pos.LegalMove(IccsToMove("h7e7")));  // the opponent's piece
+  EXPECT_FALSE(pos.LegalMove(IccsToMove("e0e0")));
   EXPECT_FALSE(pos.LegalMove(MOVE(COORD_XY(3, 9), 0x00)));  // destination off the board
   EXPECT_FALSE(pos.LegalMove(-1));
-  EXPECT_FALSE(pos.LegalMove(0x10000 + Iccs("h2e2")));
+  EXPECT_FALSE(pos.LegalMove(0x10000 + IccsToMove("h2e2")));
 }
 
 TEST_F(RulesTest, IsMate) {
@@ -132,7 +131,7 @@ TEST_F(RulesTest, ChasedByCases) {
   };
   for (const Case &c : cases) {
     PositionStruct &pos = Load(c.szFen);
-    int mv = Iccs(c.szMove);
+    int mv = IccsToMove(c.szMove);
     ASSERT_TRUE(pos.LegalMove(mv)) << c.szWhy;
     ASSERT_TRUE(pos.MakeMove(mv)) << c.szWhy;
     EXPECT_EQ(pos.ChasedBy(mv), c.nChased) << c.szWhy;
@@ -270,7 +269,7 @@ TEST_F(RulesTest, GoodCapAndNullConditions) {
       {"4k4/9/9/9/3rr4/3P5/9/9/9/5K3 w", "d4d5", true},  // defended, worth more
       {"4k4/9/9/9/9/9/9/9/9/R4K3 w", "a0a5", false},     // not a capture
   };
-  for (const Case &c : cases) EXPECT_EQ(Load(c.szFen).GoodCap(Iccs(c.szMove)), c.bGood);
+  for (const Case &c : cases) EXPECT_EQ(Load(c.szFen).GoodCap(IccsToMove(c.szMove)), c.bGood);
 
   PositionStruct &pos = Load(cszStartFen);
   pos.vlWhite = 201;

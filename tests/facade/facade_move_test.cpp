@@ -7,13 +7,12 @@
 #include <vector>
 
 #include "Classes/engine/facade.h"
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/search.h"
 #include "tests/engine/engine_test_util.h"
-#include "tools/bookgen/repertoire.h"
 
 namespace {
 
-using bookgen::IccsToMove;
 
 class FacadeMoves : public ::testing::Test {
  protected:
@@ -273,7 +272,7 @@ TEST_F(FacadeMoves, CanMoveAtTheStart) {
 TEST_F(FacadeMoves, AllMovesOfASquare) {
   auto iccs = [](const std::vector<int> &moves) {
     std::vector<std::string> out;
-    for (int mv : moves) out.push_back(bookgen::MoveToIccs(mv));
+    for (int mv : moves) out.push_back(MoveToIccs(mv));
     return out;
   };
   using V = std::vector<std::string>;

@@ -13,9 +13,9 @@
 #include "Classes/engine/book.h"
 #include "Classes/engine/facade.h"
 #include "Classes/engine/hash.h"
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/search.h"
 #include "tests/facade/main_queue.h"
-#include "tools/bookgen/repertoire.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ class FacadeSearch : public ::testing::Test {
 
 TEST_F(FacadeSearch, ResultArrivesThroughTheMainThread) {
   tavrin::start("");  // no book: a real search
-  ASSERT_EQ(tavrin::move(bookgen::IccsToMove("h2e2"), nullptr), ep_move);
+  ASSERT_EQ(tavrin::move(IccsToMove("h2e2"), nullptr), ep_move);
   int mv = SearchAndWait(3);
   ASSERT_GT(mv, 0);
   EXPECT_TRUE(Search.pos.LegalMove(mv));
@@ -83,7 +83,7 @@ TEST_F(FacadeSearch, ResultArrivesThroughTheMainThread) {
   Search.pos.FromFen("4k4/R8/9/9/9/9/9/9/9/1R3K3 w");
   Search.pos.PreEvaluate();
   mv = SearchAndWait(2);
-  EXPECT_EQ(tavrin::move(mv, nullptr), ep_mate) << bookgen::MoveToIccs(mv);
+  EXPECT_EQ(tavrin::move(mv, nullptr), ep_mate) << MoveToIccs(mv);
 }
 
 TEST_F(FacadeSearch, SearchOutsideARunDoesNothing) {
@@ -172,7 +172,7 @@ TEST_F(FacadeSearch, TwoSearchesOfOneRunRunOneAfterTheOther) {
   tavrin::search(2, Deliver(moves));
   tavrin::search(2, Deliver(moves));
   ASSERT_TRUE(queue.RunUntil([&] { return moves.size() == 2; }));
-  for (int mv : moves) EXPECT_TRUE(Search.pos.LegalMove(mv)) << bookgen::MoveToIccs(mv);
+  for (int mv : moves) EXPECT_TRUE(Search.pos.LegalMove(mv)) << MoveToIccs(mv);
 }
 
 TEST_F(FacadeSearch, NoMoveOfAnEarlierPositionAfterAnEarlyReturn) {
@@ -184,7 +184,7 @@ TEST_F(FacadeSearch, NoMoveOfAnEarlierPositionAfterAnEarlyReturn) {
   EXPECT_EQ(SearchAndWait(0), 0);
   // A repeated position returns before searching too.
   epresult r = ep_move;
-  for (int nPly = 0; nPly < 12; nPly++) r = tavrin::move(bookgen::IccsToMove(cycle[nPly % 4]), nullptr);
+  for (int nPly = 0; nPly < 12; nPly++) r = tavrin::move(IccsToMove(cycle[nPly % 4]), nullptr);
   ASSERT_EQ(r, ep_draw);
   EXPECT_EQ(SearchAndWait(3), 0);
 }
@@ -195,7 +195,7 @@ TEST_F(FacadeSearch, BookMovesFromTheStartVaryAndStayInTheBook) {
   for (int nRun = 0; nRun < 12; nRun++) {
     tavrin::start(kBook.c_str());
     int mv = SearchAndWait(1);
-    ASSERT_TRUE(InBook(mv)) << "run " << nRun << ": " << bookgen::MoveToIccs(mv);
+    ASSERT_TRUE(InBook(mv)) << "run " << nRun << ": " << MoveToIccs(mv);
     firstMoves.insert(mv);
     // The computer plays both sides while the position is in the book.
     for (int nPly = 0; nPly < 40 && InBook(mv); nPly++) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes/engine/hash.h"
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
 #include "Classes/engine/search.h"
 
@@ -50,10 +51,4 @@ inline std::string FlipColours(const std::string &fen) {
     nEnd = nSlash;
   }
   return flipped + (side == 'b' ? " w" : " b");
-}
-
-// A move in ICCS coordinates ("h2e2": files a-i from Red's left, ranks 0-9 from Red's back rank).
-inline int Iccs(const char *sz) {
-  return MOVE(COORD_XY(sz[0] - 'a' + 3, 12 - (sz[1] - '0')),
-              COORD_XY(sz[2] - 'a' + 3, 12 - (sz[3] - '0')));
 }

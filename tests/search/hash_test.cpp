@@ -36,7 +36,7 @@ struct RuleCase {
   const char *mvExpected;
 };
 
-int MoveOf(const char *sz) { return sz == nullptr ? 0 : Iccs(sz); }
+int MoveOf(const char *sz) { return sz == nullptr ? 0 : IccsToMove(sz); }
 
 TEST_F(HashTest, RecordAndProbeRules) {
   const int NONE = -MATE_VALUE;
@@ -89,7 +89,7 @@ TEST_F(HashTest, RecordAndProbeRules) {
 TEST_F(HashTest, MateScoreIsStoredRelativeToTheNode) {
   PositionStruct &pos = Load(cszStartFen);
   pos.nDistance = 3;
-  RecordHash(pos, HASH_LOWER, 9950, 1, Iccs("h2e2"));
+  RecordHash(pos, HASH_LOWER, 9950, 1, IccsToMove("h2e2"));
   ASSERT_NE(Entry(pos), nullptr);
   EXPECT_EQ(Entry(pos)->svlLower, 9953);
   EXPECT_EQ(Entry(pos)->ucLowerDepth, 1);
@@ -124,10 +124,10 @@ TEST_F(HashTest, ReplacementPrefersEntriesWithoutBoundOrMove) {
       hsh.ucLowerDepth = static_cast<uint8_t>(c.slots[i].nLowerDepth);
       hsh.wmv = static_cast<uint16_t>(c.slots[i].mv);
     }
-    RecordHash(pos, HASH_EXACT, 5, 2, Iccs("h2e2"));
+    RecordHash(pos, HASH_EXACT, 5, 2, IccsToMove("h2e2"));
     const HashStruct &hsh = HASH_ITEM(pos, c.nReplaced);
     EXPECT_TRUE(HASH_POS_EQUAL(hsh, pos));
-    EXPECT_EQ(hsh.wmv, Iccs("h2e2"));
+    EXPECT_EQ(hsh.wmv, IccsToMove("h2e2"));
     EXPECT_EQ(hsh.svlLower, 5);
     EXPECT_EQ(hsh.svlUpper, 5);
     EXPECT_FALSE(HASH_POS_EQUAL(HASH_ITEM(pos, 1 - c.nReplaced), pos));
@@ -141,20 +141,20 @@ TEST_F(HashTest, CutoffWhoseMoveChainRepeatsIsRefused) {
     SCOPED_TRACE(bLoop ? "chain repeats" : "chain ends");
     ClearHash();
     PositionStruct &pos = Load("r3k4/9/9/9/9/9/9/9/9/R2K5 w");
-    RecordHash(pos, HASH_LOWER, 100, 5, Iccs(cszChain[0]));
+    RecordHash(pos, HASH_LOWER, 100, 5, IccsToMove(cszChain[0]));
     int nMoves = bLoop ? 4 : 3;
     for (int i = 1; i < nMoves; i++) {
-      ASSERT_TRUE(pos.MakeMove(Iccs(cszChain[i - 1])));
-      RecordHash(pos, HASH_UPPER, 0, 1, Iccs(cszChain[i]));
+      ASSERT_TRUE(pos.MakeMove(IccsToMove(cszChain[i - 1])));
+      RecordHash(pos, HASH_UPPER, 0, 1, IccsToMove(cszChain[i]));
     }
     for (int i = 1; i < nMoves; i++) pos.UndoMakeMove();
     ASSERT_EQ(pos.nMoveNum, 1);
 
     int mv = 0;
     int vl = ProbeHash(pos, -200, 50, 3, false, mv);
-    EXPECT_EQ(mv, Iccs(cszChain[0]));
+    EXPECT_EQ(mv, IccsToMove(cszChain[0]));
     EXPECT_EQ(vl, bLoop ? -MATE_VALUE : 100);
-    EXPECT_EQ(PosStable(pos, Iccs(cszChain[0])), !bLoop);
+    EXPECT_EQ(PosStable(pos, IccsToMove(cszChain[0])), !bLoop);
     EXPECT_EQ(pos.nMoveNum, 1);  // the walk takes back what it made
   }
 }
@@ -162,14 +162,14 @@ TEST_F(HashTest, CutoffWhoseMoveChainRepeatsIsRefused) {
 TEST_F(HashTest, MoveStableStopsAtCapturesAndRefusedMoves) {
   PositionStruct &pos = Load(cszStartFen);
   EXPECT_TRUE(MoveStable(pos, 0));
-  EXPECT_TRUE(MoveStable(pos, Iccs("h2h9")));  // cannon takes the knight: a capture
+  EXPECT_TRUE(MoveStable(pos, IccsToMove("h2h9")));  // cannon takes the knight: a capture
   EXPECT_EQ(pos.nMoveNum, 1);
-  EXPECT_FALSE(MoveStable(pos, Iccs("h2e2")));  // quiet: left made
+  EXPECT_FALSE(MoveStable(pos, IccsToMove("h2e2")));  // quiet: left made
   EXPECT_EQ(pos.nMoveNum, 2);
   pos.UndoMakeMove();
   // A pinned piece's move is refused.
   PositionStruct &pinned = Load("4k4/9/9/9/9/9/9/4r4/4R4/4K4 w");
-  EXPECT_TRUE(MoveStable(pinned, Iccs("e1d1")));
+  EXPECT_TRUE(MoveStable(pinned, IccsToMove("e1d1")));
   EXPECT_EQ(pinned.nMoveNum, 1);
 }
 

@@ -99,31 +99,31 @@ TEST_F(MoveSortTest, ShellSortIsDescending) {
 TEST_F(MoveSortTest, FullNodePhases) {
   // No captures for White here: the first move is the first legal killer.
   PositionStruct &pos = Load("3k5/9/9/9/9/9/9/9/9/R3K4 w");
-  uint16_t wmvKiller[2] = {static_cast<uint16_t>(Iccs("a0a5")), static_cast<uint16_t>(Iccs("e0e1"))};
-  nHistory[Iccs("a0b0")] = 50;
+  uint16_t wmvKiller[2] = {static_cast<uint16_t>(IccsToMove("a0a5")), static_cast<uint16_t>(IccsToMove("e0e1"))};
+  nHistory[IccsToMove("a0b0")] = 50;
   MoveSortStruct mvs;
   mvs.InitFull(pos, 0, wmvKiller);
-  EXPECT_EQ(mvs.NextFull(pos), Iccs("a0a5"));
-  EXPECT_FALSE(mvs.GoodCap(pos, Iccs("a0a5")));
-  EXPECT_EQ(mvs.NextFull(pos), Iccs("e0e1"));
+  EXPECT_EQ(mvs.NextFull(pos), IccsToMove("a0a5"));
+  EXPECT_FALSE(mvs.GoodCap(pos, IccsToMove("a0a5")));
+  EXPECT_EQ(mvs.NextFull(pos), IccsToMove("e0e1"));
   // Then everything by history, the killers handed out a second time.
-  EXPECT_EQ(mvs.NextFull(pos), Iccs("a0b0"));
+  EXPECT_EQ(mvs.NextFull(pos), IccsToMove("a0b0"));
   std::vector<int> rest;
   for (int mv; (mv = mvs.NextFull(pos)) != 0;) rest.push_back(mv);
   MoveStruct all[MAX_GEN_MOVES];
   EXPECT_EQ(static_cast<int>(rest.size()) + 1, pos.GenAllMoves(all));
-  EXPECT_NE(std::find(rest.begin(), rest.end(), Iccs("a0a5")), rest.end());
+  EXPECT_NE(std::find(rest.begin(), rest.end(), IccsToMove("a0a5")), rest.end());
   EXPECT_EQ(mvs.NextFull(pos), 0);
 
   // A killer that is not legal here (no piece on its source) is skipped; the hash move leads
   // and good captures come before the killers.
   PositionStruct &capture = Load("3k5/9/9/9/9/r8/9/9/9/R3K4 w");
-  uint16_t wmvGone[2] = {static_cast<uint16_t>(Iccs("b0b5")), static_cast<uint16_t>(Iccs("e0f0"))};
-  mvs.InitFull(capture, Iccs("a0a3"), wmvGone);
-  EXPECT_EQ(mvs.NextFull(capture), Iccs("a0a3"));  // hash move
-  EXPECT_EQ(mvs.NextFull(capture), Iccs("a0a4"));  // takes the undefended rook
-  EXPECT_TRUE(mvs.GoodCap(capture, Iccs("a0a4")));
-  EXPECT_EQ(mvs.NextFull(capture), Iccs("e0f0"));  // second killer; the first has no piece
+  uint16_t wmvGone[2] = {static_cast<uint16_t>(IccsToMove("b0b5")), static_cast<uint16_t>(IccsToMove("e0f0"))};
+  mvs.InitFull(capture, IccsToMove("a0a3"), wmvGone);
+  EXPECT_EQ(mvs.NextFull(capture), IccsToMove("a0a3"));  // hash move
+  EXPECT_EQ(mvs.NextFull(capture), IccsToMove("a0a4"));  // takes the undefended rook
+  EXPECT_TRUE(mvs.GoodCap(capture, IccsToMove("a0a4")));
+  EXPECT_EQ(mvs.NextFull(capture), IccsToMove("e0f0"));  // second killer; the first has no piece
 }
 
 TEST_F(MoveSortTest, EvasionsAreLegalOnlyAndOrdered) {
@@ -132,27 +132,27 @@ TEST_F(MoveSortTest, EvasionsAreLegalOnlyAndOrdered) {
   MoveSortStruct mvs;
   uint16_t wmvKiller[2] = {0, 0};
   // i0 rook checks along rank 0: e1 is the one legal answer (d0 and f0 stay on the rank).
-  EXPECT_EQ(mvs.InitEvade(pos, 0, wmvKiller), Iccs("e0e1"));
+  EXPECT_EQ(mvs.InitEvade(pos, 0, wmvKiller), IccsToMove("e0e1"));
   EXPECT_EQ(mvs.nMoveCount, 1);
 
   // Several answers: the hash move first, then the killers, then by history.
   // Rooks on h5 and i5: block on h0, take on i0, or step aside.
   PositionStruct &many = Load("3k5/9/9/9/7RR/9/9/9/9/4K3r w");
-  uint16_t wmvKillers[2] = {static_cast<uint16_t>(Iccs("h5h4")), static_cast<uint16_t>(Iccs("e0e1"))};
-  nHistory[Iccs("h5h0")] = 1000;
-  EXPECT_EQ(mvs.InitEvade(many, Iccs("i5i0"), wmvKillers), 0);
+  uint16_t wmvKillers[2] = {static_cast<uint16_t>(IccsToMove("h5h4")), static_cast<uint16_t>(IccsToMove("e0e1"))};
+  nHistory[IccsToMove("h5h0")] = 1000;
+  EXPECT_EQ(mvs.InitEvade(many, IccsToMove("i5i0"), wmvKillers), 0);
   ASSERT_EQ(mvs.nMoveCount, 3);
-  EXPECT_EQ(mvs.mvs[0].wmv, Iccs("i5i0"));
+  EXPECT_EQ(mvs.mvs[0].wmv, IccsToMove("i5i0"));
   EXPECT_EQ(mvs.mvs[0].wvl, 65535);
-  EXPECT_EQ(mvs.mvs[1].wmv, Iccs("e0e1"));  // the first killer h5h4 leaves the king in check
+  EXPECT_EQ(mvs.mvs[1].wmv, IccsToMove("e0e1"));  // the first killer h5h4 leaves the king in check
   EXPECT_EQ(mvs.mvs[1].wvl, 65533);
-  EXPECT_EQ(mvs.mvs[2].wmv, Iccs("h5h0"));
+  EXPECT_EQ(mvs.mvs[2].wmv, IccsToMove("h5h0"));
   EXPECT_EQ(mvs.mvs[2].wvl, 1001);
   for (int i = 0; i < mvs.nMoveCount; i++) {
     ASSERT_TRUE(many.MakeMove(mvs.mvs[i].wmv)) << i;
     many.UndoMakeMove();
   }
-  EXPECT_EQ(mvs.NextFull(many), Iccs("i5i0"));
+  EXPECT_EQ(mvs.NextFull(many), IccsToMove("i5i0"));
 }
 
 TEST_F(MoveSortTest, QuiescenceStopsAtWorthlessCaptures) {
@@ -161,10 +161,10 @@ TEST_F(MoveSortTest, QuiescenceStopsAtWorthlessCaptures) {
   MoveSortStruct mvs;
   mvs.InitQuiesc(pos);
   ASSERT_EQ(mvs.nMoveCount, 2);
-  EXPECT_EQ(mvs.NextQuiesc(false), Iccs("c5e5"));
+  EXPECT_EQ(mvs.NextQuiesc(false), IccsToMove("c5e5"));
   EXPECT_EQ(mvs.NextQuiesc(false), 0);
   mvs.nMoveIndex = 1;
-  EXPECT_EQ(mvs.NextQuiesc(true), Iccs("c5b5"));
+  EXPECT_EQ(mvs.NextQuiesc(true), IccsToMove("c5b5"));
 }
 
 TEST_F(MoveSortTest, RootOrderFollowsTheBestMoves) {

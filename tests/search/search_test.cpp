@@ -43,7 +43,7 @@ TEST_F(SearchTest, MateInOneIsFoundAtDepthOne) {
   ASSERT_EQ(iterations.depths, std::vector<int>{1});  // a decided score stops deepening
   EXPECT_EQ(iterations.scores[0], MATE_VALUE - 1);
   EXPECT_GT(iterations.scores[0], WIN_VALUE);
-  EXPECT_EQ(Search.mvResult, Iccs("e1d1"));
+  EXPECT_EQ(Search.mvResult, IccsToMove("e1d1"));
   ASSERT_TRUE(Search.pos.MakeMove(Search.mvResult));
   EXPECT_TRUE(Search.pos.IsMate());
 }
@@ -89,7 +89,7 @@ TEST_F(SearchTest, OnlyMoveStopsAfterTheFirstIteration) {
   Load("3k5/9/9/9/9/9/9/9/9/4K3r w");
   SearchMain(6);
   EXPECT_EQ(iterations.depths, std::vector<int>{1});
-  EXPECT_EQ(Search.mvResult, Iccs("e0e1"));
+  EXPECT_EQ(Search.mvResult, IccsToMove("e0e1"));
 
   // An open position never stops early.
   iterations = {};
@@ -186,7 +186,7 @@ TEST_F(SearchTest, DistancesCountFromTheRootAfterALongGame) {
   SearchMain(4);
   ASSERT_EQ(iterations.scores.size(), 1u);
   EXPECT_EQ(iterations.scores[0], MATE_VALUE - 1);
-  EXPECT_EQ(Search.mvResult, Iccs("e1d1"));
+  EXPECT_EQ(Search.mvResult, IccsToMove("e1d1"));
   EXPECT_EQ(pos.nDistance, 150);
   // Beyond LIMIT_DEPTH plies of game a real search still happens.
   iterations = {};
@@ -209,7 +209,7 @@ class SearchBookTest : public SearchTest {
     SearchTest::TearDown();
   }
   void WriteBook(const PositionStruct &pos, const char *mv, uint16_t wWeight) {
-    BookStruct bk{pos.zobr.dwLock1, static_cast<uint16_t>(Iccs(mv)), wWeight};
+    BookStruct bk{pos.zobr.dwLock1, static_cast<uint16_t>(IccsToMove(mv)), wWeight};
     std::FILE *fp = std::fopen(path.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
     ASSERT_EQ(std::fwrite(&bk, sizeof(bk), 1, fp), 1u);
@@ -223,7 +223,7 @@ TEST_F(SearchBookTest, BookMoveIsPlayedUnlessItRepeats) {
   PositionStruct &pos = Load(fen);
   WriteBook(pos, "a0a3", 10);
   SearchMain(3);
-  EXPECT_EQ(Search.mvResult, Iccs("a0a3"));
+  EXPECT_EQ(Search.mvResult, IccsToMove("a0a3"));
   EXPECT_TRUE(iterations.depths.empty());  // no search
 
   // The book move a0a1 leads to a position met three times before (reached through a2):
@@ -231,7 +231,7 @@ TEST_F(SearchBookTest, BookMoveIsPlayedUnlessItRepeats) {
   Load(fen);
   for (const char *mv : {"a0a1", "a9a8", "a1a2", "a8a9", "a2a1", "a9a8", "a1a2", "a8a9", "a2a1",
                          "a9a8", "a1a0", "a8a9"}) {
-    ASSERT_TRUE(Search.pos.MakeMove(Iccs(mv))) << mv;
+    ASSERT_TRUE(Search.pos.MakeMove(IccsToMove(mv))) << mv;
   }
   ASSERT_EQ(Search.pos.RepStatus(3), 0);
   WriteBook(Search.pos, "a0a1", 10);

@@ -5,28 +5,10 @@
 #include <memory>
 #include <sstream>
 
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
 
 namespace bookgen {
-
-int IccsToMove(const std::string &strIccs) {
-  if (strIccs.size() != 4) return 0;
-  auto square = [](char f, char r) {
-    if (f < 'a' || f > 'i' || r < '0' || r > '9') return 0;
-    return COORD_XY(3 + (f - 'a'), 12 - (r - '0'));
-  };
-  int sqSrc = square(strIccs[0], strIccs[1]), sqDst = square(strIccs[2], strIccs[3]);
-  return sqSrc == 0 || sqDst == 0 ? 0 : MOVE(sqSrc, sqDst);
-}
-
-std::string MoveToIccs(int mv) {
-  std::string s(4, ' ');
-  s[0] = static_cast<char>('a' + FILE_X(SRC(mv)) - 3);
-  s[1] = static_cast<char>('0' + 12 - RANK_Y(SRC(mv)));
-  s[2] = static_cast<char>('a' + FILE_X(DST(mv)) - 3);
-  s[3] = static_cast<char>('0' + 12 - RANK_Y(DST(mv)));
-  return s;
-}
 
 namespace {
 

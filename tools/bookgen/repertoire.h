@@ -11,12 +11,6 @@ struct PositionStruct;
 
 namespace bookgen {
 
-// ICCS move ("h2e2": file a-i from Red's left, rank 0-9 from Red's back rank) to the engine's
-// move code; 0 when the text is not a move between two playing squares.
-int IccsToMove(const std::string &strIccs);
-// The engine's move code to ICCS text.
-std::string MoveToIccs(int mv);
-
 struct BuildResult {
   std::vector<BookStruct> records;  // sorted by dwLock, each position's moves heaviest first
   int nPositions = 0;               // positions stored

@@ -53,8 +53,4 @@ void SendInfo(const std::string &strText);  // "info string <text>"
 // Splits on spaces and tabs.
 Tokens Split(std::string_view strLine);
 
-// ICCS coordinates: files a-i from Red's left, ranks 0-9 from Red's back rank ("h2e2").
-std::string MoveToIccs(int mv);
-int IccsToMove(std::string_view str);  // 0 when the text is not a square pair on the board
-
 }  // namespace uci

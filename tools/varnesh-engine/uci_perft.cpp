@@ -2,6 +2,7 @@
 #include <charconv>
 #include <string>
 
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/perft.h"
 #include "tools/varnesh-engine/uci_dispatch.h"
 
@@ -28,7 +29,7 @@ void HandlePerft(const uci::Tokens &args) {
     int64_t nNodes = Perft(pos, nDepth - 1);
     pos.UndoMakeMove();
     nTotal += nNodes;
-    uci::Send(uci::MoveToIccs(mv) + ": " + std::to_string(nNodes));
+    uci::Send(MoveToIccs(mv) + ": " + std::to_string(nNodes));
   }
   uci::Send("Nodes searched: " + std::to_string(nTotal));
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Classes/engine/fencheck.h"
+#include "Classes/engine/iccs.h"
 #include "tools/varnesh-engine/uci_dispatch.h"
 
 namespace {
@@ -40,7 +41,7 @@ void HandlePosition(const uci::Tokens &args) {
       return;
     }
     for (i++; i < args.size(); i++) {
-      int mv = uci::IccsToMove(args[i]);
+      int mv = IccsToMove(args[i]);
       std::string strMove(args[i].substr(0, 8));
       if (mv == 0) {
         uci::SendInfo("not a move: " + strMove + " (position unchanged)");

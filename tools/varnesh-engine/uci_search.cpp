@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Classes/engine/hash.h"
+#include "Classes/engine/iccs.h"
 #include "Classes/engine/search.h"
 #include "Classes/engine/searchbench.h"
 #include "tools/varnesh-engine/uci_dispatch.h"
@@ -86,7 +87,7 @@ void ReportIteration(void *lpContext, int nDepth, int vl) {
                         " pv";
   for (int i = 0; SearchRun.wmvBestLine[i] != 0; i++) {
     strLine += ' ';
-    strLine += uci::MoveToIccs(SearchRun.wmvBestLine[i]);
+    strLine += MoveToIccs(SearchRun.wmvBestLine[i]);
   }
   uci::Send(strLine);
 }
@@ -152,7 +153,7 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite) {
       mv = FirstLegalMove(Search.pos);
       if (mv != 0) uci::SendInfo("stopped before a move was scored; playing the first legal move");
     }
-    uci::Send("bestmove " + (mv == 0 ? std::string("0000") : uci::MoveToIccs(mv)));
+    uci::Send("bestmove " + (mv == 0 ? std::string("0000") : MoveToIccs(mv)));
   });
 }
 
