@@ -2,22 +2,6 @@
 
 namespace {
 
-// Piece type of a FEN letter of either case, -1 for anything else.
-int LetterType(char ch) {
-  switch (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch) {
-    case 'K': return KING_TYPE;
-    case 'A': return ADVISOR_TYPE;
-    case 'B':
-    case 'E': return BISHOP_TYPE;
-    case 'N':
-    case 'H': return KNIGHT_TYPE;
-    case 'R': return ROOK_TYPE;
-    case 'C': return CANNON_TYPE;
-    case 'P': return PAWN_TYPE;
-    default: return -1;
-  }
-}
-
 constexpr int cnMaxPieces[7] = {1, 2, 2, 2, 2, 2, 5};
 const char *const cszTypeNames[7] = {"king", "advisor", "bishop", "knight", "rook", "cannon",
                                      "pawn"};
@@ -71,7 +55,7 @@ bool CheckFen(std::string_view strFen, PositionStruct &pos, std::string &strErro
       nPoints += ch - '0';
       continue;
     }
-    int pt = LetterType(ch);
+    int pt = FenLetterType(ch);
     if (pt < 0) {
       strError = std::string("unexpected character '") +
                  (ch >= 0x20 && ch < 0x7F ? std::string(1, ch) : std::string("?")) + "'";

@@ -92,11 +92,8 @@ void PositionStruct::UndoNullMove() {
   if (ucRep == nMoveNum) ucRep = 0;
 }
 
-namespace {
-
-// Piece type of an upper-case FEN letter; 7 for anything else.
-int FenPiece(int ch) {
-  switch (ch) {
+int FenLetterType(char ch) {
+  switch (ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch) {
     case 'K': return KING_TYPE;
     case 'A': return ADVISOR_TYPE;
     case 'B':
@@ -106,11 +103,9 @@ int FenPiece(int ch) {
     case 'R': return ROOK_TYPE;
     case 'C': return CANNON_TYPE;
     case 'P': return PAWN_TYPE;
-    default: return 7;
+    default: return -1;
   }
 }
-
-}  // namespace
 
 void PositionStruct::FromFen(const char *szFen) {
   // Next free code of each type per side; surplus pieces spill into the next type's codes.
@@ -141,8 +136,8 @@ void PositionStruct::FromFen(const char *szFen) {
       if (x <= 11) x = MIN(x + (ch - '0'), 11);
     } else if (ch >= 'A' && ch <= 'Z') {
       if (x <= 11) {
-        int pt = FenPiece(ch);
-        if (pt <= 6 && pcWhite[pt] <= 31 && ucsqPieces[pcWhite[pt]] == 0) {
+        int pt = FenLetterType(ch);
+        if (pt >= 0 && pcWhite[pt] <= 31 && ucsqPieces[pcWhite[pt]] == 0) {
           AddPiece(COORD_XY(x, y), pcWhite[pt]);
           pcWhite[pt]++;
         }
@@ -150,8 +145,8 @@ void PositionStruct::FromFen(const char *szFen) {
       }
     } else if (ch >= 'a' && ch <= 'z') {
       if (x <= 11) {
-        int pt = FenPiece(ch - 'a' + 'A');
-        if (pt <= 6 && pcBlack[pt] <= 47 && ucsqPieces[pcBlack[pt]] == 0) {
+        int pt = FenLetterType(ch);
+        if (pt >= 0 && pcBlack[pt] <= 47 && ucsqPieces[pcBlack[pt]] == 0) {
           AddPiece(COORD_XY(x, y), pcBlack[pt]);
           pcBlack[pt]++;
         }

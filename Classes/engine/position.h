@@ -21,6 +21,8 @@ inline constexpr const char *cszStartFen =
     "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w";
 // FEN letter of each piece type 0..6 (upper case White, lower case Black).
 inline constexpr const char *cszPieceBytes = "KABNRCP";
+// Piece type of a FEN letter of either case ("H" and "E" too), -1 for anything else.
+int FenLetterType(char ch);
 
 // One 32-bit word: the move in the low half; in generated lists the ordering value, in the
 // roll-back list the capture/no-capture counter and the check/chase mark in the high half.
