@@ -261,6 +261,7 @@ void EventDispatcher::touchEnded(int id, Vec2 location) {
     touches_.erase(it);
     EventTouch event(EventTouch::EventCode::ENDED, {&t});
     dispatchEvent(&event);
+    cancelLateClaims(t);
 }
 
 void EventDispatcher::touchCancelled(int id) {
@@ -270,6 +271,21 @@ void EventDispatcher::touchCancelled(int id) {
     touches_.erase(it);
     EventTouch event(EventTouch::EventCode::CANCELLED, {&t});
     dispatchEvent(&event);
+    cancelLateClaims(t);
+}
+
+void EventDispatcher::cancelLateClaims(Touch& touch) {
+    // A listener that claimed the touch while its end was being dispatched (the toast passes
+    // the touch on as a new touch-began) would wait for an end that never comes: it hears a
+    // cancel, so a pressed row scales back and a list takes touches again.
+    bool late = false;
+    for (auto& l : listeners_)
+        if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE &&
+            static_cast<EventListenerTouchOneByOne&>(*l).claimed_.count(touch.getID()))
+            late = true;
+    if (!late || !inputEnabled_) return;
+    EventTouch cancel(EventTouch::EventCode::CANCELLED, {&touch});
+    dispatchEvent(&cancel);
 }
 
 void EventDispatcher::keyPressed(KeyCode key) {

@@ -9,7 +9,8 @@
 //
 // Listeners added during a dispatch hear from the next event on; a listener removed during a
 // dispatch is not called again, not even later in the same dispatch. Dispatching from inside a
-// listener is allowed (the toast dispatches a new touch-began from its touch-ended).
+// listener is allowed (the toast dispatches a new touch-began from its touch-ended); whoever
+// claims a touch that way while the touch is ending hears a cancel right after its end.
 #pragma once
 
 #include <functional>
@@ -73,6 +74,7 @@ private:
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
     bool canHear(const EventListener& l) const;
     void dispatchTouchEvent(EventTouch* event);
+    void cancelLateClaims(Touch& touch);
     template <typename Pred>
     void removeWhere(Pred pred);
 

@@ -145,10 +145,11 @@ TEST_F(TouchTest, ToastDismissedByATouchPassesTheSameTouchOnAsANewBegan) {
 
     events()->touchBegan(1, {10, 10});
     events()->touchEnded(1, {10, 10});
-    EXPECT_EQ(log, (std::vector<std::string>{"toast.began", "toast.ended", "button.began"}));
+    // The button claims the passed-on touch, whose end is already over: it hears a cancel.
+    EXPECT_EQ(log, (std::vector<std::string>{"toast.began", "toast.ended", "button.began", "button.cancelled"}));
     EXPECT_EQ(scene->getChildByName("MyTipsMsgSprite"), nullptr);
-    // The button's claim of the passed-on touch ended with that touch: the next touch on the
-    // same id, which it refuses, is not its to hear.
+    // Its claim ended with that touch: the next touch on the same id, which it refuses, is not
+    // its to hear.
     log.clear();
     events()->touchBegan(1, {500, 500});
     events()->touchMoved(1, {510, 500});

@@ -2,6 +2,7 @@
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/EventListener.h"
 #include "platform/scene/IntervalActions.h"
+#include "platform/scene/Layer.h"
 #include "platform/ui/ClippingRectangleNode.h"
 #include "platform/ui/ControlButton.h"
 #include "platform/ui/Sprite.h"
@@ -243,6 +244,33 @@ TEST_F(TableTest, ARowButtonThatReloadsTheTableFromItsOwnTouchIsSafe) {
     input()->touchBegan(0, {50, 175});
     input()->touchEnded(0, {50, 175});
     EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(TableTest, ATouchPassedOnByAToastLeavesTheListFreeToScroll) {
+    // The toast over the list takes the touch and, at its end, goes and passes it on as a new
+    // touch-began, which the list claims although that touch is over.
+    auto toast = Layer::create();
+    scene_->addChild(toast, 2147483647);
+    auto listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    Layer* raw = toast.get();
+    listener->onTouchEnded = [raw, this](Touch* touch, Event*) {
+        raw->removeFromParent();
+        EventTouch again(EventTouch::EventCode::BEGAN, {touch});
+        input()->dispatchEvent(&again);
+    };
+    input()->addEventListenerWithSceneGraphPriority(listener, raw);
+    toast.reset();
+    input()->touchBegan(0, {50, 150});
+    input()->touchEnded(0, {50, 150});
+    EXPECT_FALSE(table_->isDragging());
+    Vec2 start = table_->getContentOffset();
+    input()->touchBegan(0, {50, 50});
+    input()->touchMoved(0, {50, 100});
+    input()->touchMoved(0, {50, 150});
+    input()->touchEnded(0, {50, 150});
+    EXPECT_NE(table_->getContentOffset(), start) << "the next drag scrolls the list";
 }
 
 TEST_F(TableTest, DraggingStopsAtTheEnds) {
