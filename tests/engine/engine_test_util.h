@@ -1,10 +1,14 @@
-// Helpers shared by the engine tests: a fresh table set, invariant checks, move lookup.
+// Helpers shared by the engine tests: a fresh table set, a position fixture, invariant checks,
+// move lookup.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/engine/iccs.h"
@@ -27,6 +31,29 @@ inline void InitTables() {
 class EngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { InitTables(); }
+};
+
+// One position per test, on the heap (a position record is too large for the stack).
+class PositionFixture : public EngineTest {
+ protected:
+  void SetUp() override { lpPos = std::make_unique<PositionStruct>(); }
+  PositionStruct &Load(const char *szFen) {
+    lpPos->FromFen(szFen);
+    return *lpPos;
+  }
+  // Plays space-separated ICCS moves; false at the first one refused.
+  static bool Play(PositionStruct &pos, std::string_view strMoves) {
+    size_t i = 0;
+    while ((i = strMoves.find_first_not_of(' ', i)) != std::string_view::npos) {
+      size_t j = std::min(strMoves.find(' ', i), strMoves.size());
+      int mv = IccsToMove(strMoves.substr(i, j - i));
+      if (!pos.LegalMove(mv) || !pos.MakeMove(mv)) return false;
+      i = j;
+    }
+    return true;
+  }
+  bool Play(std::string_view strMoves) { return Play(*lpPos, strMoves); }
+  std::unique_ptr<PositionStruct> lpPos;
 };
 
 inline std::vector<int> Moves(const PositionStruct &pos, bool bCaptures, bool bQuiets) {

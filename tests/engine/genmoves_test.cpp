@@ -1,23 +1,12 @@
 // Move generation: counts, the movement rules of each piece, capture ordering, protection.
-#include <memory>
-
 #include "tests/engine/engine_test_util.h"
 
 namespace {
 
 using engine_test::Contains;
-using engine_test::EngineTest;
 using engine_test::Moves;
 
-class GenMovesTest : public EngineTest {
- protected:
-  void SetUp() override { lpPos = std::make_unique<PositionStruct>(); }
-  PositionStruct &Load(const char *szFen) {
-    lpPos->FromFen(szFen);
-    return *lpPos;
-  }
-  std::unique_ptr<PositionStruct> lpPos;
-};
+class GenMovesTest : public engine_test::PositionFixture {};
 
 TEST_F(GenMovesTest, StartPosition) {
   PositionStruct &pos = Load(cszStartFen);

@@ -5,19 +5,10 @@
 
 namespace {
 
-using engine_test::EngineTest;
 using engine_test::ExpectConsistent;
 using engine_test::SameRecord;
 
-class PositionTest : public EngineTest {
- protected:
-  void SetUp() override { lpPos = std::make_unique<PositionStruct>(); }
-  PositionStruct &Load(const char *szFen) {
-    lpPos->FromFen(szFen);
-    return *lpPos;
-  }
-  std::unique_ptr<PositionStruct> lpPos;
-};
+class PositionTest : public engine_test::PositionFixture {};
 
 TEST_F(PositionTest, StartFen) {
   PositionStruct &pos = Load(cszStartFen);
@@ -165,20 +156,6 @@ TEST_F(PositionTest, RefusedMovesLeaveTheRecordUnchanged) {
     EXPECT_FALSE(pos.MakeMove(mv)) << c.szFen << " " << c.szMove;
     EXPECT_TRUE(SameRecord(pos, *lpBefore)) << c.szFen << " " << c.szMove;
   }
-}
-
-// Plays the moves (ICCS, space separated); false at the first one refused.
-bool Play(PositionStruct &pos, const char *szMoves) {
-  for (const char *lp = szMoves; *lp != '\0';) {
-    if (*lp == ' ') {
-      lp++;
-      continue;
-    }
-    int mv = IccsToMove(std::string_view(lp, 4));
-    if (!pos.LegalMove(mv) || !pos.MakeMove(mv)) return false;
-    lp += 4;
-  }
-  return true;
 }
 
 TEST_F(PositionTest, NoCaptureCounter) {

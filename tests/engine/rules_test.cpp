@@ -1,36 +1,12 @@
 // Rules: pseudo-legality of outside moves, check detection, mate, chase, repetition, draws.
-#include <memory>
-
 #include "tests/engine/engine_test_util.h"
 
 namespace {
 
 using engine_test::Contains;
-using engine_test::EngineTest;
 using engine_test::Moves;
 
-class RulesTest : public EngineTest {
- protected:
-  void SetUp() override { lpPos = std::make_unique<PositionStruct>(); }
-  PositionStruct &Load(const char *szFen) {
-    lpPos->FromFen(szFen);
-    return *lpPos;
-  }
-  // Plays space-separated ICCS moves; false at the first one refused.
-  bool Play(const char *szMoves) {
-    for (const char *lp = szMoves; *lp != '\0';) {
-      if (*lp == ' ') {
-        lp++;
-        continue;
-      }
-      int mv = IccsToMove(std::string_view(lp, 4));
-      if (!lpPos->LegalMove(mv) || !lpPos->MakeMove(mv)) return false;
-      lp += 4;
-    }
-    return true;
-  }
-  std::unique_ptr<PositionStruct> lpPos;
-};
+class RulesTest : public engine_test::PositionFixture {};
 
 TEST_F(RulesTest, CheckedByCases) {
   struct Case {
