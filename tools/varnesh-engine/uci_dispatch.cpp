@@ -25,9 +25,11 @@ namespace uci {
 
 namespace {
 
+using HandlerMap = std::map<std::string, Handler, std::less<>>;
+
 struct Table {
-  std::map<std::string, Handler, std::less<>> commands;
-  std::map<std::string, Handler, std::less<>> goModes;
+  HandlerMap commands;
+  HandlerMap goModes;
   struct Option {
     std::string strDeclaration;
     Handler fn;
@@ -57,6 +59,16 @@ std::string Quote(std::string_view str) {
   }
   if (str.size() > 32) strOut += "...";
   return strOut;
+}
+
+// Runs the handler that words[0] names with the words after it; one info line when none does.
+void RunNamed(const HandlerMap &handlers, const Tokens &words, const char *szKind) {
+  auto it = handlers.find(words[0]);
+  if (it == handlers.end()) {
+    SendInfo(std::string("unknown ") + szKind + ": " + Quote(words[0]));
+    return;
+  }
+  it->second(Tokens(words.begin() + 1, words.end()));
 }
 
 }  // namespace
@@ -110,13 +122,7 @@ void HandleGo(const Tokens &args) {
     SendInfo("go needs a mode, e.g. \"go perft 3\"");
     return;
   }
-  const Table &table = GetTable();
-  auto it = table.goModes.find(args[0]);
-  if (it == table.goModes.end()) {
-    SendInfo("unknown go mode: " + Quote(args[0]));
-    return;
-  }
-  it->second(Tokens(args.begin() + 1, args.end()));
+  RunNamed(GetTable().goModes, args, "go mode");
 }
 
 void HandleSetOption(const Tokens &args) {
@@ -169,13 +175,7 @@ void Dispatch(std::string_view strLine) {
     SendInfo("empty line");
     return;
   }
-  const Table &table = GetTable();
-  auto it = table.commands.find(tokens[0]);
-  if (it == table.commands.end()) {
-    SendInfo("unknown command: " + Quote(tokens[0]));
-    return;
-  }
-  it->second(Tokens(tokens.begin() + 1, tokens.end()));
+  RunNamed(GetTable().commands, tokens, "command");
 }
 
 void Shutdown() {
