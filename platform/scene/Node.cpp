@@ -364,17 +364,7 @@ Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
 }
 
 Rect Node::getBoundingBox() const {
-    Affine m = getNodeToParentTransform();
-    Vec2 corners[4] = {m.apply({0, 0}), m.apply({size_.width, 0}), m.apply({0, size_.height}),
-                       m.apply({size_.width, size_.height})};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return getNodeToParentTransform().applyToRect(Rect(0, 0, size_.width, size_.height));
 }
 
 bool Node::hitTest(Vec2 worldPoint) const {

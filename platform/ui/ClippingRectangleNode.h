@@ -26,9 +26,6 @@ protected:
     bool enabled_ = true;
 };
 
-// The screen-aligned bounds of a local rectangle under a transform.
-Rect transformedBounds(const Affine& t, Rect local);
-
 // Whether a world point lies inside every clip above a node (clipping rectangles and scroll
 // views). The event dispatcher already refuses a touch-began outside them, so the part of a
 // row scrolled out of a list cannot be touched; handlers may ask it for later touch phases.

@@ -165,13 +165,13 @@ void ScrollView::step(float dt) {
 
 bool ScrollView::clipsOut(Vec2 worldPoint) const {
     Size view = getViewSize();
-    return !transformedBounds(getNodeToWorldTransform(), Rect(0, 0, view.width, view.height)).containsPoint(worldPoint);
+    return !getNodeToWorldTransform().applyToRect(Rect(0, 0, view.width, view.height)).containsPoint(worldPoint);
 }
 
 void ScrollView::visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) {
     if (!isVisible()) return;
     Size view = getViewSize();
-    renderer.pushClip(transformedBounds(worldTransform(parentTransform), Rect(0, 0, view.width, view.height)));
+    renderer.pushClip(worldTransform(parentTransform).applyToRect(Rect(0, 0, view.width, view.height)));
     Node::visit(renderer, parentTransform, inherited);
     renderer.popClip();
 }
