@@ -29,7 +29,7 @@ AudioEngine* AudioEngine::getInstance() {
     static const bool resolverInstalled = [] {
         // Sound files are resources, found through the search paths ("sound").
         plat::SimpleAudioPlayer::getInstance()->setPathResolver([](const std::string& file) {
-            std::string path = plat::FileUtils::getInstance()->fullPathForFilename(file);
+            std::string path = plat::FileUtils::getInstance()->fullPathOf(file);
             return path.empty() ? file : path;
         });
         return true;

@@ -18,6 +18,6 @@ void AdUtils::videoShow() {
 
 void AdUtils::onVideoRewarded() {
     // The store and the event dispatcher belong to the main thread.
-    plat::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+    plat::Director::getInstance()->getScheduler()->runOnMainThread(
         [] { Player::changeCoins(kVideoRewardCoins); });
 }

@@ -82,7 +82,7 @@ std::string InfoUtils::tokenOfBytes(const std::string& bytes) {
 }
 
 std::string InfoUtils::getInfoToken(const std::string& path) {
-    return tokenOfBytes(plat::FileUtils::getInstance()->getStringFromFile(path));
+    return tokenOfBytes(plat::FileUtils::getInstance()->readText(path));
 }
 
 InfoUtils::FileCheck InfoUtils::checkGroupBytes(const std::string& tokenKey, const std::string& bytes) {
@@ -102,9 +102,9 @@ InfoUtils::Info& InfoUtils::getInfo(const std::string& group) {
     auto* files = plat::FileUtils::getInstance();
     info.path = files->getWritablePath() + info.tokenKey + ".plist";
     removeLeftoverTemporaries(info.path);
-    if (files->isFileExist(info.path)) {
+    if (files->fileExists(info.path)) {
         // One read serves both the entries and the token, so they describe the same bytes.
-        const std::string bytes = files->getStringFromFile(info.path);
+        const std::string bytes = files->readText(info.path);
         info.values = plat::valueMapFromPlistData(bytes);
         switch (checkGroupBytes(info.tokenKey, bytes)) {
             case FileCheck::Valid: {

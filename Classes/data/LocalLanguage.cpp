@@ -23,7 +23,7 @@ LocalLanguage::LocalLanguage()
     : file_(plat::Application::getCurrentLanguage() == plat::LanguageType::CHINESE ? "localized/zh/string.plist"
                                                                                    : "localized/en/string.plist") {
     // A missing or unreadable table is empty: every lookup then shows its key.
-    table_ = plat::FileUtils::getInstance()->getValueMapFromFile(file_);
+    table_ = plat::FileUtils::getInstance()->readValueMap(file_);
 }
 
 std::string LocalLanguage::localizedString(const std::string& key) const {

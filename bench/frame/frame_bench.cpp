@@ -53,12 +53,12 @@ public:
 
 private:
     void build(int sprites, int labels, int changingLabels) {
-        auto bg = Sprite::createWithSpriteFrameName("game-bg.png");
+        auto bg = Sprite::createWithFrameName("game-bg.png");
         bg->setScale(1366 / bg->getContentSize().height * 1.01f);
         bg->setPosition(384, 683);
         addChild(bg, -1);
         for (int i = 0; i < sprites; ++i) {
-            auto s = Sprite::createWithSpriteFrameName(kPieces[i % 8]);
+            auto s = Sprite::createWithFrameName(kPieces[i % 8]);
             addChild(s, i % 3);
             sprites_.push_back(s.get());
         }
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     auto* d = Director::getInstance();
     d->setRenderer(renderer.get());
     d->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
-    if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture.plist")) {
+    if (!FrameCache::getInstance()->loadSheet("texture.plist")) {
         std::fprintf(stderr, "bench-frame: texture.plist cannot be loaded\n");
         return 1;
     }

@@ -99,7 +99,7 @@ std::string SimpleAudioPlayer::driverName() const {
 }
 
 std::string SimpleAudioPlayer::resolve(const std::string& file) const {
-    std::string path = resolver_ ? resolver_(file) : FileUtils::getInstance()->fullPathForFilename(file);
+    std::string path = resolver_ ? resolver_(file) : FileUtils::getInstance()->fullPathOf(file);
     return path.empty() ? file : path;
 }
 

@@ -68,7 +68,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         searchPaths_.push_back(p);
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+std::string FileUtils::fullPathOf(const std::string& filename) const {
     if (filename.empty()) return {};
     if (isAbsolute(filename)) return isRegularFile(filename) ? filename : std::string();
     for (const auto& sp : searchPaths_) {
@@ -79,15 +79,15 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return isRegularFile(candidate) ? candidate : std::string();
 }
 
-bool FileUtils::isFileExist(const std::string& filename) const { return !fullPathForFilename(filename).empty(); }
+bool FileUtils::fileExists(const std::string& filename) const { return !fullPathOf(filename).empty(); }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string FileUtils::getStringFromFile(const std::string& filename) const {
-    std::string path = fullPathForFilename(filename);
+std::string FileUtils::readText(const std::string& filename) const {
+    std::string path = fullPathOf(filename);
     if (path.empty()) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
@@ -97,7 +97,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) const {
-    std::string s = getStringFromFile(filename);
+    std::string s = readText(filename);
     return std::vector<unsigned char>(s.begin(), s.end());
 }
 
@@ -119,11 +119,11 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& path) { writableOverride_ = path.empty() ? path : withSlash(path); }
 
-ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
-    return valueMapFromPlistData(getStringFromFile(filename));
+ValueMap FileUtils::readValueMap(const std::string& filename) const {
+    return valueMapFromPlistData(readText(filename));
 }
 
-bool FileUtils::writeValueMapToFile(const ValueMap& map, const std::string& fullPath) const {
+bool FileUtils::writeValueMap(const ValueMap& map, const std::string& fullPath) const {
     return writeFileAtomically(fullPath, valueMapToPlistXml(map));
 }
 

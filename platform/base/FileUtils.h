@@ -36,13 +36,13 @@ public:
 
     // Full path of a resource; an absolute path is returned as it is when the file exists;
     // "" when nothing is found.
-    std::string fullPathForFilename(const std::string& filename) const;
+    std::string fullPathOf(const std::string& filename) const;
     // Whether a file (absolute path or resource name) exists and is a regular file.
-    bool isFileExist(const std::string& filename) const;
+    bool fileExists(const std::string& filename) const;
     bool isDirectoryExist(const std::string& path) const;
 
     // Whole contents of a file (absolute path or resource name); "" when it cannot be read.
-    std::string getStringFromFile(const std::string& filename) const;
+    std::string readText(const std::string& filename) const;
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
 
     // Writable directory, ending in '/'. setWritablePath overrides the environment
@@ -52,10 +52,10 @@ public:
 
     // Value map of a property-list file; an empty map when it is missing, damaged or not a
     // dict plist.
-    ValueMap getValueMapFromFile(const std::string& filename) const;
+    ValueMap readValueMap(const std::string& filename) const;
     // Writes a value map as an XML property list; false when the file could not be replaced
     // (then the old file is untouched).
-    bool writeValueMapToFile(const ValueMap& map, const std::string& fullPath) const;
+    bool writeValueMap(const ValueMap& map, const std::string& fullPath) const;
     bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
 
     bool removeFile(const std::string& fullPath) const;

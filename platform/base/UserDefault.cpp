@@ -27,7 +27,7 @@ void UserDefault::destroyInstance() {
 
 UserDefault::UserDefault()
     : path_(FileUtils::getInstance()->getWritablePath() + "UserDefault.plist"),
-      values_(FileUtils::getInstance()->getValueMapFromFile(path_)) {}
+      values_(FileUtils::getInstance()->readValueMap(path_)) {}
 
 const Value* UserDefault::find(const std::string& key) const {
     auto it = values_.find(key);
@@ -69,7 +69,7 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 }
 
 bool UserDefault::flush() {
-    bool ok = FileUtils::getInstance()->writeValueMapToFile(values_, path_);
+    bool ok = FileUtils::getInstance()->writeValueMap(values_, path_);
     if (ok) dirty_ = false;
     return ok;
 }

@@ -42,10 +42,10 @@ public:
         count->setPosition(size.width / 2, size.height / 2 - 20);
         addChild(count);
         count_ = count.get();
-        auto listener = EventListenerTouchOneByOne::create();
-        listener->setSwallowTouches(true);
+        auto listener = TouchListener::create();
+        listener->setSwallowing(true);
         listener->onTouchBegan = [](Touch*, Event*) { return true; };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+        Director::getInstance()->getEventDispatcher()->addListenerForNode(listener, this);
         return true;
     }
     void show(int seconds) {

@@ -86,7 +86,7 @@ void Director::updateVisibleSize() {
         visible_ = {frame.width * design_.height / frame.height, design_.height};
 }
 
-Vec2 Director::convertToGL(Vec2 framePixel) const {
+Vec2 Director::convertToDesign(Vec2 framePixel) const {
     // The renderer knows where the visible area sits after the window was resized.
     if (renderer_) return renderer_->convertFrameToDesign(framePixel);
     Size frame = getFrameSize();

@@ -2,7 +2,7 @@
 // actions, the event dispatcher and the drawing of each frame.
 //
 // step(dt) runs one frame, always in this order: the functions other threads queued
-// (Scheduler::performFunctionInMainThread), the scheduler (updates, keyed and one-shot
+// (Scheduler::runOnMainThread), the scheduler (updates, keyed and one-shot
 // callbacks), the actions, a pending scene change, then drawing through the renderer when one
 // is set. The program's loop calls it at the frame interval with real time; tests call it with
 // a fixed dt, so every frame is deterministic.
@@ -75,18 +75,18 @@ public:
     Size getWinSizeInPixels() const { return {visible_.width * contentScale_, visible_.height * contentScale_}; }
     // A point of the output (pixels from the top left) in design points (y up), as the
     // renderer maps it when there is one.
-    Vec2 convertToGL(Vec2 framePixel) const;
+    Vec2 convertToDesign(Vec2 framePixel) const;
     // Pixels of image data per design point (2 for the "fhd" assets, 1 for "hd").
     void setContentScaleFactor(float factor) { contentScale_ = factor > 0 ? factor : 1; }
     float getContentScaleFactor() const { return contentScale_; }
 
     // --- frame loop -----------------------------------------------------------------------
-    void setAnimationInterval(double seconds) { interval_ = seconds > 0 ? seconds : interval_; }
+    void setFrameInterval(double seconds) { interval_ = seconds > 0 ? seconds : interval_; }
     double getAnimationInterval() const { return interval_; }
     // Stops the frame loop (the program went to the background): step() does nothing until
-    // startAnimation(); queued main-thread functions wait.
-    void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    // startFrameLoop(); queued main-thread functions wait.
+    void stopFrameLoop() { animating_ = false; }
+    void startFrameLoop() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     // Asks the program's loop to end; the running scene exits at once.
     void end();

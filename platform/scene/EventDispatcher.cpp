@@ -21,7 +21,7 @@ bool isAncestorOrSelf(const Node* ancestor, const Node* n) {
 }
 }  // namespace
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node) {
+void EventDispatcher::addListenerForNode(const RefPtr<EventListener>& listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
     listener->node_ = node;
     listener->fixedPriority_ = 0;
@@ -31,7 +31,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(const RefPtr<EventL
     listeners_.push_back(listener);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener, int fixedPriority) {
+void EventDispatcher::addListenerWithPriority(const RefPtr<EventListener>& listener, int fixedPriority) {
     if (!listener || listener->registered_ || fixedPriority == 0) return;  // 0 is the nodes' band
     listener->node_ = nullptr;
     listener->fixedPriority_ = fixedPriority;
@@ -44,7 +44,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(const RefPtr<EventListen
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
                                                              std::function<void(EventCustom*)> callback) {
     auto l = EventListenerCustom::create(eventName, std::move(callback));
-    addEventListenerWithFixedPriority(l, 1);
+    addListenerWithPriority(l, 1);
     return l.get();
 }
 
@@ -194,7 +194,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         if (!touch) continue;
         int id = touch->getID();
         for (auto& l : listeners) {
-            auto& tl = static_cast<EventListenerTouchOneByOne&>(*l);
+            auto& tl = static_cast<TouchListener&>(*l);
             if (!tl.registered_) continue;
             RefPtr<Node> keepNode(tl.node_);
             event->setCurrentTarget(tl.node_);
@@ -237,7 +237,7 @@ void EventDispatcher::touchBegan(int id, Vec2 location) {
     if (touches_.count(id)) touchCancelled(id);
     for (auto& l : listeners_)
         if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
-            static_cast<EventListenerTouchOneByOne&>(*l).claimed_.erase(id);
+            static_cast<TouchListener&>(*l).claimed_.erase(id);
     touches_[id] = Touch(id, location);
     Touch t = touches_[id];  // the listeners get a copy that outlives a nested touchEnded
     EventTouch event(EventTouch::EventCode::BEGAN, {&t});
@@ -281,7 +281,7 @@ void EventDispatcher::cancelLateClaims(Touch& touch) {
     bool late = false;
     for (auto& l : listeners_)
         if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE &&
-            static_cast<EventListenerTouchOneByOne&>(*l).claimed_.count(touch.getID()))
+            static_cast<TouchListener&>(*l).claimed_.count(touch.getID()))
             late = true;
     if (!late || !inputEnabled_) return;
     EventTouch cancel(EventTouch::EventCode::CANCELLED, {&touch});

@@ -35,8 +35,8 @@ public:
 
     // Registers a listener for a node; it is removed when the node is cleaned up or destroyed.
     // A listener can be registered once; registering it again does nothing.
-    void addEventListenerWithSceneGraphPriority(const RefPtr<EventListener>& listener, Node* node);
-    void addEventListenerWithFixedPriority(const RefPtr<EventListener>& listener, int fixedPriority);
+    void addListenerForNode(const RefPtr<EventListener>& listener, Node* node);
+    void addListenerWithPriority(const RefPtr<EventListener>& listener, int fixedPriority);
     // A custom-event listener of fixed priority 1; the returned pointer stays valid while the
     // listener is registered (the dispatcher holds it).
     EventListenerCustom* addCustomEventListener(const std::string& eventName,

@@ -10,8 +10,8 @@ RefPtr<EventListenerCustom> EventListenerCustom::create(const std::string& event
     return l;
 }
 
-RefPtr<EventListenerTouchOneByOne> EventListenerTouchOneByOne::create() {
-    return RefPtr<EventListenerTouchOneByOne>(new EventListenerTouchOneByOne());
+RefPtr<TouchListener> TouchListener::create() {
+    return RefPtr<TouchListener>(new TouchListener());
 }
 
 RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {

@@ -51,10 +51,10 @@ private:
 // One touch at a time: onTouchBegan returns true to claim the touch; only a claimed touch's
 // moved/ended/cancelled reach the listener. A swallowing listener that claims a touch keeps
 // it from every listener after it.
-class EventListenerTouchOneByOne : public EventListener {
+class TouchListener : public EventListener {
 public:
-    static RefPtr<EventListenerTouchOneByOne> create();
-    void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    static RefPtr<TouchListener> create();
+    void setSwallowing(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -64,7 +64,7 @@ public:
 
 private:
     friend class EventDispatcher;
-    EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
+    TouchListener() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     bool swallow_ = false;
     std::set<int> claimed_;  // ids of the touches this listener claimed
 };

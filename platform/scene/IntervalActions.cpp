@@ -275,16 +275,16 @@ void RepeatForever::step(float dt) {
 
 // --- tween ------------------------------------------------------------------------------
 
-RefPtr<ActionTween> ActionTween::create(float duration, const std::string& key, float from, float to) {
-    RefPtr<ActionTween> a(new ActionTween(duration));
+RefPtr<PropertyTween> PropertyTween::create(float duration, const std::string& key, float from, float to) {
+    RefPtr<PropertyTween> a(new PropertyTween(duration));
     a->key_ = key;
     a->from_ = from;
     a->to_ = to;
     return a;
 }
 
-void ActionTween::update(float t) {
-    if (auto* d = dynamic_cast<ActionTweenDelegate*>(getTarget()))
+void PropertyTween::update(float t) {
+    if (auto* d = dynamic_cast<PropertyTweenTarget*>(getTarget()))
         d->updateTweenAction(t >= 1 ? to_ : from_ + (to_ - from_) * t, key_);
 }
 

@@ -156,23 +156,23 @@ private:
     bool innerRunning_ = false;
 };
 
-// A node that animates a named property of its own through ActionTween.
-class ActionTweenDelegate {
+// A node that animates a named property of its own through PropertyTween.
+class PropertyTweenTarget {
 public:
-    virtual ~ActionTweenDelegate() = default;
+    virtual ~PropertyTweenTarget() = default;
     virtual void updateTweenAction(float value, const std::string& key) = 0;
 };
 
-// Tweens a named property of the target (which must be an ActionTweenDelegate) from one value
+// Tweens a named property of the target (which must be an PropertyTweenTarget) from one value
 // to another; on a target that is not one it does nothing.
-class ActionTween : public ActionInterval {
+class PropertyTween : public ActionInterval {
 public:
-    static RefPtr<ActionTween> create(float duration, const std::string& key, float from, float to);
+    static RefPtr<PropertyTween> create(float duration, const std::string& key, float from, float to);
     RefPtr<Action> clone() const override { return create(duration_, key_, from_, to_); }
     void update(float t) override;
 
 private:
-    explicit ActionTween(float d) : ActionInterval(d) {}
+    explicit PropertyTween(float d) : ActionInterval(d) {}
     std::string key_;
     float from_ = 0, to_ = 0;
 };

@@ -128,7 +128,7 @@ void Scheduler::pauseTarget(void* target) { paused_.insert(target); }
 void Scheduler::resumeTarget(void* target) { paused_.erase(target); }
 bool Scheduler::isTargetPaused(void* target) const { return paused_.count(target) != 0; }
 
-void Scheduler::performFunctionInMainThread(std::function<void()> function) {
+void Scheduler::runOnMainThread(std::function<void()> function) {
     if (!function) return;
     std::lock_guard<std::mutex> lock(queueMutex_);
     queue_.push_back(std::move(function));

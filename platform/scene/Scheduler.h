@@ -8,7 +8,7 @@
 // while callbacks run take effect from the next frame; a removed callback never runs again,
 // not even later in the same frame.
 //
-// Everything except performFunctionInMainThread runs on the main thread.
+// Everything except runOnMainThread runs on the main thread.
 #pragma once
 
 #include <climits>
@@ -66,7 +66,7 @@ public:
     // Thread-safe: queues a function for the main thread; the next frame runs the queue first,
     // in the order the functions were queued. Functions queued while the queue runs wait for
     // the frame after.
-    void performFunctionInMainThread(std::function<void()> function);
+    void runOnMainThread(std::function<void()> function);
     // Runs the functions queued so far (the director does this at the start of a frame).
     void runFunctionsFromOtherThreads();
     size_t pendingFunctionCount() const;

@@ -72,17 +72,17 @@ void TransitionScene::appendDrawOrder(std::vector<Node*>& out) const {
         if (c->getLocalZOrder() >= 0) c->appendDrawOrder(out);
 }
 
-RefPtr<TransitionSlideInL> TransitionSlideInL::create(float duration, const RefPtr<Scene>& scene) {
-    RefPtr<TransitionSlideInL> t(new TransitionSlideInL());
+RefPtr<SlideFromLeftTransition> SlideFromLeftTransition::create(float duration, const RefPtr<Scene>& scene) {
+    RefPtr<SlideFromLeftTransition> t(new SlideFromLeftTransition());
     return t->initWithDuration(duration, scene) ? t : nullptr;
 }
 
-RefPtr<TransitionSlideInR> TransitionSlideInR::create(float duration, const RefPtr<Scene>& scene) {
-    RefPtr<TransitionSlideInR> t(new TransitionSlideInR());
+RefPtr<SlideFromRightTransition> SlideFromRightTransition::create(float duration, const RefPtr<Scene>& scene) {
+    RefPtr<SlideFromRightTransition> t(new SlideFromRightTransition());
     return t->initWithDuration(duration, scene) ? t : nullptr;
 }
 
-void TransitionSlideInL::startEffect() {
+void SlideFromLeftTransition::startEffect() {
     float w = Director::getInstance()->getVisibleSize().width;
     in_->setPosition(-w, 0);
     out_->setPosition(0, 0);
@@ -90,7 +90,7 @@ void TransitionSlideInL::startEffect() {
     out_->runAction(MoveTo::create(duration_, {w, 0}));
 }
 
-void TransitionSlideInR::startEffect() {
+void SlideFromRightTransition::startEffect() {
     float w = Director::getInstance()->getVisibleSize().width;
     in_->setPosition(w, 0);
     out_->setPosition(0, 0);

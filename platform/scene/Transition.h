@@ -1,8 +1,8 @@
 // Scene transitions: the new scene slides in over `duration` seconds while the old one slides
 // out the other side. Touch and key input is off while a transition runs.
 //
-//   director->replaceScene(TransitionSlideInR::create(0.25f, next));  // forward: from the right
-//   director->replaceScene(TransitionSlideInL::create(0.25f, menu));  // back: from the left
+//   director->replaceScene(SlideFromRightTransition::create(0.25f, next));  // forward: from the right
+//   director->replaceScene(SlideFromLeftTransition::create(0.25f, menu));  // back: from the left
 //
 // Lifecycle order (old scene A, new scene B): A.onExitTransitionDidStart, B.onEnter, the
 // slide, A.onExit, B.onEnterTransitionDidFinish.
@@ -42,18 +42,18 @@ protected:
 };
 
 // The new scene enters from the left edge (going back).
-class TransitionSlideInL : public TransitionScene {
+class SlideFromLeftTransition : public TransitionScene {
 public:
-    static RefPtr<TransitionSlideInL> create(float duration, const RefPtr<Scene>& scene);
+    static RefPtr<SlideFromLeftTransition> create(float duration, const RefPtr<Scene>& scene);
 
 protected:
     void startEffect() override;
 };
 
 // The new scene enters from the right edge (going forward).
-class TransitionSlideInR : public TransitionScene {
+class SlideFromRightTransition : public TransitionScene {
 public:
-    static RefPtr<TransitionSlideInR> create(float duration, const RefPtr<Scene>& scene);
+    static RefPtr<SlideFromRightTransition> create(float duration, const RefPtr<Scene>& scene);
 
 protected:
     void startEffect() override;

@@ -13,8 +13,8 @@ RefPtr<Control> Control::create() {
 }
 
 bool Control::init() {
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
+    listener_ = TouchListener::create();
+    listener_->setSwallowing(true);
     listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
@@ -25,10 +25,10 @@ bool Control::init() {
 void Control::onEnter() {
     Node::onEnter();
     if (listener_ && !listener_->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+        Director::getInstance()->getEventDispatcher()->addListenerForNode(listener_, this);
 }
 
-void Control::addTargetWithActionForControlEvents(Ref* target, Handler handler, ControlEvent events) {
+void Control::addHandler(Ref* target, Handler handler, ControlEvent events) {
     if (handler) targets_.push_back({target, std::make_shared<Handler>(std::move(handler)), events});
 }
 

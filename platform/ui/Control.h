@@ -43,7 +43,7 @@ public:
     bool init() override;
 
     // target identifies the handler for removal (usually the screen); it is not retained.
-    void addTargetWithActionForControlEvents(Ref* target, Handler handler, ControlEvent events);
+    void addHandler(Ref* target, Handler handler, ControlEvent events);
     void removeTargetWithActionForControlEvents(Ref* target, ControlEvent events);
     // Calls the handlers of each event in the set.
     void sendActionsForControlEvents(ControlEvent events);
@@ -71,7 +71,7 @@ public:
 protected:
     Control();
     bool enabled_ = true, selected_ = false, highlighted_ = false;
-    RefPtr<EventListenerTouchOneByOne> listener_;
+    RefPtr<TouchListener> listener_;
 
 private:
     struct Target {

@@ -55,7 +55,7 @@ FontLibrary::FontFile FontLibrary::fileForName(const std::string& name) {
     if (it != files_.end()) return it->second;
     FontFile file;
     if (endsWith(name, ".ttf") || endsWith(name, ".ttc") || endsWith(name, ".otf")) {
-        file.path = FileUtils::getInstance()->fullPathForFilename(name);
+        file.path = FileUtils::getInstance()->fullPathOf(name);
     } else {
         static const bool fcReady = [] {
             // fontconfig keeps its parsed configuration until FcFini.

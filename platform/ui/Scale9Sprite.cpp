@@ -11,8 +11,8 @@ Scale9Sprite::Scale9Sprite() { setAnchorPoint({0.5f, 0.5f}); }
 
 RefPtr<Scale9Sprite> Scale9Sprite::create() { return RefPtr<Scale9Sprite>(new Scale9Sprite()); }
 
-RefPtr<Scale9Sprite> Scale9Sprite::createWithSpriteFrameName(const std::string& name, Rect capInsets) {
-    SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+RefPtr<Scale9Sprite> Scale9Sprite::createWithFrameName(const std::string& name, Rect capInsets) {
+    SpriteFrame* f = FrameCache::getInstance()->getSpriteFrameByName(name);
     if (!f) std::fprintf(stderr, "scale-9 sprite: frame \"%s\" cannot be found\n", name.c_str());
     return createWithSpriteFrame(f, capInsets);
 }

@@ -16,7 +16,7 @@ namespace plat {
 class Scale9Sprite : public Node {
 public:
     static RefPtr<Scale9Sprite> create();
-    static RefPtr<Scale9Sprite> createWithSpriteFrameName(const std::string& frameName, Rect capInsets = {});
+    static RefPtr<Scale9Sprite> createWithFrameName(const std::string& frameName, Rect capInsets = {});
     static RefPtr<Scale9Sprite> createWithSpriteFrame(SpriteFrame* frame, Rect capInsets = {});
 
     void setSpriteFrame(SpriteFrame* frame);

@@ -28,7 +28,7 @@ bool ScrollView::initWith(Size viewSize, Node* container) {
     container_->setPosition(0, 0);
     addChild(container_);
     setContentSize(viewSize);
-    listener_ = EventListenerTouchOneByOne::create();
+    listener_ = TouchListener::create();
     listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
@@ -39,7 +39,7 @@ bool ScrollView::initWith(Size viewSize, Node* container) {
 void ScrollView::onEnter() {
     Node::onEnter();
     if (!listener_->isRegistered())
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+        Director::getInstance()->getEventDispatcher()->addListenerForNode(listener_, this);
     schedule([this](float dt) { step(dt); }, "scrollview.step");
 }
 

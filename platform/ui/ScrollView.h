@@ -62,7 +62,7 @@ protected:
     void moveContainerTo(Vec2 o);
 
     RefPtr<Node> container_;
-    RefPtr<EventListenerTouchOneByOne> listener_;
+    RefPtr<TouchListener> listener_;
     ScrollDirection direction_ = ScrollDirection::VERTICAL;
     bool touchEnabled_ = true;
     bool touching_ = false, dragging_ = false, touchMoved_ = false;

@@ -42,7 +42,7 @@ RefPtr<Sprite> Sprite::create(const std::string& imageFile) {
     return s;
 }
 
-RefPtr<Sprite> Sprite::createWithSpriteFrameName(const std::string& frameName) {
+RefPtr<Sprite> Sprite::createWithFrameName(const std::string& frameName) {
     RefPtr<Sprite> s(new Sprite());
     s->setSpriteFrame(frameName);
     return s;
@@ -69,7 +69,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
-    SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    SpriteFrame* f = FrameCache::getInstance()->getSpriteFrameByName(frameName);
     if (!f) {
         std::fprintf(stderr, "sprite: frame \"%s\" cannot be found\n", frameName.c_str());
         return;

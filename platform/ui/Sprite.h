@@ -20,7 +20,7 @@ public:
     static RefPtr<Sprite> create();
     // An image file found through the search paths.
     static RefPtr<Sprite> create(const std::string& imageFile);
-    static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
+    static RefPtr<Sprite> createWithFrameName(const std::string& frameName);
     static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
     static RefPtr<Sprite> createWithTexture(std::shared_ptr<Texture> texture);
 

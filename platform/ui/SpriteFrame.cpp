@@ -23,36 +23,36 @@ Size SpriteFrame::getOriginalSize() const {
 }
 
 namespace {
-SpriteFrameCache* g_frames = nullptr;
+FrameCache* g_frames = nullptr;
 }
 
-SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (!g_frames) g_frames = new SpriteFrameCache();
+FrameCache* FrameCache::getInstance() {
+    if (!g_frames) g_frames = new FrameCache();
     return g_frames;
 }
 
-void SpriteFrameCache::destroyInstance() {
+void FrameCache::destroyInstance() {
     delete g_frames;
     g_frames = nullptr;
 }
 
-bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
+bool FrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
     return std::find(loadedSheets_.begin(), loadedSheets_.end(), plist) != loadedSheets_.end();
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
-    return addSpriteFramesWithFile(plist, uiContentScale());
+bool FrameCache::loadSheet(const std::string& plist) {
+    return loadSheet(plist, uiContentScale());
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, float contentScale) {
+bool FrameCache::loadSheet(const std::string& plist, float contentScale) {
     if (isSpriteFramesWithFileLoaded(plist)) return true;
     auto* files = FileUtils::getInstance();
-    std::string path = files->fullPathForFilename(plist);
+    std::string path = files->fullPathOf(plist);
     if (path.empty()) {
         std::fprintf(stderr, "sprite sheet: \"%s\" cannot be found\n", plist.c_str());
         return false;
     }
-    ValueMap sheet = files->getValueMapFromFile(path);
+    ValueMap sheet = files->readValueMap(path);
     auto imageIt = sheet.find("image");
     auto framesIt = sheet.find("frames");
     if (imageIt == sheet.end() || framesIt == sheet.end() || framesIt->second.getType() != Value::Type::MAP) {
@@ -93,16 +93,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, float c
     return true;
 }
 
-void SpriteFrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name) {
+void FrameCache::addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name) {
     if (frame) frames_[name] = frame;
 }
 
-SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+SpriteFrame* FrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
     return it == frames_.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrames() {
+void FrameCache::removeSpriteFrames() {
     frames_.clear();
     loadedSheets_.clear();
 }

@@ -33,17 +33,17 @@ private:
     Rect insets_;
 };
 
-class SpriteFrameCache {
+class FrameCache {
 public:
-    static SpriteFrameCache* getInstance();
+    static FrameCache* getInstance();
     static void destroyInstance();
 
     // Loads a sheet found through the resource search paths; a sheet already loaded is not read
     // again. The image's content scale is the scale given (default: the director's content scale factor).
     // False, with a one-line message, when the plist or its image cannot be read; frames with
     // a rectangle outside the image are skipped.
-    bool addSpriteFramesWithFile(const std::string& plist);
-    bool addSpriteFramesWithFile(const std::string& plist, float contentScale);
+    bool loadSheet(const std::string& plist);
+    bool loadSheet(const std::string& plist, float contentScale);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
     void addSpriteFrame(const RefPtr<SpriteFrame>& frame, const std::string& name);
     // Null when no loaded sheet has the frame.

@@ -9,7 +9,7 @@ namespace plat {
 RefPtr<Animation> createAnimationWithFrameNames(const std::vector<std::string>& names, float delay, unsigned loops) {
     std::vector<RefPtr<Ref>> frames;
     for (const auto& n : names) {
-        SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(n);
+        SpriteFrame* f = FrameCache::getInstance()->getSpriteFrameByName(n);
         if (f)
             frames.emplace_back(f);
         else

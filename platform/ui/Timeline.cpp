@@ -227,7 +227,7 @@ void TimelineAction::bindNodes() {
     }
 }
 
-void TimelineAction::gotoFrameAndPlay(int startFrame, bool loop) {
+void TimelineAction::playFromFrame(int startFrame, bool loop) {
     start_ = std::clamp(startFrame, 0, info_->duration);
     current_ = start_;
     loop_ = loop;
@@ -315,11 +315,11 @@ std::shared_ptr<const TimelineInfo> TimelineLoader::load(const std::string& file
     auto it = cache().find(file);
     if (it != cache().end()) return it->second;
     auto info = std::make_shared<TimelineInfo>();
-    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    std::string path = FileUtils::getInstance()->fullPathOf(file);
     std::string error;
     if (path.empty()) {
         std::fprintf(stderr, "timeline: \"%s\" cannot be found\n", file.c_str());
-    } else if (!parseTimeline(FileUtils::getInstance()->getValueMapFromFile(path), *info, error)) {
+    } else if (!parseTimeline(FileUtils::getInstance()->readValueMap(path), *info, error)) {
         std::fprintf(stderr, "timeline: \"%s\": %s\n", file.c_str(), error.c_str());
         *info = TimelineInfo();
     }
@@ -339,7 +339,7 @@ RefPtr<Node> TimelineLoader::createNode(const std::string& file) {
     for (const auto& n : info->nodes) {
         RefPtr<Node> node;
         if (n.type == "sprite") {
-            node = Sprite::createWithSpriteFrameName(n.frame);
+            node = Sprite::createWithFrameName(n.frame);
         } else if (n.type == "label") {
             auto label = Label::createWithSystemFont(n.text, "PingFangSC-Regular", n.fontSize);
             label->setTextColor(n.color);

@@ -5,8 +5,8 @@
 //   auto node = TimelineLoader::createNode("kill.csb");
 //   auto timeline = TimelineLoader::createTimeline("kill.csb");
 //   node->runAction(timeline);
-//   timeline->setLastFrameCallFunc([node] { node->removeFromParent(); });
-//   timeline->gotoFrameAndPlay(0, false);
+//   timeline->setLastFrameCallback([node] { node->removeFromParent(); });
+//   timeline->playFromFrame(0, false);
 //
 // Timing follows the actions: the first step after a play shows the start frame, each later
 // step advances by dt; at 60 steps a second frame k shows in the k-th step after the start
@@ -72,8 +72,8 @@ public:
     RefPtr<Action> clone() const override;
 
     // Plays from a frame; the first step shows that frame.
-    void gotoFrameAndPlay(int startFrame, bool loop);
-    void gotoFrameAndPlay(int startFrame) { gotoFrameAndPlay(startFrame, info_->loop); }
+    void playFromFrame(int startFrame, bool loop);
+    void playFromFrame(int startFrame) { playFromFrame(startFrame, info_->loop); }
     // Shows a frame and stops there.
     void gotoFrameAndPause(int frame);
     void pause() { playing_ = false; }
@@ -81,7 +81,7 @@ public:
     bool isPlaying() const { return playing_; }
     int getCurrentFrame() const { return current_; }
     int getDuration() const { return info_->duration; }
-    void setLastFrameCallFunc(std::function<void()> callback) { lastFrame_ = std::move(callback); }
+    void setLastFrameCallback(std::function<void()> callback) { lastFrame_ = std::move(callback); }
     void clearLastFrameCallFunc() { lastFrame_ = nullptr; }
 
     void startWithTarget(Node* target) override;

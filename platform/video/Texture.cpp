@@ -55,7 +55,7 @@ void TextureCache::destroyInstance() {
 std::shared_ptr<Texture> TextureCache::addImage(const std::string& file, float contentScale) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
-    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    std::string path = FileUtils::getInstance()->fullPathOf(file);
     if (path.empty()) {
         std::fprintf(stderr, "texture: \"%s\" cannot be found\n", file.c_str());
         return nullptr;

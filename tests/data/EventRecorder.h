@@ -36,7 +36,7 @@ public:
             const auto getter = c.getter;
             listeners_.push_back(dispatcher_.addCustomEventListener(c.event, [this, key, getter](plat::EventCustom* e) {
                 const auto file = plat::FileUtils::getInstance()->getWritablePath() + "VarneshInfoBase.plist";
-                const auto values = plat::FileUtils::getInstance()->getValueMapFromFile(file);
+                const auto values = plat::FileUtils::getInstance()->readValueMap(file);
                 auto found = values.find(key);
                 heard.push_back({e->getEventName(), getter(),
                                  found == values.end() ? "" : CommonUtils::decrypt(found->second.asString())});

@@ -106,7 +106,7 @@ TEST_P(StoreCrash, KilledWriteLeavesTheGroupJustBeforeOrJustAfter) {
     EXPECT_EQ(store().stringForKey(store::kGroupBase, "other"), "untouched");
     EXPECT_EQ(store().stringForKey(store::kGroupGame, store::kCoins), "before");
     // Loading settled the tokens on disk: only the one of the file in place is left.
-    const auto settings = plat::FileUtils::getInstance()->getValueMapFromFile(home() + "UserDefault.plist");
+    const auto settings = plat::FileUtils::getInstance()->readValueMap(home() + "UserDefault.plist");
     EXPECT_EQ(settings.count(InfoUtils::previousTokenKey("VarneshInfoBase")), 0u);
 
     // The store goes on normally after the crash, and the crash's debris is gone.
@@ -142,7 +142,7 @@ TEST_F(StoreKill, FileReplacedByACompletedWriteIsNotAcceptedAgain) {
     ASSERT_TRUE(writer.started());
     const int status = writer.wait();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto settings = plat::FileUtils::getInstance()->getValueMapFromFile(home() + "UserDefault.plist");
+    const auto settings = plat::FileUtils::getInstance()->readValueMap(home() + "UserDefault.plist");
     EXPECT_EQ(settings.count(InfoUtils::previousTokenKey("VarneshInfoBase")), 0u);
 
     writeFile(groupFile(store::kGroupBase), before);

@@ -43,7 +43,7 @@ TEST_F(Preferences, OnWhenAbsentAndFlushedAtOnce) {
         p.set(false);
         EXPECT_FALSE(p.get()) << p.key;
         // On disk right away, not only when the store is closed.
-        const auto onDisk = plat::FileUtils::getInstance()->getValueMapFromFile(home() + "UserDefault.plist");
+        const auto onDisk = plat::FileUtils::getInstance()->readValueMap(home() + "UserDefault.plist");
         ASSERT_TRUE(onDisk.count(p.key)) << p.key;
         EXPECT_FALSE(onDisk.at(p.key).asBool()) << p.key;
     }
@@ -90,7 +90,7 @@ protected:
         plat::ValueMap table;
         for (const auto& [k, v] : texts) table[k] = plat::Value(v);
         table["number"] = plat::Value(5);
-        plat::FileUtils::getInstance()->writeValueMapToFile(table, root_ + "data/localized/" + language + "/string.plist");
+        plat::FileUtils::getInstance()->writeValueMap(table, root_ + "data/localized/" + language + "/string.plist");
     }
 
     std::string root_, oldRoot_;

@@ -243,8 +243,8 @@ TEST_F(Actions, StopAllActionsStopsEveryOne) {
     EXPECT_EQ(n->getOpacity(), o);
 }
 
-// The switch thumb: a named property animated through ActionTween.
-class Thumb : public Node, public ActionTweenDelegate {
+// The switch thumb: a named property animated through PropertyTween.
+class Thumb : public Node, public PropertyTweenTarget {
 public:
     static RefPtr<Thumb> create() { return RefPtr<Thumb>(new Thumb()); }
     void updateTweenAction(float value, const std::string& key) override {
@@ -256,7 +256,7 @@ public:
 TEST_F(Actions, TweenFeedsTheNamedPropertyFromStartToEnd) {
     auto thumb = Thumb::create();
     scene->addChild(thumb);
-    thumb->runAction(ActionTween::create(0.2f, "sliderXPosition", -40, 40));
+    thumb->runAction(PropertyTween::create(0.2f, "sliderXPosition", -40, 40));
     steps(30);
     ASSERT_EQ(thumb->values.size(), 13u);  // time 0 and 12 steps of 1/60 s
     EXPECT_FLOAT_EQ(thumb->values.front(), -40);

@@ -69,7 +69,7 @@ TEST_F(CustomEvents, ListenerRemovingItselfDuringItsCallIsSafe) {
 TEST_F(CustomEvents, NodeListenerHearsOnlyWhileTheNodeIsInTheRunningScene) {
     int calls = 0;
     RefPtr<Node> label = Node::create();
-    events()->addEventListenerWithSceneGraphPriority(
+    events()->addListenerForNode(
         EventListenerCustom::create("CoinChanged", [&](EventCustom*) { ++calls; }), label.get());
     events()->dispatchCustomEvent("CoinChanged");
     EXPECT_EQ(calls, 0);  // not in a scene yet
@@ -88,7 +88,7 @@ TEST_F(CustomEvents, NodeRemovingItselfOnAnEventStaysAliveUntilTheListenerReturn
     scene->addChild(badge);
     Node* raw = badge.get();
     std::string seen;
-    events()->addEventListenerWithSceneGraphPriority(EventListenerCustom::create("UndoChanged",
+    events()->addListenerForNode(EventListenerCustom::create("UndoChanged",
                                                                                  [raw, &seen](EventCustom*) {
                                                                                      raw->removeFromParent();
                                                                                      seen = raw->getName();
@@ -105,7 +105,7 @@ TEST_F(CustomEvents, DestroyedNodeTakesItsListenersAlong) {
     {
         RefPtr<Node> n = Node::create();
         scene->addChild(n);
-        events()->addEventListenerWithSceneGraphPriority(
+        events()->addListenerForNode(
             EventListenerCustom::create("E", [&](EventCustom*) { ++calls; }), n.get());
         n->removeFromParentAndCleanup(false);
     }

@@ -65,34 +65,34 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderThenTheRoot) {
     writeRaw(root.file("top.txt"), "top");
     fu->setSearchPaths({"data", "fhd", "hd"});
 
-    EXPECT_EQ(fu->fullPathForFilename("texture.plist"), root.file("fhd/texture.plist"));
-    EXPECT_EQ(fu->fullPathForFilename("book"), root.file("data/book"));
-    EXPECT_EQ(fu->fullPathForFilename("top.txt"), root.file("top.txt"));
-    EXPECT_EQ(fu->fullPathForFilename("absent"), "");
-    EXPECT_EQ(fu->fullPathForFilename(""), "");
-    EXPECT_EQ(fu->getStringFromFile("texture.plist"), "fhd");
+    EXPECT_EQ(fu->fullPathOf("texture.plist"), root.file("fhd/texture.plist"));
+    EXPECT_EQ(fu->fullPathOf("book"), root.file("data/book"));
+    EXPECT_EQ(fu->fullPathOf("top.txt"), root.file("top.txt"));
+    EXPECT_EQ(fu->fullPathOf("absent"), "");
+    EXPECT_EQ(fu->fullPathOf(""), "");
+    EXPECT_EQ(fu->readText("texture.plist"), "fhd");
 
     fu->addSearchPath("hd", true);
-    EXPECT_EQ(fu->fullPathForFilename("texture.plist"), root.file("hd/texture.plist"));
+    EXPECT_EQ(fu->fullPathOf("texture.plist"), root.file("hd/texture.plist"));
     EXPECT_EQ(fu->getSearchPaths().front(), "hd/");
 }
 
 TEST_F(FileUtilsTest, FoldersAreNotFilesAndAbsolutePathsStandAlone) {
     fu->setSearchPaths({"data"});
     std::filesystem::create_directories(root.file("data/localized"));
-    EXPECT_FALSE(fu->isFileExist("localized"));
+    EXPECT_FALSE(fu->fileExists("localized"));
     writeRaw(root.file("data/localized/string.plist"), "x");
-    EXPECT_TRUE(fu->isFileExist("localized/string.plist"));
-    EXPECT_TRUE(fu->isFileExist(root.file("data/localized/string.plist")));
-    EXPECT_FALSE(fu->isFileExist(root.file("data/nothing")));
+    EXPECT_TRUE(fu->fileExists("localized/string.plist"));
+    EXPECT_TRUE(fu->fileExists(root.file("data/localized/string.plist")));
+    EXPECT_FALSE(fu->fileExists(root.file("data/nothing")));
 }
 
 TEST_F(FileUtilsTest, ReadsWholeFilesWithZeroBytes) {
     std::string bytes("a\0b\0\xff", 5);
     writeRaw(root.file("bin"), bytes);
-    EXPECT_EQ(fu->getStringFromFile("bin"), bytes);
+    EXPECT_EQ(fu->readText("bin"), bytes);
     EXPECT_EQ(fu->getDataFromFile(root.file("bin")), std::vector<unsigned char>(bytes.begin(), bytes.end()));
-    EXPECT_EQ(fu->getStringFromFile("missing"), "");
+    EXPECT_EQ(fu->readText("missing"), "");
 }
 
 TEST_F(FileUtilsTest, WritablePathFollowsEnvironmentAndEndsInSeparator) {
@@ -124,7 +124,7 @@ TEST_F(FileUtilsTest, WriteReplacesFileAndLeavesNoTemporary) {
     std::string path = dir.file("VarneshInfoBase.plist");
     ASSERT_TRUE(fu->writeStringToFile("old", path));
     ASSERT_TRUE(fu->writeStringToFile("new contents", path));
-    EXPECT_EQ(fu->getStringFromFile(path), "new contents");
+    EXPECT_EQ(fu->readText(path), "new contents");
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.exists() ? 1 : 0;
     EXPECT_EQ(entries, 1);
@@ -133,7 +133,7 @@ TEST_F(FileUtilsTest, WriteReplacesFileAndLeavesNoTemporary) {
 TEST_F(FileUtilsTest, WriteIntoMissingFolderFailsAndSaysSo) {
     plat_test::TempDir dir;
     EXPECT_FALSE(fu->writeStringToFile("x", dir.file("no/such/folder/file")));
-    EXPECT_FALSE(fu->writeValueMapToFile({{"a", plat::Value(1)}}, dir.file("no/file.plist")));
+    EXPECT_FALSE(fu->writeValueMap({{"a", plat::Value(1)}}, dir.file("no/file.plist")));
     EXPECT_FALSE(fu->writeStringToFile("x", dir.path()));  // a folder is no file name
 }
 

@@ -92,8 +92,8 @@ TEST_P(LifecycleSlide, OrderAcrossATransitionAndTheSlideItself) {
     log.clear();
     auto b = scene("B");
     float w = director->getVisibleSize().width;
-    director->replaceScene(GetParam().fromLeft ? RefPtr<Scene>(TransitionSlideInL::create(0.25f, b))
-                                               : RefPtr<Scene>(TransitionSlideInR::create(0.25f, b)));
+    director->replaceScene(GetParam().fromLeft ? RefPtr<Scene>(SlideFromLeftTransition::create(0.25f, b))
+                                               : RefPtr<Scene>(SlideFromRightTransition::create(0.25f, b)));
     steps(1);
     EXPECT_EQ(log, (Log{"A/child.exitStart", "A.exitStart", "B/child.enter", "B.enter"}));
     EXPECT_FLOAT_EQ(b->getPositionX(), GetParam().startX * w);
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, LifecycleSlide,
 TEST_F(Lifecycle, ReplacingDuringATransitionFinishesItFirst) {
     director->runWithScene(scene("A"));
     steps(1);
-    director->replaceScene(TransitionSlideInR::create(0.25f, scene("B")));
+    director->replaceScene(SlideFromRightTransition::create(0.25f, scene("B")));
     steps(3);
     log.clear();
     director->replaceScene(scene("C"));  // e.g. a timer fires during the slide
@@ -196,7 +196,7 @@ TEST_F(Lifecycle, ReplacingWithTheRunningSceneDoesNothing) {
     steps(1);
     log.clear();
     director->replaceScene(a);
-    director->replaceScene(TransitionSlideInL::create(0.25f, a));
+    director->replaceScene(SlideFromLeftTransition::create(0.25f, a));
     steps(2);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(director->getRunningScene(), a.get());
@@ -218,8 +218,8 @@ TEST_P(DesignResolution, FixedHeightKeepsTheDesignHeightAndFollowsTheAspect) {
     EXPECT_NEAR(director->getVisibleSize().width, s.visible.width, 0.01);
     EXPECT_FLOAT_EQ(director->getVisibleSize().height, s.visible.height);
     // The bottom-left pixel and the top-right pixel of the frame map to the visible corners.
-    Vec2 bl = director->convertToGL({0, s.frame.height});
-    Vec2 tr = director->convertToGL({s.frame.width, 0});
+    Vec2 bl = director->convertToDesign({0, s.frame.height});
+    Vec2 tr = director->convertToDesign({s.frame.width, 0});
     EXPECT_NEAR(bl.x, 0, 0.01);
     EXPECT_NEAR(bl.y, 0, 0.01);
     EXPECT_NEAR(tr.x, s.visible.width, 0.01);
@@ -241,13 +241,13 @@ TEST_P(DesignResolution, TheRendererGetsTheSameDesignWhicheverIsSetFirst) {
         EXPECT_FLOAT_EQ(renderer.getVisibleSize().height, s.visible.height);
         // A touch at the frame's top-right pixel lands on the same design point for both.
         Vec2 byRenderer = renderer.convertFrameToDesign({s.frame.width, 0});
-        Vec2 byDirector = director->convertToGL({s.frame.width, 0});
+        Vec2 byDirector = director->convertToDesign({s.frame.width, 0});
         EXPECT_NEAR(byRenderer.x, byDirector.x, 0.01);
         EXPECT_NEAR(byRenderer.y, byDirector.y, 0.01);
         // After the output is resized to twice its width the visible area keeps its points,
         // centred: the frame's centre is still the visible centre for both.
         renderer.pixels = {s.frame.width * 2, s.frame.height};
-        Vec2 centre = director->convertToGL({s.frame.width, s.frame.height / 2});
+        Vec2 centre = director->convertToDesign({s.frame.width, s.frame.height / 2});
         EXPECT_NEAR(centre.x, s.visible.width / 2, 0.05);
         EXPECT_NEAR(centre.y, s.visible.height / 2, 0.05);
         director->setRenderer(nullptr);
@@ -292,8 +292,8 @@ TEST_F(Lifecycle, WinSizeInPixelsIsTheVisibleSizeAtTheContentScale) {
 }
 
 TEST_F(Lifecycle, FrameSettingsKeepWhatIsSetAndRejectNonsense) {
-    director->setAnimationInterval(1.0 / 60);
-    director->setAnimationInterval(-1);
+    director->setFrameInterval(1.0 / 60);
+    director->setFrameInterval(-1);
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
     director->setContentScaleFactor(2);
     EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 2);

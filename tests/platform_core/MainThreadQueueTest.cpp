@@ -34,7 +34,7 @@ TEST_F(MainThreadQueue, WorkersHandOverEverythingInOrderAndItRunsOnTheMainThread
     for (int t = 0; t < kThreads; ++t) {
         workers.emplace_back([&, t] {
             for (int i = 0; i < kPerThread; ++i) {
-                scheduler->performFunctionInMainThread([&, t, i] {
+                scheduler->runOnMainThread([&, t, i] {
                     if (std::this_thread::get_id() != mainId) ++offMainThread;
                     seen[t].push_back(i);
                 });
@@ -59,9 +59,9 @@ TEST_F(MainThreadQueue, FunctionQueuedWhileTheQueueRunsWaitsForTheNextFrame) {
     Director* director = Director::getInstance();
     plat::Scheduler* scheduler = director->getScheduler();
     std::vector<unsigned long> frames;
-    scheduler->performFunctionInMainThread([&] {
+    scheduler->runOnMainThread([&] {
         frames.push_back(director->getTotalFrames());
-        scheduler->performFunctionInMainThread([&] { frames.push_back(director->getTotalFrames()); });
+        scheduler->runOnMainThread([&] { frames.push_back(director->getTotalFrames()); });
     });
     director->step(1.0f / 60);
     director->step(1.0f / 60);
@@ -72,12 +72,12 @@ TEST_F(MainThreadQueue, FunctionQueuedWhileTheQueueRunsWaitsForTheNextFrame) {
 TEST_F(MainThreadQueue, StoppedFrameLoopKeepsTheQueueUntilItStartsAgain) {
     Director* director = Director::getInstance();
     int runs = 0;
-    director->stopAnimation();
-    std::thread worker([&] { director->getScheduler()->performFunctionInMainThread([&] { ++runs; }); });
+    director->stopFrameLoop();
+    std::thread worker([&] { director->getScheduler()->runOnMainThread([&] { ++runs; }); });
     worker.join();
     director->step(1.0f / 60);
     EXPECT_EQ(runs, 0);
-    director->startAnimation();
+    director->startFrameLoop();
     director->step(1.0f / 60);
     EXPECT_EQ(runs, 1);
 }
@@ -87,7 +87,7 @@ TEST_F(MainThreadQueue, QueuedFunctionRunsBeforeTheFramesCallbacks) {
     std::vector<std::string> order;
     int target = 0;
     director->getScheduler()->scheduleUpdate([&](float) { order.push_back("update"); }, &target, 0, false);
-    director->getScheduler()->performFunctionInMainThread([&] { order.push_back("queued"); });
+    director->getScheduler()->runOnMainThread([&] { order.push_back("queued"); });
     director->step(1.0f / 60);
     EXPECT_EQ(order, (std::vector<std::string>{"queued", "update"}));
     director->getScheduler()->unscheduleUpdate(&target);

@@ -272,7 +272,7 @@ TEST_F(Drawing, TransitionDrawsTheOldSceneThenTheNewOneWhereTheySlide) {
     scene->addChild(LayerColor::create({255, 0, 0, 255}));
     RefPtr<Scene> next = Scene::create();
     next->addChild(LayerColor::create({0, 0, 255, 255}));
-    director->replaceScene(TransitionSlideInR::create(0.25f, next));
+    director->replaceScene(SlideFromRightTransition::create(0.25f, next));
     steps(2 + 6);  // the switch, time 0, then 6 of 15 steps
     ASSERT_EQ(renderer.quads.size(), 2u);
     float w = director->getVisibleSize().width;

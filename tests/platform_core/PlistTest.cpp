@@ -21,8 +21,8 @@ void writeRaw(const std::string& path, const std::string& bytes) {
 ValueMap roundTrip(const ValueMap& map) {
     plat_test::TempDir dir;
     std::string path = dir.file("round.plist");
-    EXPECT_TRUE(FileUtils::getInstance()->writeValueMapToFile(map, path));
-    return FileUtils::getInstance()->getValueMapFromFile(path);
+    EXPECT_TRUE(FileUtils::getInstance()->writeValueMap(map, path));
+    return FileUtils::getInstance()->readValueMap(path);
 }
 
 TEST(PlistRoundTrip, SavedGameRecordComesBackExactly) {
@@ -94,7 +94,7 @@ TEST_P(PlistBadFile, ReadsAsEmptyMap) {
     plat_test::TempDir dir;
     std::string path = dir.file("bad.plist");
     writeRaw(path, GetParam().bytes);
-    EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(path).empty());
+    EXPECT_TRUE(FileUtils::getInstance()->readValueMap(path).empty());
 }
 
 std::string validPlist() { return plat::valueMapToPlistXml({{"a", Value("x")}, {"b", Value(ValueVector{Value(1)})}}); }
@@ -133,7 +133,7 @@ TEST(PlistFile, DeepNestingIsCutInsteadOfExhaustingTheStack) {
 
 TEST(PlistFile, MissingFileReadsAsEmptyMap) {
     plat_test::TempDir dir;
-    EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(dir.file("absent.plist")).empty());
+    EXPECT_TRUE(FileUtils::getInstance()->readValueMap(dir.file("absent.plist")).empty());
 }
 
 TEST(PlistFile, UnknownKindsAreSkippedAndTheRestKept) {
@@ -145,7 +145,7 @@ TEST(PlistFile, UnknownKindsAreSkippedAndTheRestKept) {
              "<key>blob</key><data>AAEC</data>"
              "<key>name</key><string>kept</string>"
              "</dict></plist>");
-    ValueMap map = FileUtils::getInstance()->getValueMapFromFile(path);
+    ValueMap map = FileUtils::getInstance()->readValueMap(path);
     EXPECT_EQ(map, (ValueMap{{"name", Value("kept")}}));
 }
 

@@ -31,9 +31,9 @@ protected:
         return n;
     }
 
-    EventListenerTouchOneByOne* listen(Node* n, Options o) {
-        auto l = EventListenerTouchOneByOne::create();
-        l->setSwallowTouches(o.swallow);
+    TouchListener* listen(Node* n, Options o) {
+        auto l = TouchListener::create();
+        l->setSwallowing(o.swallow);
         std::string name = n->getName();
         l->onTouchBegan = [this, n, name, o](Touch* t, Event*) {
             bool inside = !o.hitTest || n->hitTest(t->getLocation());
@@ -43,7 +43,7 @@ protected:
         l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ".moved"); };
         l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ".ended"); };
         l->onTouchCancelled = [this, name](Touch*, Event*) { log.push_back(name + ".cancelled"); };
-        events()->addEventListenerWithSceneGraphPriority(l, n);
+        events()->addListenerForNode(l, n);
         return l.get();
     }
 
@@ -127,8 +127,8 @@ TEST_F(TouchTest, ToastDismissedByATouchPassesTheSameTouchOnAsANewBegan) {
     RefPtr<Layer> toast = Layer::create();
     toast->setName("MyTipsMsgSprite");
     scene->addChild(toast, 2147483647);
-    auto l = EventListenerTouchOneByOne::create();
-    l->setSwallowTouches(true);
+    auto l = TouchListener::create();
+    l->setSwallowing(true);
     l->onTouchBegan = [this](Touch*, Event*) {
         log.push_back("toast.began");
         return true;
@@ -140,7 +140,7 @@ TEST_F(TouchTest, ToastDismissedByATouchPassesTheSameTouchOnAsANewBegan) {
         EventTouch again(EventTouch::EventCode::BEGAN, {touch});
         events()->dispatchEvent(&again);
     };
-    events()->addEventListenerWithSceneGraphPriority(l, toast.get());
+    events()->addListenerForNode(l, toast.get());
     toast.reset();
 
     events()->touchBegan(1, {10, 10});
@@ -216,7 +216,7 @@ TEST_F(TouchTest, NodeRemovingItselfInItsOwnTouchCallbackStaysAliveUntilItReturn
     RefPtr<Node> popup = Node::create();
     popup->setContentSize({100, 100});
     scene->addChild(popup);
-    auto l = EventListenerTouchOneByOne::create();
+    auto l = TouchListener::create();
     l->onTouchBegan = [](Touch*, Event*) { return true; };
     Node* raw = popup.get();
     std::string afterRemoval;
@@ -224,7 +224,7 @@ TEST_F(TouchTest, NodeRemovingItselfInItsOwnTouchCallbackStaysAliveUntilItReturn
         raw->removeFromParent();
         afterRemoval = raw->getName() + "still readable";  // use after free would show under ASan
     };
-    events()->addEventListenerWithSceneGraphPriority(l, popup.get());
+    events()->addListenerForNode(l, popup.get());
     popup.reset();  // the scene holds the only reference
     tap({10, 10});
     EXPECT_EQ(afterRemoval, "still readable");
@@ -241,7 +241,7 @@ TEST_F(TouchTest, ListenerAddedDuringDispatchWaitsForTheNextTouch) {
     scene->addChild(b, -1);
     bool added = false;
     events()->addCustomEventListener("unused", [](EventCustom*) {});
-    auto adder = EventListenerTouchOneByOne::create();
+    auto adder = TouchListener::create();
     adder->onTouchBegan = [&](Touch*, Event*) {
         if (!added) {
             added = true;
@@ -249,7 +249,7 @@ TEST_F(TouchTest, ListenerAddedDuringDispatchWaitsForTheNextTouch) {
         }
         return false;
     };
-    events()->addEventListenerWithFixedPriority(adder, -1);
+    events()->addListenerWithPriority(adder, -1);
     tap({10, 10});
     EXPECT_EQ(log, (std::vector<std::string>{"a.began(refused)"}));
     log.clear();
@@ -260,12 +260,12 @@ TEST_F(TouchTest, ListenerAddedDuringDispatchWaitsForTheNextTouch) {
 TEST_F(TouchTest, FixedPrioritiesFramePriorityOfNodes) {
     scene->addChild(touchable("node", {0, 0}, {.swallow = false}));
     auto fixed = [this](const std::string& name, int priority) {
-        auto l = EventListenerTouchOneByOne::create();
+        auto l = TouchListener::create();
         l->onTouchBegan = [this, name](Touch*, Event*) {
             log.push_back(name);
             return false;
         };
-        events()->addEventListenerWithFixedPriority(l, priority);
+        events()->addListenerWithPriority(l, priority);
     };
     fixed("after", 1);
     fixed("before", -1);
@@ -292,7 +292,7 @@ TEST_F(TouchTest, BackKeyReachesTheKeyboardListenerOfTheRunningScene) {
     keys->onKeyReleased = [&](KeyCode k, Event*) { pressed.push_back(k); };
     RefPtr<Layer> menu = Layer::create();
     scene->addChild(menu);
-    events()->addEventListenerWithSceneGraphPriority(keys, menu.get());
+    events()->addListenerForNode(keys, menu.get());
     events()->keyPressed(KeyCode::KEY_BACK);
     events()->keyReleased(KeyCode::KEY_BACK);
     EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::KEY_BACK}));
@@ -306,7 +306,7 @@ TEST_F(TouchTest, InputIsOffWhileATransitionRunsButCustomEventsFlow) {
     next->addChild(touchable("next", {0, 0}));
     int coinEvents = 0;
     events()->addCustomEventListener("CoinChanged", [&](EventCustom*) { ++coinEvents; });
-    director->replaceScene(TransitionSlideInR::create(0.25f, next));
+    director->replaceScene(SlideFromRightTransition::create(0.25f, next));
     steps(1);  // transition starts
     tap({10, 10});
     events()->dispatchCustomEvent("CoinChanged");

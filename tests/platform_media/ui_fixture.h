@@ -62,7 +62,7 @@ inline void writeSheet(const fs::path& dir, int scale) {
         frames["x_" + std::to_string(k + 1) + ".png"] = Value(frameRecord(k * 2 * scale, 4 * scale, 2 * scale, 2 * scale));
     ValueMap sheet{{"format", num(1)}, {"image", Value("sheet.png")},
                    {"size", list({num(24 * scale), num(8 * scale)})}, {"frames", Value(frames)}};
-    ASSERT_TRUE(FileUtils::getInstance()->writeValueMapToFile(sheet, (dir / "sheet.plist").string()));
+    ASSERT_TRUE(FileUtils::getInstance()->writeValueMap(sheet, (dir / "sheet.plist").string()));
 }
 
 class UiTest : public ::testing::Test {
@@ -85,14 +85,14 @@ protected:
         auto* d = Director::getInstance();
         d->setRenderer(renderer_.get());
         d->setDesignResolutionSize(100, 100, ResolutionPolicy::FIXED_HEIGHT);  // passed on to the renderer
-        ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist"));
+        ASSERT_TRUE(FrameCache::getInstance()->loadSheet("sheet.plist"));
         scene_ = Scene::create();
         d->runWithScene(scene_);
         d->step(1.0f / 60);
     }
     void TearDown() override {
         Director::destroyInstance();
-        SpriteFrameCache::destroyInstance();
+        FrameCache::destroyInstance();
         TextureCache::destroyInstance();
         AnimationCache::destroyInstance();
         TimelineLoader::purgeCache();

@@ -109,16 +109,16 @@ struct ReusedRows : TableViewDataSource {
             auto fresh = TableViewCell::create();
             keep.push_back(fresh);
             cell = fresh.get();
-            auto button = Sprite::createWithSpriteFrameName("red.png");
+            auto button = Sprite::createWithFrameName("red.png");
             button->setScale(10);
             button->setPosition(50, 25);
             cell->addChild(button);
             buttons.push_back(button.get());
-            auto listener = EventListenerTouchOneByOne::create();
+            auto listener = TouchListener::create();
             Sprite* raw = button.get();
             listener->onTouchBegan = [raw](Touch* touch, Event*) { return raw->hitTest(touch->getLocation()); };
             listener->onTouchEnded = [this, cell](Touch*, Event*) { tapped.push_back(cell->getTag()); };
-            Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, raw);
+            Director::getInstance()->getEventDispatcher()->addListenerForNode(listener, raw);
         }
         cell->setTag(static_cast<int>(idx));
         return cell;
@@ -193,7 +193,7 @@ TEST_F(TableTest, PartsOfRowsScrolledOutOfViewCannotBeTouched) {
     table_->setContentOffset(Vec2(0, -4775));  // row 0 (175..225) half above the top edge at 200
     TableViewCell* row0 = table_->cellAtIndex(0);
     ASSERT_NE(row0, nullptr);
-    auto button = Sprite::createWithSpriteFrameName("red.png");
+    auto button = Sprite::createWithFrameName("red.png");
     button->setScale(10);
     button->setPosition(50, 25);
     row0->addChild(button);
@@ -201,14 +201,14 @@ TEST_F(TableTest, PartsOfRowsScrolledOutOfViewCannotBeTouched) {
     EXPECT_FALSE(isPointInsideAncestorClips(button.get(), {50, 210}));  // the hidden half
     EXPECT_TRUE(button->hitTest({50, 210})) << "the node itself would claim it";
     // A row button's listener as the lists write it: claims what falls on the sprite.
-    auto listener = EventListenerTouchOneByOne::create();
+    auto listener = TouchListener::create();
     Sprite* raw = button.get();
     std::vector<float> began;
     listener->onTouchBegan = [raw, &began](Touch* t, Event*) {
         began.push_back(t->getLocation().y);
         return raw->hitTest(t->getLocation());
     };
-    input()->addEventListenerWithSceneGraphPriority(listener, raw);
+    input()->addListenerForNode(listener, raw);
     for (float y : {210.0f, 190.0f}) {
         input()->touchBegan(0, {50, y});
         input()->touchEnded(0, {50, y});
@@ -220,11 +220,11 @@ TEST_F(TableTest, ARowButtonThatReloadsTheTableFromItsOwnTouchIsSafe) {
     // A delete button in row 0 removes the row and reloads, which takes its cell away.
     TableViewCell* row0 = table_->cellAtIndex(0);
     ASSERT_NE(row0, nullptr);
-    auto button = Sprite::createWithSpriteFrameName("red.png");
+    auto button = Sprite::createWithFrameName("red.png");
     button->setScale(10);
     button->setPosition(50, 25);
     row0->addChild(button);
-    auto listener = EventListenerTouchOneByOne::create();
+    auto listener = TouchListener::create();
     Sprite* raw = button.get();
     listener->onTouchBegan = [raw](Touch* t, Event*) { return raw->hitTest(t->getLocation()); };
     int deleted = 0;
@@ -233,7 +233,7 @@ TEST_F(TableTest, ARowButtonThatReloadsTheTableFromItsOwnTouchIsSafe) {
         ++deleted;
         table_->reloadData();
     };
-    input()->addEventListenerWithSceneGraphPriority(listener, raw);
+    input()->addListenerForNode(listener, raw);
     button.reset();
     input()->touchBegan(0, {50, 175});
     input()->touchEnded(0, {50, 175});
@@ -251,8 +251,8 @@ TEST_F(TableTest, ATouchPassedOnByAToastLeavesTheListFreeToScroll) {
     // touch-began, which the list claims although that touch is over.
     auto toast = Layer::create();
     scene_->addChild(toast, 2147483647);
-    auto listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
+    auto listener = TouchListener::create();
+    listener->setSwallowing(true);
     listener->onTouchBegan = [](Touch*, Event*) { return true; };
     Layer* raw = toast.get();
     listener->onTouchEnded = [raw, this](Touch* touch, Event*) {
@@ -260,7 +260,7 @@ TEST_F(TableTest, ATouchPassedOnByAToastLeavesTheListFreeToScroll) {
         EventTouch again(EventTouch::EventCode::BEGAN, {touch});
         input()->dispatchEvent(&again);
     };
-    input()->addEventListenerWithSceneGraphPriority(listener, raw);
+    input()->addListenerForNode(listener, raw);
     toast.reset();
     input()->touchBegan(0, {50, 150});
     input()->touchEnded(0, {50, 150});
@@ -293,11 +293,11 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         button_ = ControlButton::create(Label::createWithSystemFont("OK", "PingFangSC-Regular", 20),
-                                        Scale9Sprite::createWithSpriteFrameName("nine.png", Rect(2, 2, 8, 2)));
+                                        Scale9Sprite::createWithFrameName("nine.png", Rect(2, 2, 8, 2)));
         button_->setPreferredSize({40, 20});
         button_->setPosition(50, 50);  // covers 30..70 × 40..60
         scene_->addChild(button_);
-        button_->addTargetWithActionForControlEvents(
+        button_->addHandler(
             this_, [this](Ref*, ControlEvent e) { events_.push_back(e); },
             ControlEvent::TOUCH_DOWN | ControlEvent::DRAG_EXIT | ControlEvent::DRAG_ENTER |
                 ControlEvent::TOUCH_UP_INSIDE | ControlEvent::TOUCH_UP_OUTSIDE | ControlEvent::TOUCH_CANCEL);
@@ -380,7 +380,7 @@ TEST_F(ButtonTest, SizeTitleAndHandlersThatRemoveTheButton) {
 
     // A handler keeps its own state from one event to the next.
     int seen = 0;
-    button_->addTargetWithActionForControlEvents(this_, [&seen, count = 0](Ref*, ControlEvent) mutable { seen = ++count; },
+    button_->addHandler(this_, [&seen, count = 0](Ref*, ControlEvent) mutable { seen = ++count; },
                                                  ControlEvent::TOUCH_UP_INSIDE);
     for (int i = 0; i < 3; ++i) {
         input()->touchBegan(0, {50, 50});
@@ -391,7 +391,7 @@ TEST_F(ButtonTest, SizeTitleAndHandlersThatRemoveTheButton) {
     // A handler that removes its button (a popup closing itself) is safe.
     int closed = 0;
     Ref* owner = reinterpret_cast<Ref*>(&closed);
-    button_->addTargetWithActionForControlEvents(owner, [&](Ref* sender, ControlEvent) {
+    button_->addHandler(owner, [&](Ref* sender, ControlEvent) {
         static_cast<Node*>(sender)->removeFromParent();
         ++closed;
     }, ControlEvent::TOUCH_UP_INSIDE);
@@ -426,7 +426,7 @@ ValueMap timelineFixture(int duration, bool loop) {
 class TimelineTest : public UiTest {
 protected:
     void write(const std::string& name, const ValueMap& m) {
-        ASSERT_TRUE(FileUtils::getInstance()->writeValueMapToFile(m, (root_ / "data" / name).string()));
+        ASSERT_TRUE(FileUtils::getInstance()->writeValueMap(m, (root_ / "data" / name).string()));
     }
 };
 
@@ -443,10 +443,10 @@ TEST_F(TimelineTest, LastFrameCallbackRunsInTheStepThatShowsTheLastFrame) {
     node->runAction(timeline);
     std::vector<int> calledAt;
     int steps = 0;
-    timeline->setLastFrameCallFunc([&] { calledAt.push_back(steps); });
-    timeline->gotoFrameAndPlay(0, false);
+    timeline->setLastFrameCallback([&] { calledAt.push_back(steps); });
+    timeline->playFromFrame(0, false);
     auto* sprite = static_cast<Sprite*>(block);
-    auto* blue = SpriteFrameCache::getInstance()->getSpriteFrameByName("blue.png");
+    auto* blue = FrameCache::getInstance()->getSpriteFrameByName("blue.png");
     for (steps = 1; steps <= 40; ++steps) {
         step();
         int f = timeline->getCurrentFrame();
@@ -475,8 +475,8 @@ TEST_F(TimelineTest, LoopingStartsAgainAtFrameZeroAndCallsBackEachRound) {
     scene_->addChild(node);
     node->runAction(timeline);
     int calls = 0;
-    timeline->setLastFrameCallFunc([&] { ++calls; });
-    timeline->gotoFrameAndPlay(0, true);
+    timeline->setLastFrameCallback([&] { ++calls; });
+    timeline->playFromFrame(0, true);
     std::vector<int> frames;
     for (int i = 0; i < 12; ++i) {
         step();
@@ -493,8 +493,8 @@ TEST_F(TimelineTest, ACallbackThatRemovesTheNodeIsSafe) {
     scene_->addChild(node);
     node->runAction(timeline);
     Node* raw = node.get();
-    timeline->setLastFrameCallFunc([raw] { raw->removeFromParent(); });
-    timeline->gotoFrameAndPlay(0, false);
+    timeline->setLastFrameCallback([raw] { raw->removeFromParent(); });
+    timeline->playFromFrame(0, false);
     node.reset();
     timeline.reset();
     step(10);
@@ -532,8 +532,8 @@ TEST_F(TimelineTest, DamagedFilesGiveAnEmptyNodeWhoseTimelineEndsAtOnce) {
         scene_->addChild(node);
         node->runAction(timeline);
         int calls = 0;
-        timeline->setLastFrameCallFunc([&] { ++calls; });
-        timeline->gotoFrameAndPlay(0, false);
+        timeline->setLastFrameCallback([&] { ++calls; });
+        timeline->playFromFrame(0, false);
         step();
         EXPECT_EQ(calls, 1) << file;
         node->removeFromParent();
@@ -548,7 +548,7 @@ TEST_F(TimelineTest, TheShippedEffectsParse) {
         if (entry.path().extension() != ".csb") continue;
         TimelineInfo info;
         std::string error;
-        EXPECT_TRUE(parseTimeline(FileUtils::getInstance()->getValueMapFromFile(entry.path().string()), info, error))
+        EXPECT_TRUE(parseTimeline(FileUtils::getInstance()->readValueMap(entry.path().string()), info, error))
             << entry.path() << ": " << error;
         EXPECT_GT(info.duration, 0) << entry.path();
         ++seen;

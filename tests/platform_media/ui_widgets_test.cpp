@@ -5,7 +5,7 @@
 #include "platform/scene/Layer.h"
 #include "platform/ui/ClippingRectangleNode.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/LabelAtlas.h"
+#include "platform/ui/CharMapLabel.h"
 #include "platform/ui/RenderTexture.h"
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Sprite.h"
@@ -19,7 +19,7 @@ namespace {
 using SheetTest = UiTest;
 
 TEST_F(SheetTest, FramesHavePointSizesAtEachContentScale) {
-    auto* cache = SpriteFrameCache::getInstance();
+    auto* cache = FrameCache::getInstance();
     SpriteFrame* red = cache->getSpriteFrameByName("red.png");
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(red->getOriginalSize(), Size(4, 4));
@@ -31,7 +31,7 @@ TEST_F(SheetTest, FramesHavePointSizesAtEachContentScale) {
     TextureCache::getInstance()->removeAllTextures();
     FileUtils::getInstance()->setSearchPaths({"fhd"});
     Director::getInstance()->setContentScaleFactor(2);
-    ASSERT_TRUE(cache->addSpriteFramesWithFile("sheet.plist"));
+    ASSERT_TRUE(cache->loadSheet("sheet.plist"));
     SpriteFrame* big = cache->getSpriteFrameByName("nine.png");
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big->getRectInPixels(), Rect(16, 0, 24, 12));
@@ -53,15 +53,15 @@ TEST_F(SheetTest, BadSheetsAreRefusedWithoutTouchingTheLoadedFrames) {
         {"missingimage.plist", ValueMap{{"format", num(1)}, {"image", Value("none.png")}, {"frames", Value(ValueMap{})}}},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(files->writeValueMapToFile(c.sheet, (root_ / "data" / c.name).string()));
-        EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(c.name)) << c.name;
+        ASSERT_TRUE(files->writeValueMap(c.sheet, (root_ / "data" / c.name).string()));
+        EXPECT_FALSE(FrameCache::getInstance()->loadSheet(c.name)) << c.name;
     }
     files->writeStringToFile("<plist><dict><key>", (root_ / "data" / "broken.plist").string());
-    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("broken.plist"));
-    EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("absent.plist"));
-    EXPECT_NE(SpriteFrameCache::getInstance()->getSpriteFrameByName("red.png"), nullptr);
+    EXPECT_FALSE(FrameCache::getInstance()->loadSheet("broken.plist"));
+    EXPECT_FALSE(FrameCache::getInstance()->loadSheet("absent.plist"));
+    EXPECT_NE(FrameCache::getInstance()->getSpriteFrameByName("red.png"), nullptr);
     // A sprite of a frame no sheet has is empty and draws nothing.
-    auto s = Sprite::createWithSpriteFrameName("absent.png");
+    auto s = Sprite::createWithFrameName("absent.png");
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getContentSize(), Size(0, 0));
 }
@@ -69,7 +69,7 @@ TEST_F(SheetTest, BadSheetsAreRefusedWithoutTouchingTheLoadedFrames) {
 using SceneDrawTest = UiTest;
 
 RefPtr<Sprite> blockAt(const char* frame, float x, float y, float scale) {
-    auto s = Sprite::createWithSpriteFrameName(frame);
+    auto s = Sprite::createWithFrameName(frame);
     s->setPosition(x, y);
     s->setScale(scale);
     return s;
@@ -108,7 +108,7 @@ TEST_F(SceneDrawTest, ClippingRectangleHidesWhatLiesOutside) {
 }
 
 TEST_F(SceneDrawTest, ColourOpacityAndAHalfTurn) {
-    auto tinted = Sprite::createWithSpriteFrameName("nine.png");  // white caps
+    auto tinted = Sprite::createWithFrameName("nine.png");  // white caps
     tinted->setAnchorPoint({0, 0});
     tinted->setScale(2);
     tinted->setColor({0, 255, 255});  // white becomes cyan
@@ -173,7 +173,7 @@ TEST(Scale9Geometry, CornersKeepTheirSizeEdgesAndCentreStretch) {
 }
 
 TEST_F(SceneDrawTest, Scale9StretchesTheCentreNotTheCaps) {
-    auto s9 = Scale9Sprite::createWithSpriteFrameName("nine.png", Rect(2, 2, 8, 2));
+    auto s9 = Scale9Sprite::createWithFrameName("nine.png", Rect(2, 2, 8, 2));
     s9->setPreferredSize({80, 40});
     s9->setPosition(50, 50);
     scene_->addChild(s9);
@@ -304,10 +304,10 @@ TEST_F(LabelDrawTest, OutlineSurroundsTheText) {
 
 TEST_F(LabelDrawTest, CharMapLabelPicksGlyphsByCharacter) {
     // Digits 0..3 are the four grey blocks x_1..x_4 (2 × 2 each) of the sheet's bottom-left strip.
-    auto strip = SpriteFrame::create(SpriteFrameCache::getInstance()->getSpriteFrameByName("red.png")->getTexture(),
+    auto strip = SpriteFrame::create(FrameCache::getInstance()->getSpriteFrameByName("red.png")->getTexture(),
                                      Rect(0, 4, 8, 2));
-    SpriteFrameCache::getInstance()->addSpriteFrame(strip, "digits.png");
-    auto label = LabelAtlas::create("302", "digits.png", 2, 2, '0');
+    FrameCache::getInstance()->addSpriteFrame(strip, "digits.png");
+    auto label = CharMapLabel::create("302", "digits.png", 2, 2, '0');
     EXPECT_EQ(label->getContentSize(), Size(6, 2));
     label->setScale(10);
     label->setPosition(50, 50);
@@ -320,7 +320,7 @@ TEST_F(LabelDrawTest, CharMapLabelPicksGlyphsByCharacter) {
     EXPECT_EQ(label->getContentSize(), Size(2, 2));
     step();
     EXPECT_EQ(pixelAt(50, 50), kBlack);
-    auto missing = LabelAtlas::create("12", "no-such-digits.png", 10, 10, '0');
+    auto missing = CharMapLabel::create("12", "no-such-digits.png", 10, 10, '0');
     EXPECT_EQ(missing->getContentSize(), Size(20, 10));
 }
 
@@ -329,7 +329,7 @@ using AnimationTest = UiTest;
 TEST_F(AnimationTest, SpritesShowTheFramesInTurn) {
     auto anim = createAnimationWithFrameNames({"x_1.png", "x_2.png", "absent.png", "x_3.png", "x_4.png"}, 0.1f);
     ASSERT_EQ(anim->getFrames().size(), 4u);  // the absent frame is left out
-    auto sprite = Sprite::createWithSpriteFrameName("red.png");
+    auto sprite = Sprite::createWithFrameName("red.png");
     sprite->setScale(10);
     sprite->setPosition(50, 50);
     scene_->addChild(sprite);
@@ -351,7 +351,7 @@ using RenderTextureTest = UiTest;
 TEST_F(RenderTextureTest, DrawnNodesAreSavedAsAPngAndReadBack) {
     auto rt = RenderTexture::create(20, 10);
     ASSERT_TRUE(rt);
-    auto red = Sprite::createWithSpriteFrameName("red.png");
+    auto red = Sprite::createWithFrameName("red.png");
     red->setAnchorPoint({0, 0});
     red->setScale(2.5f);  // 10 × 10 points on the left half
     ASSERT_TRUE(rt->beginWithClear(0, 0, 1, 1));

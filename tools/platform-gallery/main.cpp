@@ -43,8 +43,8 @@ RefPtr<Label> caption(const std::string& text, float x, float y) {
 }
 
 RefPtr<Node> piece(const char* background, const char* picture) {
-    auto bg = Sprite::createWithSpriteFrameName(background);
-    auto pic = Sprite::createWithSpriteFrameName(picture);
+    auto bg = Sprite::createWithFrameName(background);
+    auto pic = Sprite::createWithFrameName(picture);
     pic->setPosition(bg->getContentSize().width / 2, bg->getContentSize().height / 2);
     bg->addChild(pic);
     return bg;
@@ -62,7 +62,7 @@ public:
         const Size size = getContentSize();
         const float w = size.width, h = size.height;
 
-        auto bg = Sprite::createWithSpriteFrameName("game-bg.png");
+        auto bg = Sprite::createWithFrameName("game-bg.png");
         float s = h / std::max(1.0f, bg->getContentSize().height);
         if (bg->getContentSize().width * s < w) s *= w / (bg->getContentSize().width * s);
         bg->setScale(s);
@@ -101,14 +101,14 @@ public:
         addChild(caption("Scale-9", 24, y9 + 60));
         float x = 24;
         for (Size sz : {Size(120, 44), Size(220, 60), Size(360, 96)}) {
-            auto box = Scale9Sprite::createWithSpriteFrameName("game-player-box.png", Rect(19, 19, 2, 2));
+            auto box = Scale9Sprite::createWithFrameName("game-player-box.png", Rect(19, 19, 2, 2));
             box->setPreferredSize(sz);
             box->setAnchorPoint({0, 1});
             box->setPosition(x, y9 + 40);
             addChild(box);
             x += sz.width + 12;
         }
-        auto coin = Scale9Sprite::createWithSpriteFrameName("game-coin.png", Rect(61, 29, 1, 2));
+        auto coin = Scale9Sprite::createWithFrameName("game-coin.png", Rect(61, 29, 1, 2));
         coin->setPreferredSize({260, 60});
         coin->setAnchorPoint({0, 1});
         coin->setPosition(24, y9 - 70);
@@ -123,7 +123,7 @@ public:
         const char* names[] = {"Normal", "Pressed", "Disabled"};
         for (int i = 0; i < 3; ++i) {
             auto label = Label::createWithSystemFont(names[i], kFont, 30);
-            auto button = ControlButton::create(label, Scale9Sprite::createWithSpriteFrameName("game-video-bg.png",
+            auto button = ControlButton::create(label, Scale9Sprite::createWithFrameName("game-video-bg.png",
                                                                                                Rect(14, 14, 2, 2)));
             button->setTitleColorForState({129, 57, 7}, ControlState::NORMAL);
             button->setTitleColorForState({255, 255, 255}, ControlState::HIGHLIGHTED);
@@ -133,7 +133,7 @@ public:
             if (i == 0) {
                 // Taps count on the first button, to try the window's input.
                 ControlButton* b = button.get();
-                button->addTargetWithActionForControlEvents(this, [b, taps = 0](Ref*, ControlEvent) mutable {
+                button->addHandler(this, [b, taps = 0](Ref*, ControlEvent) mutable {
                     b->setTitleForState("Tapped " + std::to_string(++taps), ControlState::NORMAL);
                 }, ControlEvent::TOUCH_UP_INSIDE);
             }
@@ -151,7 +151,7 @@ public:
         table_->reloadData();
         const float middle = -(30 * 64 - 320) / 2.0f;
         table_->setContentOffset(Vec2(0, middle));
-        auto frame = Scale9Sprite::createWithSpriteFrameName("common-bar.png", Rect(4, 4, 2, 2));
+        auto frame = Scale9Sprite::createWithFrameName("common-bar.png", Rect(4, 4, 2, 2));
         frame->setPreferredSize({348, 328});
         frame->setColor({88, 60, 30});
         frame->setOpacity(90);
@@ -162,7 +162,7 @@ public:
         addChild(caption("ClippingRectangleNode", w - 344, yt + 330));
         auto clip = ClippingRectangleNode::create(Rect(0, 0, 320, 320));
         clip->setPosition(w - 344, yt);
-        auto board = Sprite::createWithSpriteFrameName("game-chessboard.png");
+        auto board = Sprite::createWithFrameName("game-chessboard.png");
         board->setPosition(160, 160);
         board->setScale(1.2f);
         clip->addChild(board);
@@ -212,7 +212,7 @@ public:
         effect->setPosition(w - 150, yr + 120);
         addChild(effect, 5);
         effect->runAction(timeline);
-        timeline->gotoFrameAndPlay(0, true);
+        timeline->playFromFrame(0, true);
         return true;
     }
 
@@ -226,7 +226,7 @@ public:
             cell = fresh.get();
         }
         cell->removeAllChildren();
-        auto row = Scale9Sprite::createWithSpriteFrameName("home-history-bg.png", Rect(29, 29, 2, 2));
+        auto row = Scale9Sprite::createWithFrameName("home-history-bg.png", Rect(29, 29, 2, 2));
         row->setPreferredSize({t->getViewSize().width - 8, 58});
         row->setPosition(t->getViewSize().width / 2, 32);
         cell->addChild(row);
@@ -254,7 +254,7 @@ public:
         if (!std::getenv("VARNESH_RESOURCES")) files->setDefaultResourceRootPath(VARNESH_GALLERY_RESOURCES);
         files->setSearchPaths({"data", "sound", "hd"});
         director->setContentScaleFactor(1);
-        if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile("texture.plist")) return false;
+        if (!FrameCache::getInstance()->loadSheet("texture.plist")) return false;
         director->runWithScene(GalleryScene::create());
         return true;
     }

@@ -118,8 +118,8 @@ int main() {
         0.5f, "AutoPlay");
 
     // A touch on the piece's spot once the frame loop runs.
-    auto listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
+    auto listener = TouchListener::create();
+    listener->setSwallowing(true);
     Node* pieceRaw = piece.get();
     listener->onTouchBegan = [&, pieceRaw](Touch* t, Event*) {
         bool hit = pieceRaw->hitTest(t->getLocation());
@@ -127,10 +127,10 @@ int main() {
                     t->getLocation().y, hit ? "hits" : "misses");
         return hit;
     };
-    events->addEventListenerWithSceneGraphPriority(listener, piece.get());
+    events->addListenerForNode(listener, piece.get());
 
     // A worker-style hand-over through the main-thread queue.
-    director->getScheduler()->performFunctionInMainThread(
+    director->getScheduler()->runOnMainThread(
         [&] { std::printf("frame %3lu  queued function runs first in the frame\n", director->getTotalFrames()); });
 
     director->runWithScene(game);
@@ -138,7 +138,7 @@ int main() {
     for (int frame = 1; frame <= 120; ++frame) {
         if (frame == 20) events->touchBegan(1, {144, 684});  // where the piece started
         if (frame == 60) events->touchBegan(2, {624, 684});  // where it went
-        if (frame == 90) director->replaceScene(TransitionSlideInL::create(0.25f, menu));
+        if (frame == 90) director->replaceScene(SlideFromLeftTransition::create(0.25f, menu));
         director->step(1.0f / 60);
         if (frame % 15 == 0 || frame == 1) {
             Scene* running = director->getRunningScene();

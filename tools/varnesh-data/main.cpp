@@ -130,10 +130,10 @@ void printEntry(const std::string& key, const plat::Value& value) {
 const char* checkText(const std::string& group, bool& fileExists, bool& valid) {
     auto* files = plat::FileUtils::getInstance();
     const std::string path = groupPath(group);
-    fileExists = files->isFileExist(path);
+    fileExists = files->fileExists(path);
     valid = false;
     if (!fileExists) return "no file: the group is empty and every value has its default";
-    switch (InfoUtils::checkGroupBytes("VarneshInfo" + group, files->getStringFromFile(path))) {
+    switch (InfoUtils::checkGroupBytes("VarneshInfo" + group, files->readText(path))) {
         case InfoUtils::FileCheck::Valid: valid = true; return "ok";
         case InfoUtils::FileCheck::ValidPrevious:
             valid = true;
@@ -149,7 +149,7 @@ int dump() {
         const char* check = checkText(group, exists, valid);
         std::printf("group %s  %s\n  check: %s\n", group, groupPath(group).c_str(), check);
         if (!exists) continue;
-        const plat::ValueMap values = plat::FileUtils::getInstance()->getValueMapFromFile(groupPath(group));
+        const plat::ValueMap values = plat::FileUtils::getInstance()->readValueMap(groupPath(group));
         if (!valid && !values.empty()) std::printf("  entries in the file (not used by the game):\n");
         for (const auto& [key, value] : values) printEntry(key, value);
     }

@@ -11,12 +11,12 @@
 
 namespace plat {
 
-class LabelAtlas : public Node {
+class CharMapLabel : public Node {
 public:
     // itemWidth and itemHeight: one glyph in pixels at content scale 1 (points). The image is a
     // sprite frame of that name when one is loaded, else an image file found through the search
     // paths. An image that cannot be found gives a label that draws nothing (and a message).
-    static RefPtr<LabelAtlas> create(const std::string& text, const std::string& charMapImage, int itemWidth,
+    static RefPtr<CharMapLabel> create(const std::string& text, const std::string& charMapImage, int itemWidth,
                                      int itemHeight, char startChar);
 
     void setString(const std::string& text);
@@ -25,7 +25,7 @@ public:
     void draw(Renderer& renderer, const Affine& world, const Tint& displayed) override;
 
 protected:
-    LabelAtlas();
+    CharMapLabel();
     std::string text_;
     RefPtr<SpriteFrame> frame_;
     int itemW_ = 0, itemH_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/ui/LabelAtlas.h"
+#include "platform/ui/CharMapLabel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,15 +8,15 @@
 
 namespace plat {
 
-LabelAtlas::LabelAtlas() { setAnchorPoint({0.5f, 0.5f}); }
+CharMapLabel::CharMapLabel() { setAnchorPoint({0.5f, 0.5f}); }
 
-RefPtr<LabelAtlas> LabelAtlas::create(const std::string& text, const std::string& image, int itemWidth,
+RefPtr<CharMapLabel> CharMapLabel::create(const std::string& text, const std::string& image, int itemWidth,
                                       int itemHeight, char startChar) {
-    RefPtr<LabelAtlas> l(new LabelAtlas());
+    RefPtr<CharMapLabel> l(new CharMapLabel());
     l->itemW_ = std::max(0, itemWidth);
     l->itemH_ = std::max(0, itemHeight);
     l->start_ = startChar;
-    if (SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(image)) {
+    if (SpriteFrame* f = FrameCache::getInstance()->getSpriteFrameByName(image)) {
         l->frame_ = f;
     } else if (auto tex = TextureCache::getInstance()->addImage(image, uiContentScale())) {
         l->frame_ = SpriteFrame::create(tex, Rect(0, 0, tex->pixelsWide(), tex->pixelsHigh()));
@@ -27,12 +27,12 @@ RefPtr<LabelAtlas> LabelAtlas::create(const std::string& text, const std::string
     return l;
 }
 
-void LabelAtlas::setString(const std::string& text) {
+void CharMapLabel::setString(const std::string& text) {
     text_ = text;
     setContentSize({static_cast<float>(itemW_ * text_.size()), text_.empty() ? 0.0f : static_cast<float>(itemH_)});
 }
 
-void LabelAtlas::draw(Renderer& renderer, const Affine& world, const Tint& displayed) {
+void CharMapLabel::draw(Renderer& renderer, const Affine& world, const Tint& displayed) {
     if (!frame_ || displayed.opacity == 0 || itemW_ == 0) return;
     const Rect fr = frame_->getRectInPixels();
     const float s = frame_->getTexture()->contentScale();
