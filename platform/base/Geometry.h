@@ -43,14 +43,14 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-struct Color3B {
+struct ColorRGB {
     uint8_t r = 255, g = 255, b = 255;
-    constexpr bool operator==(const Color3B&) const = default;
+    constexpr bool operator==(const ColorRGB&) const = default;
 };
 
-struct Color4B {
+struct ColorRGBA {
     uint8_t r = 255, g = 255, b = 255, a = 255;
-    constexpr bool operator==(const Color4B&) const = default;
+    constexpr bool operator==(const ColorRGBA&) const = default;
 };
 
 // Affine transform of the plane: x' = a*x + c*y + tx, y' = b*x + d*y + ty.

@@ -31,7 +31,7 @@ public:
         RefPtr<SponsorScreen> s(new SponsorScreen());
         return s->initWithColor({12, 10, 8, 235}) ? s : nullptr;
     }
-    bool initWithColor(Color4B color) override {
+    bool initWithColor(ColorRGBA color) override {
         if (!LayerColor::initWithColor(color)) return false;
         Size size = getContentSize();
         auto title = Label::createWithSystemFont("Varnesh · 象棋", "PingFangSC-Regular", 56);

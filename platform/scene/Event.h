@@ -30,9 +30,9 @@ private:
     Node* currentTarget_ = nullptr;
 };
 
-class EventCustom : public Event {
+class CustomEvent : public Event {
 public:
-    explicit EventCustom(std::string name) : Event(Type::CUSTOM), name_(std::move(name)) {}
+    explicit CustomEvent(std::string name) : Event(Type::CUSTOM), name_(std::move(name)) {}
     const std::string& getEventName() const { return name_; }
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }

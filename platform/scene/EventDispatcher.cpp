@@ -42,7 +42,7 @@ void EventDispatcher::addListenerWithPriority(const RefPtr<EventListener>& liste
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             std::function<void(EventCustom*)> callback) {
+                                                             std::function<void(CustomEvent*)> callback) {
     auto l = EventListenerCustom::create(eventName, std::move(callback));
     addListenerWithPriority(l, 1);
     return l.get();
@@ -166,7 +166,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
             return;
         }
         case Event::Type::CUSTOM: {
-            auto* custom = static_cast<EventCustom*>(event);
+            auto* custom = static_cast<CustomEvent*>(event);
             for (auto& l : orderedListeners(EventListener::Type::CUSTOM)) {
                 auto& cl = static_cast<EventListenerCustom&>(*l);
                 if (!canHear(*l) || cl.getEventName() != custom->getEventName() || !cl.onEvent) continue;
@@ -183,7 +183,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* userData) {
-    EventCustom event(eventName);
+    CustomEvent event(eventName);
     event.setUserData(userData);
     dispatchEvent(&event);
 }

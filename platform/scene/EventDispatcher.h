@@ -40,7 +40,7 @@ public:
     // A custom-event listener of fixed priority 1; the returned pointer stays valid while the
     // listener is registered (the dispatcher holds it).
     EventListenerCustom* addCustomEventListener(const std::string& eventName,
-                                                std::function<void(EventCustom*)> callback);
+                                                std::function<void(CustomEvent*)> callback);
 
     void removeEventListener(EventListener* listener);
     void removeCustomEventListeners(const std::string& eventName);

@@ -3,7 +3,7 @@
 namespace plat {
 
 RefPtr<EventListenerCustom> EventListenerCustom::create(const std::string& eventName,
-                                                        std::function<void(EventCustom*)> callback) {
+                                                        std::function<void(CustomEvent*)> callback) {
     RefPtr<EventListenerCustom> l(new EventListenerCustom());
     l->name_ = eventName;
     l->onEvent = std::move(callback);

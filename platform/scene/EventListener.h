@@ -39,9 +39,9 @@ private:
 
 class EventListenerCustom : public EventListener {
 public:
-    static RefPtr<EventListenerCustom> create(const std::string& eventName, std::function<void(EventCustom*)> callback);
+    static RefPtr<EventListenerCustom> create(const std::string& eventName, std::function<void(CustomEvent*)> callback);
     const std::string& getEventName() const { return name_; }
-    std::function<void(EventCustom*)> onEvent;
+    std::function<void(CustomEvent*)> onEvent;
 
 private:
     EventListenerCustom() : EventListener(Type::CUSTOM) {}

@@ -25,24 +25,24 @@ RefPtr<LayerColor> LayerColor::create() {
     return l->init() ? l : nullptr;
 }
 
-RefPtr<LayerColor> LayerColor::create(Color4B color) {
+RefPtr<LayerColor> LayerColor::create(ColorRGBA color) {
     RefPtr<LayerColor> l(new LayerColor());
     return l->initWithColor(color) ? l : nullptr;
 }
 
-RefPtr<LayerColor> LayerColor::create(Color4B color, float width, float height) {
+RefPtr<LayerColor> LayerColor::create(ColorRGBA color, float width, float height) {
     RefPtr<LayerColor> l(new LayerColor());
     return l->initWithColor(color, width, height) ? l : nullptr;
 }
 
-bool LayerColor::init() { return initWithColor(Color4B{0, 0, 0, 0}); }
+bool LayerColor::init() { return initWithColor(ColorRGBA{0, 0, 0, 0}); }
 
-bool LayerColor::initWithColor(Color4B color) {
+bool LayerColor::initWithColor(ColorRGBA color) {
     Size s = Director::getInstance()->getVisibleSize();
     return initWithColor(color, s.width, s.height);
 }
 
-bool LayerColor::initWithColor(Color4B color, float width, float height) {
+bool LayerColor::initWithColor(ColorRGBA color, float width, float height) {
     if (!Layer::init()) return false;
     setColor({color.r, color.g, color.b});
     setOpacity(color.a);

@@ -19,11 +19,11 @@ protected:
 class LayerColor : public Layer {
 public:
     static RefPtr<LayerColor> create();
-    static RefPtr<LayerColor> create(Color4B color);
-    static RefPtr<LayerColor> create(Color4B color, float width, float height);
+    static RefPtr<LayerColor> create(ColorRGBA color);
+    static RefPtr<LayerColor> create(ColorRGBA color, float width, float height);
     bool init() override;
-    virtual bool initWithColor(Color4B color);
-    virtual bool initWithColor(Color4B color, float width, float height);
+    virtual bool initWithColor(ColorRGBA color);
+    virtual bool initWithColor(ColorRGBA color, float width, float height);
 
     void draw(Renderer& renderer, const Affine& world, const Tint& displayed) override;
 

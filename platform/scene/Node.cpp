@@ -17,7 +17,7 @@ namespace {
 unsigned long gArrival = 0;
 
 uint8_t mul8(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
-Color3B mulColor(Color3B a, Color3B b) { return {mul8(a.r, b.r), mul8(a.g, b.g), mul8(a.b, b.b)}; }
+ColorRGB mulColor(ColorRGB a, ColorRGB b) { return {mul8(a.r, b.r), mul8(a.g, b.g), mul8(a.b, b.b)}; }
 }  // namespace
 
 RefPtr<Node> Node::create() {
@@ -72,7 +72,7 @@ uint8_t Node::getDisplayedOpacity() const {
     return opacity_;
 }
 
-Color3B Node::getDisplayedColor() const {
+ColorRGB Node::getDisplayedColor() const {
     if (parent_ && parent_->cascadeColor_) return mulColor(color_, parent_->getDisplayedColor());
     return color_;
 }

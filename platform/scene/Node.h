@@ -54,7 +54,7 @@ class Touch;
 // Displayed opacity and colour handed down the tree while drawing.
 struct Tint {
     uint8_t opacity = 255;
-    Color3B color{255, 255, 255};
+    ColorRGB color{255, 255, 255};
     constexpr bool operator==(const Tint&) const = default;
 };
 
@@ -112,9 +112,9 @@ public:
     void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
     bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
 
-    virtual void setColor(Color3B color) { color_ = color; }
-    Color3B getColor() const { return color_; }
-    Color3B getDisplayedColor() const;
+    virtual void setColor(ColorRGB color) { color_ = color; }
+    ColorRGB getColor() const { return color_; }
+    ColorRGB getDisplayedColor() const;
     void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
     bool isCascadeColorEnabled() const { return cascadeColor_; }
     Tint getDisplayedTint() const { return {getDisplayedOpacity(), getDisplayedColor()}; }
@@ -248,7 +248,7 @@ private:
     bool ignoreAnchor_ = false;
     bool visible_ = true;
     uint8_t opacity_ = 255;
-    Color3B color_{255, 255, 255};
+    ColorRGB color_{255, 255, 255};
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     int tag_ = kInvalidTag;

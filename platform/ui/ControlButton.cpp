@@ -35,7 +35,7 @@ void ControlButton::setTitleLabel(const RefPtr<Label>& label) {
     if (title_) {
         addChild(title_, 1);
         titles_[ControlState::NORMAL] = title_->getString();
-        Color4B c = title_->getTextColor();
+        ColorRGBA c = title_->getTextColor();
         titleColors_[ControlState::NORMAL] = {c.r, c.g, c.b};
     }
     needsLayout();
@@ -72,15 +72,15 @@ std::string ControlButton::getTitleForState(ControlState state) const {
     return it != titles_.end() ? it->second : std::string();
 }
 
-void ControlButton::setTitleColorForState(Color3B color, ControlState state) {
+void ControlButton::setTitleColorForState(ColorRGB color, ControlState state) {
     titleColors_[state] = color;
     needsLayout();
 }
 
-Color3B ControlButton::getTitleColorForState(ControlState state) const {
+ColorRGB ControlButton::getTitleColorForState(ControlState state) const {
     auto it = titleColors_.find(state);
     if (it == titleColors_.end()) it = titleColors_.find(ControlState::NORMAL);
-    return it != titleColors_.end() ? it->second : Color3B{255, 255, 255};
+    return it != titleColors_.end() ? it->second : ColorRGB{255, 255, 255};
 }
 
 void ControlButton::setPreferredSize(Size size) {
@@ -100,8 +100,8 @@ void ControlButton::needsLayout() {
     const ControlState state = getState();
     if (title_) {
         title_->setString(getTitleForState(state));
-        Color3B c = getTitleColorForState(state);
-        Color4B tc = title_->getTextColor();
+        ColorRGB c = getTitleColorForState(state);
+        ColorRGBA tc = title_->getTextColor();
         title_->setTextColor({c.r, c.g, c.b, tc.a});
     }
     Size size = preferred_;

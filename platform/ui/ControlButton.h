@@ -35,8 +35,8 @@ public:
     void setTitleLabel(const RefPtr<Label>& label);
     void setTitleForState(const std::string& title, ControlState state);
     std::string getTitleForState(ControlState state) const;
-    void setTitleColorForState(Color3B color, ControlState state);
-    Color3B getTitleColorForState(ControlState state) const;
+    void setTitleColorForState(ColorRGB color, ControlState state);
+    ColorRGB getTitleColorForState(ControlState state) const;
 
     // A size of 0 × 0 returns to sizing by the title.
     void setPreferredSize(Size size);
@@ -59,7 +59,7 @@ protected:
 
     RefPtr<Label> title_;
     std::map<ControlState, std::string> titles_;
-    std::map<ControlState, Color3B> titleColors_;
+    std::map<ControlState, ColorRGB> titleColors_;
     std::map<ControlState, RefPtr<Scale9Sprite>> backgrounds_;
     Scale9Sprite* currentBackground_ = nullptr;
     Size preferred_;

@@ -219,7 +219,7 @@ std::vector<std::string> wrap(TTF_Font* font, const std::string& utf8, int maxWi
     return lines;
 }
 
-void drawLine(TTF_Font* font, const std::string& utf8, Color4B color, Image& onto, int x, int y) {
+void drawLine(TTF_Font* font, const std::string& utf8, ColorRGBA color, Image& onto, int x, int y) {
     if (!font || utf8.empty()) return;
     SDL_Color c{color.r, color.g, color.b, 255};
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, utf8.c_str(), c);
@@ -234,7 +234,7 @@ void drawLine(TTF_Font* font, const std::string& utf8, Color4B color, Image& ont
             const uint8_t* p = row + sx * 4;
             int sa = p[3] * color.a / 255;
             if (sa == 0) continue;
-            Color4B d = onto.pixel(x + sx, y + sy);
+            ColorRGBA d = onto.pixel(x + sx, y + sy);
             // Straight-alpha "over".
             int outA = sa + d.a * (255 - sa) / 255;
             if (outA == 0) continue;

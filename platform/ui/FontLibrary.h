@@ -52,7 +52,7 @@ int measure(TTF_Font* font, const std::string& utf8);
 // A word wider than maxWidth is broken between characters.
 std::vector<std::string> wrap(TTF_Font* font, const std::string& utf8, int maxWidth);
 // Draws a line in a colour onto an image at (x, y) (top left of the line), blending over it.
-void drawLine(TTF_Font* font, const std::string& utf8, Color4B color, Image& onto, int x, int y);
+void drawLine(TTF_Font* font, const std::string& utf8, ColorRGBA color, Image& onto, int x, int y);
 
 }  // namespace text
 }  // namespace plat

@@ -42,12 +42,12 @@ void Label::setSystemFontSize(float size) {
     relayout();
 }
 
-void Label::setTextColor(Color4B color) {
+void Label::setTextColor(ColorRGBA color) {
     textColor_ = color;
     dirty_ = true;
 }
 
-void Label::enableOutline(Color4B color, int width) {
+void Label::enableOutline(ColorRGBA color, int width) {
     outlineColor_ = color;
     outline_ = std::max(0, width);
     relayout();

@@ -32,10 +32,10 @@ public:
     const std::string& getSystemFontName() const { return font_; }
     void setSystemFontSize(float size);
     float getSystemFontSize() const { return fontSize_; }
-    void setTextColor(Color4B color);
-    Color4B getTextColor() const { return textColor_; }
+    void setTextColor(ColorRGBA color);
+    ColorRGBA getTextColor() const { return textColor_; }
     // Outline width in points.
-    void enableOutline(Color4B color, int width);
+    void enableOutline(ColorRGBA color, int width);
     void disableEffect();
 
     // A width > 0 wraps the text at that width; a height > 0 fixes the height.
@@ -63,8 +63,8 @@ protected:
 
     std::string text_, font_;
     float fontSize_ = 12;
-    Color4B textColor_{255, 255, 255, 255};
-    Color4B outlineColor_{0, 0, 0, 0};
+    ColorRGBA textColor_{255, 255, 255, 255};
+    ColorRGBA outlineColor_{0, 0, 0, 0};
     int outline_ = 0;
     Size dimensions_;
     TextHAlignment hAlign_ = TextHAlignment::LEFT;

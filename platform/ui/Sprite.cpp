@@ -20,7 +20,7 @@ void drawTextureRect(Renderer& renderer, const Affine& world, const Texture* tex
     renderer.drawQuad(q);
 }
 
-void drawFilledRect(Renderer& renderer, const Affine& world, Rect local, Color4B c, const Tint& tint) {
+void drawFilledRect(Renderer& renderer, const Affine& world, Rect local, ColorRGBA c, const Tint& tint) {
     TexturedQuad q;
     q.corners[0] = world.apply({local.minX(), local.minY()});
     q.corners[1] = world.apply({local.maxX(), local.minY()});

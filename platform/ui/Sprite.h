@@ -56,6 +56,6 @@ protected:
 void drawTextureRect(Renderer& renderer, const Affine& world, const Texture* texture, Rect sourcePixels,
                      Rect local, const Tint& tint);
 // Fills a local rectangle with a colour (a = opacity), tinted.
-void drawFilledRect(Renderer& renderer, const Affine& world, Rect local, Color4B color, const Tint& tint);
+void drawFilledRect(Renderer& renderer, const Affine& world, Rect local, ColorRGBA color, const Tint& tint);
 
 }  // namespace plat

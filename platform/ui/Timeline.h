@@ -44,9 +44,9 @@ struct TimelineNodeInfo {
     std::string frame;               // sprite
     std::string text;                // label
     float fontSize = 24;
-    Color4B color{255, 255, 255, 255};
+    ColorRGBA color{255, 255, 255, 255};
     bool outlined = false;
-    Color4B outlineColor{0, 0, 0, 255};
+    ColorRGBA outlineColor{0, 0, 0, 255};
     int outlineWidth = 0;
     Vec2 position, anchor{0.5f, 0.5f}, scale{1, 1};
     int opacity = 255;

@@ -70,13 +70,13 @@ bool Image::savePng(const std::string& path) const {
     return true;
 }
 
-Color4B Image::pixel(int x, int y) const {
+ColorRGBA Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const uint8_t* p = data() + (static_cast<size_t>(y) * width_ + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Image::setPixel(int x, int y, Color4B c) {
+void Image::setPixel(int x, int y, ColorRGBA c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = data() + (static_cast<size_t>(y) * width_ + x) * 4;
     p[0] = c.r;
@@ -85,7 +85,7 @@ void Image::setPixel(int x, int y, Color4B c) {
     p[3] = c.a;
 }
 
-void Image::fill(Color4B c) {
+void Image::fill(ColorRGBA c) {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) setPixel(x, y, c);
 }

@@ -31,9 +31,9 @@ public:
     size_t pitch() const { return static_cast<size_t>(width_) * 4; }
 
     // Out-of-range reads give a transparent black pixel; out-of-range writes are ignored.
-    Color4B pixel(int x, int y) const;
-    void setPixel(int x, int y, Color4B c);
-    void fill(Color4B c);
+    ColorRGBA pixel(int x, int y) const;
+    void setPixel(int x, int y, ColorRGBA c);
+    void fill(ColorRGBA c);
     // Copies src onto this image at (x, y), replacing the pixels (no blending), clipped.
     void blit(const Image& src, int x, int y);
 

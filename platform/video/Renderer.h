@@ -26,7 +26,7 @@ struct TexturedQuad {
     const Texture* texture = nullptr;
     Rect source;         // texture pixels, origin at the image's top left
     Vec2 corners[4];     // world points: bottom left, bottom right, top right, top left
-    Color4B color;       // multiplies the texture's colours; alpha is the opacity
+    ColorRGBA color;       // multiplies the texture's colours; alpha is the opacity
 };
 
 class Renderer {
@@ -43,7 +43,7 @@ public:
     virtual void popClip() = 0;
     // Sends drawing into a render-target texture until endTarget. Inside, world point (0, 0) is
     // the target's bottom left and one point is contentScale pixels. Targets nest.
-    virtual bool beginTarget(Texture& target, bool clear, Color4B clearColor) = 0;
+    virtual bool beginTarget(Texture& target, bool clear, ColorRGBA clearColor) = 0;
     virtual void endTarget() = 0;
     // The last frame, or a target's pixels. False when the backend cannot read them.
     virtual bool readFrame(Image& out) = 0;
@@ -63,8 +63,8 @@ public:
     // A point of the output (pixels from the top left) in design points.
     Vec2 convertFrameToDesign(Vec2 framePixel) const;
 
-    void setClearColor(Color4B c) { clearColor_ = c; }
-    Color4B clearColor() const { return clearColor_; }
+    void setClearColor(ColorRGBA c) { clearColor_ = c; }
+    ColorRGBA clearColor() const { return clearColor_; }
 
     // Quads drawn since the frame began.
     int quadsThisFrame() const { return quads_; }
@@ -76,7 +76,7 @@ protected:
     Size design_{768, 1366};
     Size visible_{768, 1366};
     bool designSet_ = false;
-    Color4B clearColor_{0, 0, 0, 255};
+    ColorRGBA clearColor_{0, 0, 0, 255};
     int quads_ = 0;
 };
 

@@ -34,7 +34,7 @@ public:
         for (const auto& c : counters) {
             const std::string key = c.key;
             const auto getter = c.getter;
-            listeners_.push_back(dispatcher_.addCustomEventListener(c.event, [this, key, getter](plat::EventCustom* e) {
+            listeners_.push_back(dispatcher_.addCustomEventListener(c.event, [this, key, getter](plat::CustomEvent* e) {
                 const auto file = plat::FileUtils::getInstance()->getWritablePath() + "VarneshInfoBase.plist";
                 const auto values = plat::FileUtils::getInstance()->readValueMap(file);
                 auto found = values.find(key);

@@ -19,11 +19,11 @@ class CustomEvents : public SceneTest {};
 TEST_F(CustomEvents, ListenersRunSynchronouslyInOrderOfRegistration) {
     std::vector<std::string> log;
     int coins = 0;
-    events()->addCustomEventListener("CoinChanged", [&](EventCustom* e) {
+    events()->addCustomEventListener("CoinChanged", [&](CustomEvent* e) {
         log.push_back("first:" + e->getEventName() + ":" + std::to_string(coins));
     });
-    events()->addCustomEventListener("CoinChanged", [&](EventCustom*) { log.push_back("second"); });
-    events()->addCustomEventListener("HintChanged", [&](EventCustom*) { log.push_back("hint"); });
+    events()->addCustomEventListener("CoinChanged", [&](CustomEvent*) { log.push_back("second"); });
+    events()->addCustomEventListener("HintChanged", [&](CustomEvent*) { log.push_back("hint"); });
     coins = 10000;
     events()->dispatchCustomEvent("CoinChanged");
     EXPECT_EQ(log, (std::vector<std::string>{"first:CoinChanged:10000", "second"}));
@@ -32,7 +32,7 @@ TEST_F(CustomEvents, ListenersRunSynchronouslyInOrderOfRegistration) {
 TEST_F(CustomEvents, UserDataReachesTheListener) {
     int payload = 42;
     int got = 0;
-    events()->addCustomEventListener("X", [&](EventCustom* e) { got = *static_cast<int*>(e->getUserData()); });
+    events()->addCustomEventListener("X", [&](CustomEvent* e) { got = *static_cast<int*>(e->getUserData()); });
     events()->dispatchCustomEvent("X", &payload);
     EXPECT_EQ(got, 42);
 }
@@ -40,12 +40,12 @@ TEST_F(CustomEvents, UserDataReachesTheListener) {
 TEST_F(CustomEvents, RemovalAndAdditionDuringDispatch) {
     std::vector<std::string> log;
     EventListenerCustom* second = nullptr;
-    events()->addCustomEventListener("E", [&](EventCustom*) {
+    events()->addCustomEventListener("E", [&](CustomEvent*) {
         log.push_back("first");
         events()->removeEventListener(second);  // removed before its turn: not called
-        events()->addCustomEventListener("E", [&](EventCustom*) { log.push_back("added"); });
+        events()->addCustomEventListener("E", [&](CustomEvent*) { log.push_back("added"); });
     });
-    second = events()->addCustomEventListener("E", [&](EventCustom*) { log.push_back("second"); });
+    second = events()->addCustomEventListener("E", [&](CustomEvent*) { log.push_back("second"); });
     events()->dispatchCustomEvent("E");
     EXPECT_EQ(log, (std::vector<std::string>{"first"}));
     log.clear();
@@ -57,7 +57,7 @@ TEST_F(CustomEvents, RemovalAndAdditionDuringDispatch) {
 TEST_F(CustomEvents, ListenerRemovingItselfDuringItsCallIsSafe) {
     int calls = 0;
     EventListenerCustom* self = nullptr;
-    self = events()->addCustomEventListener("Once", [&](EventCustom*) {
+    self = events()->addCustomEventListener("Once", [&](CustomEvent*) {
         ++calls;
         events()->removeEventListener(self);  // drops the dispatcher's reference mid-call
     });
@@ -70,7 +70,7 @@ TEST_F(CustomEvents, NodeListenerHearsOnlyWhileTheNodeIsInTheRunningScene) {
     int calls = 0;
     RefPtr<Node> label = Node::create();
     events()->addListenerForNode(
-        EventListenerCustom::create("CoinChanged", [&](EventCustom*) { ++calls; }), label.get());
+        EventListenerCustom::create("CoinChanged", [&](CustomEvent*) { ++calls; }), label.get());
     events()->dispatchCustomEvent("CoinChanged");
     EXPECT_EQ(calls, 0);  // not in a scene yet
     scene->addChild(label);
@@ -89,7 +89,7 @@ TEST_F(CustomEvents, NodeRemovingItselfOnAnEventStaysAliveUntilTheListenerReturn
     Node* raw = badge.get();
     std::string seen;
     events()->addListenerForNode(EventListenerCustom::create("UndoChanged",
-                                                                                 [raw, &seen](EventCustom*) {
+                                                                                 [raw, &seen](CustomEvent*) {
                                                                                      raw->removeFromParent();
                                                                                      seen = raw->getName();
                                                                                  }),
@@ -106,7 +106,7 @@ TEST_F(CustomEvents, DestroyedNodeTakesItsListenersAlong) {
         RefPtr<Node> n = Node::create();
         scene->addChild(n);
         events()->addListenerForNode(
-            EventListenerCustom::create("E", [&](EventCustom*) { ++calls; }), n.get());
+            EventListenerCustom::create("E", [&](CustomEvent*) { ++calls; }), n.get());
         n->removeFromParentAndCleanup(false);
     }
     events()->dispatchCustomEvent("E");

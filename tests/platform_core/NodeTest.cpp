@@ -189,9 +189,9 @@ TEST(NodeTree, OpacityAndColourCascadeOnlyWhenTheParentCascades) {
     EXPECT_EQ(title->getDisplayedOpacity(), 128);
     panel->setCascadeOpacityEnabled(true);
     EXPECT_EQ(title->getDisplayedOpacity(), (128 * 77 + 127) / 255);
-    EXPECT_EQ(title->getDisplayedColor(), (Color3B{255, 255, 255}));
+    EXPECT_EQ(title->getDisplayedColor(), (ColorRGB{255, 255, 255}));
     panel->setCascadeColorEnabled(true);
-    EXPECT_EQ(title->getDisplayedColor(), (Color3B{255, 0, 255}));
+    EXPECT_EQ(title->getDisplayedColor(), (ColorRGB{255, 0, 255}));
 }
 
 TEST(NodeTree, VisibleInTreeNeedsEveryAncestor) {
@@ -257,12 +257,12 @@ TEST_F(Drawing, LayerColorFillsItsRectangleWithDisplayedColour) {
     scene->addChild(panel);
     steps(1);
     ASSERT_EQ(renderer.quads.size(), 2u);
-    EXPECT_EQ(renderer.quads[0].color, (Color4B{0, 0, 0, 204}));
+    EXPECT_EQ(renderer.quads[0].color, (ColorRGBA{0, 0, 0, 204}));
     EXPECT_EQ(renderer.quads[0].texture, nullptr);
     const auto& q = renderer.quads[1];
     expectNear(q.corners[0], {5, 6}, "bottom left");
     expectNear(q.corners[2], {105, 56}, "top right");
-    EXPECT_EQ(q.color, (Color4B{10, 20, 30, 255}));
+    EXPECT_EQ(q.color, (ColorRGBA{10, 20, 30, 255}));
     director->setRenderer(nullptr);
 }
 
@@ -276,8 +276,8 @@ TEST_F(Drawing, TransitionDrawsTheOldSceneThenTheNewOneWhereTheySlide) {
     steps(2 + 6);  // the switch, time 0, then 6 of 15 steps
     ASSERT_EQ(renderer.quads.size(), 2u);
     float w = director->getVisibleSize().width;
-    EXPECT_EQ(renderer.quads[0].color, (Color4B{255, 0, 0, 255}));  // old scene first, below
-    EXPECT_EQ(renderer.quads[1].color, (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(renderer.quads[0].color, (ColorRGBA{255, 0, 0, 255}));  // old scene first, below
+    EXPECT_EQ(renderer.quads[1].color, (ColorRGBA{0, 0, 255, 255}));
     EXPECT_NEAR(renderer.quads[0].corners[0].x, -w * 6 / 15, 0.5f);
     EXPECT_NEAR(renderer.quads[1].corners[0].x, w - w * 6 / 15, 0.5f);
     steps(10);

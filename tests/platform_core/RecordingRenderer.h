@@ -17,7 +17,7 @@ public:
     void drawQuad(const plat::TexturedQuad& quad) override { quads.push_back(quad); }
     void pushClip(const plat::Rect&) override {}
     void popClip() override {}
-    bool beginTarget(plat::Texture&, bool, plat::Color4B) override { return false; }
+    bool beginTarget(plat::Texture&, bool, plat::ColorRGBA) override { return false; }
     void endTarget() override {}
     bool readFrame(plat::Image&) override { return false; }
     bool readTarget(const plat::Texture&, plat::Image&) override { return false; }

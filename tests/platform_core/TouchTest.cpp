@@ -240,7 +240,7 @@ TEST_F(TouchTest, ListenerAddedDuringDispatchWaitsForTheNextTouch) {
     b->setContentSize({100, 100});
     scene->addChild(b, -1);
     bool added = false;
-    events()->addCustomEventListener("unused", [](EventCustom*) {});
+    events()->addCustomEventListener("unused", [](CustomEvent*) {});
     auto adder = TouchListener::create();
     adder->onTouchBegan = [&](Touch*, Event*) {
         if (!added) {
@@ -305,7 +305,7 @@ TEST_F(TouchTest, InputIsOffWhileATransitionRunsButCustomEventsFlow) {
     RefPtr<Scene> next = Scene::create();
     next->addChild(touchable("next", {0, 0}));
     int coinEvents = 0;
-    events()->addCustomEventListener("CoinChanged", [&](EventCustom*) { ++coinEvents; });
+    events()->addCustomEventListener("CoinChanged", [&](CustomEvent*) { ++coinEvents; });
     director->replaceScene(SlideFromRightTransition::create(0.25f, next));
     steps(1);  // transition starts
     tap({10, 10});

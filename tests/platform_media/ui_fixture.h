@@ -26,7 +26,7 @@ namespace uitest {
 namespace fs = std::filesystem;
 using namespace plat;
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255},
+constexpr ColorRGBA kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255},
     kWhite{255, 255, 255, 255};
 
 inline Value num(int v) { return Value(v); }
@@ -44,7 +44,7 @@ inline ValueMap frameRecord(int x, int y, int w, int h) {
 inline void writeSheet(const fs::path& dir, int scale) {
     fs::create_directories(dir);
     Image img(24 * scale, 8 * scale);
-    auto block = [&](int x, int y, int w, int h, Color4B c) {
+    auto block = [&](int x, int y, int w, int h, ColorRGBA c) {
         for (int j = y * scale; j < (y + h) * scale; ++j)
             for (int i = x * scale; i < (x + w) * scale; ++i) img.setPixel(i, j, c);
     };
@@ -52,7 +52,7 @@ inline void writeSheet(const fs::path& dir, int scale) {
     block(4, 0, 4, 4, kBlue);
     block(8, 0, 12, 6, kWhite);
     block(10, 2, 8, 2, kGreen);
-    for (int k = 0; k < 4; ++k) block(k * 2, 4, 2, 2, Color4B{uint8_t(50 * (k + 1)), uint8_t(50 * (k + 1)), uint8_t(50 * (k + 1)), 255});
+    for (int k = 0; k < 4; ++k) block(k * 2, 4, 2, 2, ColorRGBA{uint8_t(50 * (k + 1)), uint8_t(50 * (k + 1)), uint8_t(50 * (k + 1)), 255});
     ASSERT_TRUE(img.savePng((dir / "sheet.png").string()));
     ValueMap frames{{"red.png", Value(frameRecord(0, 0, 4 * scale, 4 * scale))},
                     {"blue.png", Value(frameRecord(4 * scale, 0, 4 * scale, 4 * scale))},
@@ -104,7 +104,7 @@ protected:
         for (int i = 0; i < frames; ++i) Director::getInstance()->step(1.0f / 60);
     }
     // The last frame's pixel at a design point.
-    Color4B pixelAt(float x, float y) {
+    ColorRGBA pixelAt(float x, float y) {
         Image img;
         EXPECT_TRUE(renderer_->readFrame(img));
         return img.pixel(static_cast<int>(x), static_cast<int>(100 - y));

@@ -123,7 +123,7 @@ TEST_F(SceneDrawTest, ColourOpacityAndAHalfTurn) {
     parent->addChild(blockAt("blue.png", 20, 20, 2));
     scene_->addChild(parent);
     step();
-    EXPECT_EQ(pixelAt(1, 1), Color4B({0, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(1, 1), ColorRGBA({0, 255, 255, 255}));
     EXPECT_EQ(pixelAt(80, 20), kBlack);
     EXPECT_EQ(pixelAt(50, 50), kBlue);
     EXPECT_EQ(pixelAt(90, 90), kBlack);
@@ -273,7 +273,7 @@ TEST_F(LabelDrawTest, TextIsDrawnInItsColourAndAlignedInItsWidth) {
     int inkLeft = 0, inkRight = 0;
     for (int y = 30; y < 70; ++y)
         for (int x = 0; x < 100; ++x) {
-            Color4B p = img.pixel(x, y);
+            ColorRGBA p = img.pixel(x, y);
             if (p.g > 128 && p.r < 64) (x < 50 ? inkLeft : inkRight)++;
         }
     EXPECT_EQ(inkLeft, 0);
@@ -294,7 +294,7 @@ TEST_F(LabelDrawTest, OutlineSurroundsTheText) {
     int red = 0, white = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
-            Color4B p = img.pixel(x, y);
+            ColorRGBA p = img.pixel(x, y);
             if (p.r > 200 && p.g < 60) ++red;
             if (p.r > 200 && p.g > 200) ++white;
         }

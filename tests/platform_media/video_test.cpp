@@ -15,10 +15,10 @@ using namespace plat;
 
 namespace {
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255},
+constexpr ColorRGBA kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255},
     kWhite{255, 255, 255, 255};
 
-TexturedQuad filled(Rect r, Color4B c) {
+TexturedQuad filled(Rect r, ColorRGBA c) {
     TexturedQuad q;
     q.corners[0] = {r.minX(), r.minY()};
     q.corners[1] = {r.maxX(), r.minY()};
@@ -29,7 +29,7 @@ TexturedQuad filled(Rect r, Color4B c) {
 }
 
 // Pixel of the frame at design point (x, y) for a 100 × 100 frame showing 100 × 100 points.
-Color4B at(const Image& img, float x, float y) { return img.pixel(static_cast<int>(x), static_cast<int>(100 - y)); }
+ColorRGBA at(const Image& img, float x, float y) { return img.pixel(static_cast<int>(x), static_cast<int>(100 - y)); }
 
 class OffscreenTest : public ::testing::Test {
 protected:
@@ -66,14 +66,14 @@ TEST_F(OffscreenTest, OpacityBlendsAndTintMultipliesTextureColours) {
     auto tex = Texture::create(white);
     r_->beginFrame();
     r_->drawQuad(filled(Rect(0, 0, 100, 100), kBlue));
-    r_->drawQuad(filled(Rect(0, 0, 50, 100), Color4B{255, 0, 0, 128}));
-    TexturedQuad q = filled(Rect(50, 0, 50, 50), Color4B{0, 255, 0, 255});
+    r_->drawQuad(filled(Rect(0, 0, 50, 100), ColorRGBA{255, 0, 0, 128}));
+    TexturedQuad q = filled(Rect(50, 0, 50, 50), ColorRGBA{0, 255, 0, 255});
     q.texture = tex.get();
     q.source = Rect(0, 0, 4, 4);
     r_->drawQuad(q);
     r_->endFrame();
     Image img = frame();
-    Color4B half = at(img, 25, 75);
+    ColorRGBA half = at(img, 25, 75);
     EXPECT_NEAR(half.r, 128, 2);
     EXPECT_EQ(half.g, 0);
     EXPECT_NEAR(half.b, 127, 2);
@@ -137,7 +137,7 @@ TEST_F(OffscreenTest, ClipsNestAndIntersect) {
 TEST_F(OffscreenTest, RenderTargetsAreDrawnIntoAndReadBackUpright) {
     auto target = Texture::createTarget(20, 10);
     r_->beginFrame();
-    ASSERT_TRUE(r_->beginTarget(*target, true, Color4B{0, 0, 0, 0}));
+    ASSERT_TRUE(r_->beginTarget(*target, true, ColorRGBA{0, 0, 0, 0}));
     r_->drawQuad(filled(Rect(0, 0, 10, 10), kRed));      // left half
     r_->drawQuad(filled(Rect(10, 5, 10, 5), kGreen));    // top right quarter
     r_->endTarget();

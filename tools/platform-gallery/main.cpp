@@ -31,8 +31,8 @@ using namespace plat;
 namespace {
 
 const char* kFont = "PingFangSC-Regular";
-const Color4B kInk{88, 60, 30, 255};
-const Color4B kCaption{245, 225, 190, 255};
+const ColorRGBA kInk{88, 60, 30, 255};
+const ColorRGBA kCaption{245, 225, 190, 255};
 
 RefPtr<Label> caption(const std::string& text, float x, float y) {
     auto l = Label::createWithSystemFont(text, kFont, 22);

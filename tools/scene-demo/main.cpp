@@ -105,7 +105,7 @@ int main() {
     toast.reset();
 
     // A keyed repeating callback and a custom event.
-    events->addCustomEventListener("CoinChanged", [&](EventCustom*) {
+    events->addCustomEventListener("CoinChanged", [&](CustomEvent*) {
         std::printf("frame %3lu  CoinChanged heard\n", director->getTotalFrames());
     });
     int ticks = 0;

@@ -42,7 +42,7 @@ void NullRenderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
-bool NullRenderer::beginTarget(Texture& target, bool, Color4B) {
+bool NullRenderer::beginTarget(Texture& target, bool, ColorRGBA) {
     if (!target.isRenderTarget()) return false;
     ++targetDepth_;
     return true;

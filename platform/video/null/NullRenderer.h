@@ -17,7 +17,7 @@ public:
     void drawQuad(const TexturedQuad& quad) override;
     void pushClip(const Rect& world) override;
     void popClip() override;
-    bool beginTarget(Texture& target, bool clear, Color4B clearColor) override;
+    bool beginTarget(Texture& target, bool clear, ColorRGBA clearColor) override;
     void endTarget() override;
     // A transparent image of the frame's or target's size.
     bool readFrame(Image& out) override;

@@ -293,7 +293,7 @@ void SdlRenderer::popClip() {
     applyClip();
 }
 
-bool SdlRenderer::beginTarget(Texture& target, bool clear, Color4B clearColor) {
+bool SdlRenderer::beginTarget(Texture& target, bool clear, ColorRGBA clearColor) {
     if (!target.isRenderTarget()) return false;
     SDL_Texture* t = upload(target);
     if (!t) return false;

@@ -34,7 +34,7 @@ public:
     void drawQuad(const TexturedQuad& quad) override;
     void pushClip(const Rect& world) override;
     void popClip() override;
-    bool beginTarget(Texture& target, bool clear, Color4B clearColor) override;
+    bool beginTarget(Texture& target, bool clear, ColorRGBA clearColor) override;
     void endTarget() override;
     bool readFrame(Image& out) override;
     bool readTarget(const Texture& target, Image& out) override;
