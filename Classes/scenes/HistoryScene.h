@@ -1,0 +1,77 @@
+// HistoryScene: the full-screen list of the finished games kept in the saved-games list
+// (Player::getRecordGame), newest at the top.
+//
+// What the player sees: the title, a warning line, then one 375-point row per game with the
+// kind of game and level, the date it ended, both sides' names and clocks, a win or draw badge,
+// and two buttons, Delete and Replay. With no games the list is empty and "RecordEmpty" is shown.
+// The back button returns to the main menu (slide from the left).
+//
+// Actions and the store:
+// - Replay: replaces the scene at once with a ReplayScene of that record; the store is unchanged.
+// - Delete: opens ConfirmDeleteLayer; Confirm removes exactly that record (by its stored index)
+//   with Player::deleteRecord, reloads the list and keeps the scroll position; Cancel changes
+//   nothing. A row button pressed and then dragged scrolls the list and acts on nothing.
+// - A record that is not a two-value list, or whose header does not decrypt into its seven
+//   fields, still gets a row: the fields that cannot be read count as 0, false or empty.
+//   Such a row never affects another one.
+#pragma once
+
+#include <string>
+
+#include "platform/base/Value.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+
+// One record's header as a row reads it; missing fields are 0, false or empty.
+struct HistoryHeader {
+    int mode = 0;
+    int level = 0;
+    bool first = false;
+    float blackTime = 0;
+    float redTime = 0;
+    std::string result;  // "0" red won, "1" black won, "2" draw, empty when unknown
+    long long endTime = 0;
+    bool valid = false;  // the record is a two-value list and its header decrypted
+};
+
+class HistoryScene : public plat::Scene, public plat::TableViewDataSource {
+public:
+    static plat::RefPtr<HistoryScene> create();
+    bool init();
+
+    // Reads the header of a saved-game record as a row shows it (see above).
+    static HistoryHeader readHeader(const plat::Value& record);
+
+    plat::Size cellSizeForTable(plat::TableView* table) override;
+    plat::Size tableCellSizeForIndex(plat::TableView* table, long idx) override;
+    plat::RefPtr<plat::TableViewCell> tableCellAtIndex(plat::TableView* table, long idx) override;
+    long numberOfCellsInTableView(plat::TableView* table) override;
+
+    // Reloads the records from the store, keeps the scroll position, updates the empty label.
+    void reload();
+    void backBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
+    // The stored-order index of the record whose deletion awaits confirmation (-1: none).
+    int getPendingDelete() const { return pendingDelete; }
+    // Called by ConfirmDeleteLayer's confirm button: deletes the pending record and reloads.
+    void confirmPendingDelete();
+
+    plat::TableView* getTableView() const { return tableView.get(); }
+    const plat::ValueVector& getRecords() const { return records; }
+    plat::Label* getEmptyLabel() const { return emptyLabel.get(); }
+
+    // Row height of the list, in design points.
+    static constexpr float kRowHeight = 375;
+
+protected:
+    HistoryScene() = default;
+    void fillCell(plat::TableViewCell* cell, int storedIndex);
+    void rowButtonReleased(int storedIndex, bool replay);
+
+    plat::ValueVector records;
+    plat::RefPtr<plat::TableView> tableView;
+    plat::RefPtr<plat::Label> emptyLabel;
+    int pendingDelete = -1;
+};
