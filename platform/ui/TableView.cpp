@@ -66,13 +66,13 @@ void TableView::reloadData() {
     updateCells();
 }
 
-TableViewCell* TableView::dequeueCell() {
+RefPtr<TableViewCell> TableView::dequeueCell() {
     if (queue_.empty()) return nullptr;
     RefPtr<TableViewCell> c = queue_.front();
     queue_.erase(queue_.begin());
-    // The caller gets it back through tableCellAtIndex; keep it alive until then.
+    // Parked among the used cells until updateCells sees whether it came back.
     used_.push_back(c);
-    return c.get();
+    return c;
 }
 
 TableViewCell* TableView::cellAtIndex(long idx) const {

@@ -3,6 +3,13 @@
 // its cell back to a queue, and the data source takes cells from dequeueCell() before making
 // new ones.
 //
+// The data source hands each cell over as an owning reference, so the natural code is safe:
+//     RefPtr<TableViewCell> cell = table->dequeueCell();
+//     if (!cell) cell = TableViewCell::create();
+//     ...fill it...
+//     return cell;
+// The table keeps the cells it shows and the ones in its queue; the data source keeps none.
+//
 // A cell leaving the view stops its actions and timed callbacks but keeps its children's
 // touch listeners (paused until it is shown again), so a data source may reuse a dequeued cell
 // as it is, or empty it and fill it anew.
@@ -40,7 +47,8 @@ public:
     virtual ~TableViewDataSource() = default;
     virtual Size cellSizeForTable(TableView* table) { return {}; }
     virtual Size tableCellSizeForIndex(TableView* table, long idx) { return cellSizeForTable(table); }
-    virtual TableViewCell* tableCellAtIndex(TableView* table, long idx) = 0;
+    // The cell for a row, dequeued or new; null leaves the row empty.
+    virtual RefPtr<TableViewCell> tableCellAtIndex(TableView* table, long idx) = 0;
     virtual long numberOfCellsInTableView(TableView* table) = 0;
 };
 
@@ -57,9 +65,10 @@ public:
     VerticalFillOrder getVerticalFillOrder() const { return fillOrder_; }
 
     void reloadData();
-    // A cell from the queue, or null when it is empty.
-    TableViewCell* dequeueCell();
-    // The cell shown for a row, or null when the row is not in view.
+    // A cell from the queue, or null when it is empty. A dequeued cell the data source does not
+    // return goes back to the queue.
+    RefPtr<TableViewCell> dequeueCell();
+    // The cell shown for a row, or null when the row is not in view (the table owns it).
     TableViewCell* cellAtIndex(long idx) const;
     // Rows with a cell now, in increasing order.
     std::vector<long> visibleIndices() const;

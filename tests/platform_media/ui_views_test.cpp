@@ -19,20 +19,17 @@ struct Rows : TableViewDataSource {
     std::vector<long> asked;
     Size tableCellSizeForIndex(TableView* t, long) override { return {t->getViewSize().width, 50}; }
     long numberOfCellsInTableView(TableView*) override { return rows; }
-    TableViewCell* tableCellAtIndex(TableView* t, long idx) override {
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* t, long idx) override {
         asked.push_back(idx);
-        TableViewCell* cell = t->dequeueCell();
+        RefPtr<TableViewCell> cell = t->dequeueCell();
         if (!cell) {
             ++created;
-            auto fresh = TableViewCell::create();
-            keep.push_back(fresh);
-            cell = fresh.get();
+            cell = TableViewCell::create();
         }
         cell->removeAllChildren();
         cell->setTag(static_cast<int>(idx));
         return cell;
     }
-    std::vector<RefPtr<TableViewCell>> keep;
 };
 
 class TableTest : public UiTest {
@@ -103,12 +100,11 @@ struct ReusedRows : TableViewDataSource {
     std::vector<Node*> buttons;
     Size tableCellSizeForIndex(TableView* t, long) override { return {t->getViewSize().width, 50}; }
     long numberOfCellsInTableView(TableView*) override { return 100; }
-    TableViewCell* tableCellAtIndex(TableView* t, long idx) override {
-        TableViewCell* cell = t->dequeueCell();
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* t, long idx) override {
+        RefPtr<TableViewCell> cell = t->dequeueCell();
         if (!cell) {
-            auto fresh = TableViewCell::create();
-            keep.push_back(fresh);
-            cell = fresh.get();
+            ++created;
+            cell = TableViewCell::create();
             auto button = Sprite::createWithFrameName("red.png");
             button->setScale(10);
             button->setPosition(50, 25);
@@ -117,13 +113,14 @@ struct ReusedRows : TableViewDataSource {
             auto listener = TouchListener::create();
             Sprite* raw = button.get();
             listener->onTouchBegan = [raw](Touch* touch, Event*) { return raw->hitTest(touch->getLocation()); };
-            listener->onTouchEnded = [this, cell](Touch*, Event*) { tapped.push_back(cell->getTag()); };
+            TableViewCell* row = cell.get();  // the listener lives in the cell: no cycle
+            listener->onTouchEnded = [this, row](Touch*, Event*) { tapped.push_back(row->getTag()); };
             Director::getInstance()->getEventDispatcher()->addListenerForNode(listener, raw);
         }
         cell->setTag(static_cast<int>(idx));
         return cell;
     }
-    std::vector<RefPtr<TableViewCell>> keep;
+    int created = 0;
 };
 
 TEST_F(UiTest, ACellReusedAsItIsKeepsItsButtonsListenerAndLosesItsActions) {
@@ -135,13 +132,58 @@ TEST_F(UiTest, ACellReusedAsItIsKeepsItsButtonsListenerAndLosesItsActions) {
     for (int y = -4800; y <= 0; y += 25) table->setContentOffset(Vec2(0, static_cast<float>(y)));
     EXPECT_EQ(firstButton->getNumberOfRunningActions(), 0u) << "a cell out of view keeps no action";
     for (int y = 0; y >= -4800; y -= 25) table->setContentOffset(Vec2(0, static_cast<float>(y)));
-    EXPECT_LE(rows.keep.size(), 6u);
+    EXPECT_LE(rows.created, 6);
     auto* input = Director::getInstance()->getEventDispatcher();
     for (float y : {175.0f, 25.0f}) {  // rows 0 and 3, in cells that went round the queue
         input->touchBegan(0, {50, y});
         input->touchEnded(0, {50, y});
     }
     EXPECT_EQ(rows.tapped, (std::vector<long>{0, 3}));
+}
+
+// Data sources written the natural way: they keep no cell of their own. One makes a new cell
+// for every row, one dequeues and then throws the dequeued cell away for a new one.
+struct OwnerlessRows : TableViewDataSource {
+    bool dequeueAndDrop = false;
+    int made = 0;
+    Size tableCellSizeForIndex(TableView* t, long) override { return {t->getViewSize().width, 50}; }
+    long numberOfCellsInTableView(TableView*) override { return 40; }
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* t, long idx) override {
+        if (dequeueAndDrop) t->dequeueCell();
+        ++made;
+        auto cell = TableViewCell::create();
+        auto mark = Node::create();
+        mark->setTag(static_cast<int>(idx));
+        cell->addChild(mark);
+        return cell;
+    }
+};
+
+TEST_F(UiTest, CellsHandedOverByTheDataSourceLiveAsLongAsTheTableNeedsThem) {
+    for (bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dequeues and drops" : "always new");
+        OwnerlessRows rows;
+        rows.dequeueAndDrop = drop;
+        auto table = TableView::create(&rows, Size(100, 200));
+        scene_->addChild(table);
+        for (int y = -1800; y <= 0; y += 30) table->setContentOffset(Vec2(0, static_cast<float>(y)));
+        step();
+        table->setContentOffset(Vec2(0, -1025));
+        EXPECT_EQ(table->visibleIndices(), (std::vector<long>{15, 16, 17, 18, 19}));
+        for (long i : table->visibleIndices()) {
+            TableViewCell* cell = table->cellAtIndex(i);
+            ASSERT_NE(cell, nullptr);
+            ASSERT_EQ(cell->getChildrenCount(), 1u);
+            EXPECT_EQ(cell->getChildren().front()->getTag(), i);
+            EXPECT_EQ(cell->getPosition(), table->offsetFromIndex(i));
+        }
+        // Every cell made is shown or queued, a dequeued one the data source dropped included.
+        EXPECT_EQ(table->queuedCellCount() + table->visibleIndices().size(), static_cast<size_t>(rows.made));
+        table->reloadData();
+        EXPECT_EQ(table->visibleIndices().size(), 5u);
+        table->removeFromParent();
+        step();
+    }
 }
 
 TEST_F(UiTest, ATableLoadsItselfWhenItEntersUnlessItWasLoaded) {

@@ -218,13 +218,9 @@ public:
 
     Size tableCellSizeForIndex(TableView* t, long) override { return {t->getViewSize().width, 64}; }
     long numberOfCellsInTableView(TableView*) override { return 30; }
-    TableViewCell* tableCellAtIndex(TableView* t, long idx) override {
-        TableViewCell* cell = t->dequeueCell();
-        RefPtr<TableViewCell> fresh;
-        if (!cell) {
-            fresh = TableViewCell::create();
-            cell = fresh.get();
-        }
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* t, long idx) override {
+        RefPtr<TableViewCell> cell = t->dequeueCell();
+        if (!cell) cell = TableViewCell::create();
         cell->removeAllChildren();
         auto row = Scale9Sprite::createWithFrameName("home-history-bg.png", Rect(29, 29, 2, 2));
         row->setPreferredSize({t->getViewSize().width - 8, 58});
@@ -235,13 +231,11 @@ public:
         label->setTextColor(kInk);
         label->setPosition(t->getViewSize().width / 2, 32);
         cell->addChild(label);
-        held_.push_back(fresh);
         return cell;
     }
 
 private:
     RefPtr<TableView> table_;
-    std::vector<RefPtr<TableViewCell>> held_;
 };
 
 class Gallery : public Application {
