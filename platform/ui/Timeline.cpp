@@ -210,21 +210,21 @@ RefPtr<Action> TimelineAction::clone() const {
     return a;
 }
 
-void TimelineAction::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
-    bindNodes();
-}
+void TimelineAction::startWithTarget(Node* target) { Action::startWithTarget(target); }
 
-void TimelineAction::bindNodes() {
-    nodes_.clear();
-    if (!target_) return;
+// The named nodes are looked up in the target's tree for every frame shown, never kept: a node
+// that its owner removed while the timeline plays simply stops being animated.
+std::map<std::string, Node*> TimelineAction::namedNodes() const {
+    std::map<std::string, Node*> nodes;
+    if (!target_) return nodes;
     std::vector<Node*> stack{target_};
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (!n->getName().empty() && !nodes_.count(n->getName())) nodes_[n->getName()] = n;
+        if (!n->getName().empty() && !nodes.count(n->getName())) nodes[n->getName()] = n;
         for (const auto& c : n->getChildren()) stack.push_back(c.get());
     }
+    return nodes;
 }
 
 void TimelineAction::playFromFrame(int startFrame, bool loop) {
@@ -276,10 +276,11 @@ void TimelineAction::step(float dt) {
 }
 
 void TimelineAction::applyFrame(int frame) {
+    const std::map<std::string, Node*> nodes = namedNodes();
     for (const auto& n : info_->nodes) {
         if (n.tracks.empty()) continue;
-        auto it = nodes_.find(n.name);
-        if (it == nodes_.end()) continue;
+        auto it = nodes.find(n.name);
+        if (it == nodes.end()) continue;
         Node* node = it->second;
         for (const auto& [prop, keys] : n.tracks) {
             float a = 0, b = 0;

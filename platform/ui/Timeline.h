@@ -13,6 +13,9 @@
 // frame. The last-frame callback runs in the step that shows the last frame (each time round
 // when looping); a timeline that does not loop then stays on its last frame.
 //
+// The timeline animates the nodes of the tree it runs on by name, looked up afresh for every
+// frame: removing one of them while it plays is safe, the rest go on.
+//
 // A file that cannot be read or is not a timeline gives an empty node and a timeline whose
 // last frame is frame 0 (with a one-line message), so whatever waits for its end still runs.
 #pragma once
@@ -92,10 +95,9 @@ public:
 
 private:
     explicit TimelineAction(std::shared_ptr<const TimelineInfo> info) : info_(std::move(info)) {}
-    void bindNodes();
+    std::map<std::string, Node*> namedNodes() const;
 
     std::shared_ptr<const TimelineInfo> info_;
-    std::map<std::string, Node*> nodes_;
     bool playing_ = false, loop_ = false, fresh_ = false;
     int start_ = 0, current_ = 0;
     double time_ = 0;
