@@ -49,6 +49,15 @@ void RenderTexture::end() {
     if (!drawing_ || !r) return;
     r->endTarget();
     drawing_ = false;
+    Image pixels = newImage();  // straight alpha, as images are
+    if (pixels.empty()) return;
+    if (shown_) {
+        shown_->setImage(std::move(pixels));
+    } else {
+        shown_ = Texture::create(std::move(pixels), texture_->contentScale());
+        shown_->setSmooth(texture_->isSmooth());
+        sprite_->setTexture(shown_);
+    }
 }
 
 Image RenderTexture::newImage() const {

@@ -2,6 +2,10 @@
 // begin() and end(), at once, through the director's renderer; the node itself shows the
 // texture through its sprite. Inside, point (0, 0) is the texture's bottom left: a node drawn
 // with drawNode() appears where its position puts it relative to that corner.
+//
+// What is drawn into the target comes out premultiplied by its alpha. The node shows a plain
+// (straight-alpha) copy of the pixels, made at end(), so translucent content blends like any
+// sprite instead of coming out too dark.
 #pragma once
 
 #include <functional>
@@ -30,7 +34,10 @@ public:
     Sprite* getSprite() const { return sprite_.get(); }
     const std::shared_ptr<Texture>& getTexture() const { return texture_; }
     // Smooth (anti-aliased) or sharp sampling when the picture is scaled.
-    void setSmooth(bool smooth) { texture_->setSmooth(smooth); }
+    void setSmooth(bool smooth) {
+        texture_->setSmooth(smooth);
+        if (shown_) shown_->setSmooth(smooth);
+    }
 
     // The pixels drawn so far; an empty image when there is no renderer.
     Image newImage() const;
@@ -41,7 +48,8 @@ public:
 
 protected:
     RenderTexture() = default;
-    std::shared_ptr<Texture> texture_;
+    std::shared_ptr<Texture> texture_;  // the target drawn into
+    std::shared_ptr<Texture> shown_;    // the straight-alpha copy the sprite shows
     RefPtr<Sprite> sprite_;
     bool drawing_ = false;
 };
