@@ -8,6 +8,11 @@
 #include <string>
 
 #include "platform/base/Geometry.h"
+#include "platform/scene/Ref.h"
+
+namespace plat {
+class Animate;
+}  // namespace plat
 
 class CommonUtils {
 public:
@@ -77,4 +82,17 @@ public:
     static float designMarginTop();
     static float designMarginTopCompact();
     static float designMarginBottom();  // 0
+
+    // ---- Toast and frame animations (Classes/popups/CommonUtilsPopups.cpp, in the screens
+    // library: they need the widgets) --------------------------------------------------------
+    // A message panel over everything in the scene being shown, for `seconds`; a new toast
+    // replaces one still showing. The next touch removes it and still reaches the screen below.
+    static void showMsg(const std::string& text, float seconds);
+    // An action playing the frames "<prefix>_1.png" .. "<prefix>_<nFrames>.png" (then back down
+    // to "_2" when bPingPong), delay seconds each. The animation is cached under the key
+    // "%s_%d_%f_%d" (prefix, nFrames, delay, bPingPong), written to outKey when given, until
+    // removeFSAnimate(key).
+    static plat::RefPtr<plat::Animate> createFSAnimate(const std::string& prefix, int nFrames, float delay,
+                                                       bool bPingPong, std::string* outKey = nullptr);
+    static void removeFSAnimate(const std::string& key);
 };
