@@ -1,0 +1,54 @@
+// A computer move for a screen: searched by the engine on its worker thread, handed to the
+// screen on the main thread.
+//
+// The engine's worker never touches a node, a handler or the platform layer: its callback carries
+// three plain numbers (the engine run number, the request id and the move) into a locked mailbox
+// of this class, and a keyed scheduler callback on the main thread empties the mailbox once per
+// frame while requests are pending. There a move reaches its handler only when
+//   - the engine run that was current at the request (tavrin::begin) is still the current one
+//     (tavrin::end or a new tavrin::start drops it), and
+//   - the request is still the owner's pending one (cancel() and a newer request drop it).
+// A dropped request's handler is destroyed on the main thread without being called. Handlers are
+// created, called and destroyed on the main thread only, so a handler may capture the screen and
+// hold nodes (plat::RefPtr), whose reference counts are not atomic.
+//
+// Use: one ComputerMove per screen, a member of it.
+//   m_computer.request(level, [this](int mv) { playComputerMove(mv); });   // the computer's turn
+//   m_computer.cancel();    // in onExitTransitionDidStart, before tavrin::end
+// The destructor cancels as well. The handler receives the move code, or 0 when the engine found
+// none (a position already decided, or a search that could not start). The move is the engine's
+// choice for the position at the time of the request: the screen leaves the position alone while
+// a request is pending (tavrin::move, undo and start are refused while a search runs).
+//
+// The delivery needs the frame loop (plat::Director::step): a stopped loop (the program in the
+// background) keeps the move in the mailbox until the loop runs again. Main thread only.
+#pragma once
+
+#include <functional>
+
+class ComputerMove {
+public:
+    using Handler = std::function<void(int mv)>;
+
+    ComputerMove() = default;
+    ~ComputerMove();
+    ComputerMove(const ComputerMove&) = delete;
+    ComputerMove& operator=(const ComputerMove&) = delete;
+
+    // Asks the engine for a move of its current position searched to `depth` (the search's time
+    // guard may end it sooner with the best move of its deepest completed iteration). Replaces this
+    // owner's pending request, whose move is then dropped. False, with the handler dropped and
+    // never called, when the engine is not running (before tavrin::start, after tavrin::end).
+    bool request(int depth, Handler handler);
+    // Drops the pending request, if any: its move, when it comes, is not delivered.
+    void cancel();
+    // A request is waiting for its move.
+    bool isPending() const { return m_requestId != 0; }
+
+    // Requests of every owner still waiting for their move (for tests and diagnostics).
+    static int pendingCount();
+
+private:
+    friend struct ComputerMoveRegistry;
+    unsigned m_requestId = 0;
+};
