@@ -25,6 +25,11 @@ void SetSearchIterationHook(SearchIterationHook lpfnHook, void *lpContext) {
   lpIterationContext = lpContext;
 }
 
+SearchIterationHook GetSearchIterationHook(void **lplpContext) {
+  *lplpContext = lpIterationContext;
+  return lpfnIterationHook;
+}
+
 void Stop() {
   SearchRun.bAborted.store(true, RELAXED);
   Search.bStopRequest.store(true, RELAXED);

@@ -42,6 +42,8 @@ extern SearchState SearchRun;
 // node counts); nullptr reports nothing. Set before SearchMain, never during it.
 using SearchIterationHook = void (*)(void *lpContext, int nDepth, int vl);
 void SetSearchIterationHook(SearchIterationHook lpfnHook, void *lpContext);
+// The hook set last and its context (nullptr when none).
+SearchIterationHook GetSearchIterationHook(void **lplpContext);
 
 // Every node the search visited so far: full-width and quiescence.
 inline int64_t SearchNodes() { return SearchRun.nCheckNodes + SearchRun.nQuiescNodes; }
