@@ -110,6 +110,11 @@ void Director::exitScene(Scene* scene) {
     scene->cleanup();
 }
 
+Scene* Director::getRunningScene() const {
+    if (auto* t = dynamic_cast<TransitionScene*>(running_.get())) return t->getInScene();
+    return running_.get();
+}
+
 void Director::runWithScene(const RefPtr<Scene>& scene) {
     if (!scene || running_) return;
     next_ = scene;

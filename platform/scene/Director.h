@@ -12,6 +12,11 @@
 // the new one onEnter and onEnterTransitionDidFinish. With a transition (Transition.h): old
 // onExitTransitionDidStart, new onEnter, the slide, old onExit (and cleanup), new
 // onEnterTransitionDidFinish.
+//
+// While a transition runs, the transition is the root of the tree (getRootScene), but the
+// running scene (getRunningScene) is already the scene it brings in, from that scene's onEnter
+// on: a toast or popup added to the running scene then belongs to the new screen and stays
+// when the slide ends.
 #pragma once
 
 #include <functional>
@@ -98,7 +103,12 @@ public:
     // --- scenes -----------------------------------------------------------------------------
     void runWithScene(const RefPtr<Scene>& scene);
     void replaceScene(const RefPtr<Scene>& scene);
-    Scene* getRunningScene() const { return running_.get(); }
+    // The scene to add UI to (toasts, popups): the scene shown, or while a transition runs the
+    // scene it brings in. Null before the first scene runs.
+    Scene* getRunningScene() const;
+    // The scene at the root of the tree, drawn each frame and ordering the node listeners: the
+    // transition itself while one runs, otherwise the running scene.
+    Scene* getRootScene() const { return running_.get(); }
     // Drawing of one frame, without running time (used by step and by screenshots).
     void drawScene();
 

@@ -117,11 +117,11 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
         if (l->getType() == type) out.push_back(l);
     if (out.empty()) return out;
 
-    // Drawing order of the running scene; front-most (drawn last) hears first.
+    // Drawing order of the whole tree (a transition draws both its scenes); front-most (drawn last) hears first.
     std::unordered_map<const Node*, size_t> drawIndex;
-    if (Director* d = Director::peekInstance(); d && d->getRunningScene()) {
+    if (Director* d = Director::peekInstance(); d && d->getRootScene()) {
         std::vector<Node*> order;
-        d->getRunningScene()->appendDrawOrder(order);
+        d->getRootScene()->appendDrawOrder(order);
         for (size_t i = 0; i < order.size(); ++i) drawIndex[order[i]] = i;
     }
     auto band = [](const EventListener& l) { return l.node_ ? 0 : (l.fixedPriority_ < 0 ? -1 : 1); };

@@ -56,7 +56,7 @@ void TransitionScene::cleanup() {
 
 void TransitionScene::draw(Renderer& renderer, const Affine& world, const Tint& displayed) {
     // The two scenes are drawn in the transition's own place, the new one on top; children
-    // of the transition itself (a toast shown meanwhile) are drawn around them as usual.
+    // of the transition itself (none, unless added through getRootScene) around them as usual.
     if (out_) out_->visit(renderer, world, displayed);
     if (in_) in_->visit(renderer, world, displayed);
 }

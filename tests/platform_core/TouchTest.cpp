@@ -313,9 +313,9 @@ TEST_F(TouchTest, InputIsOffWhileATransitionRunsButCustomEventsFlow) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(coinEvents, 1);
     steps(15);
-    EXPECT_NE(director->getRunningScene(), next.get());  // the slide's time starts a frame later
+    EXPECT_NE(director->getRootScene(), next.get());  // the slide's time starts a frame later
     steps(1);
-    ASSERT_EQ(director->getRunningScene(), next.get());
+    ASSERT_EQ(director->getRootScene(), next.get());
     tap({10, 10});
     EXPECT_EQ(log, (std::vector<std::string>{"next.began", "next.ended"}));
 }

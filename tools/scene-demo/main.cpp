@@ -141,7 +141,7 @@ int main() {
         if (frame == 90) director->replaceScene(SlideFromLeftTransition::create(0.25f, menu));
         director->step(1.0f / 60);
         if (frame % 15 == 0 || frame == 1) {
-            Scene* running = director->getRunningScene();
+            Scene* running = director->getRootScene();
             std::printf("  after frame %3d (t=%.3f s), running: %s\n", frame, frame / 60.0,
                         running->getName().empty() ? "<transition>" : running->getName().c_str());
             if (running == game.get()) printNode(*game, 0);
