@@ -13,38 +13,37 @@
 //
 // Damaged records: a record that is not a two-value list has no moves (the pieces stay in the
 // start position); a record with no entries shows only the background and the two top buttons
-// and never starts the engine. A move text that does not read as two cells is dropped; a move
-// the rules refuse is never played, so the replay stops before it and Next stays on it.
+// and never starts the engine. A header that does not decrypt gives neutral names ("Black",
+// "Red"), zero clocks and Red at the bottom; the moves still replay. A move text that does not
+// read as two cells, or a move the rules refuse, ends the replay just before it: Next is
+// disabled there and automatic playback turns itself off, so every good move before it can be
+// stepped through both ways.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
+#include "Classes/scenes/BoardView.h"
 #include "platform/base/Value.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ControlButton.h"
 
-class BoardView;
-
 class ReplayScene : public plat::Scene {
 public:
-    struct PieceMove {
-        int from = -1;  // cell index row * 9 + column, row 0 = black's back rank
-        int to = -1;
-        plat::RefPtr<plat::Node> captured;  // the piece node removed from `to`, or none
-    };
+    // A replayed move: from and to are cell indices (row * 9 + column, row 0 = black's back
+    // rank); captured is the piece hidden on `to`, or none. A record's move that cannot be read
+    // is kept as {-1, -1}, so the replay stops before it.
+    using PieceMove = BoardView::PieceMove;
 
     // record: a saved-game record (encrypted header, list of encrypted move texts).
     static plat::RefPtr<ReplayScene> create(const plat::ValueVector& record);
     bool init(const plat::ValueVector& record);
-    ~ReplayScene() override;
 
     void onEnter() override;
     void onExitTransitionDidStart() override;
 
-    static bool isInBoard(int column, int row) { return column >= 0 && column <= 8 && row >= 0 && row <= 9; }
+    static bool isInBoard(int column, int row) { return BoardView::isInBoard(column, row); }
     bool isBlackTurn() const { return moves.size() % 2 == 1; }
 
     void backBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
@@ -53,18 +52,21 @@ public:
     void propsBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
-    // A "/" after a count of cells that is not a multiple of 9 stops the reading.
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
 
     // What a test or the tour may read.
-    BoardView* getBoardView() const { return boardView.get(); }
+    BoardView* getBoardView() const { return boardView; }
     const std::vector<PieceMove>& getMoves() const { return moves; }
     const std::vector<PieceMove>& getRecordMoves() const { return recordMoves; }
+    // The number of record moves the replay can reach (all of them unless one is refused).
+    size_t playableMoves() const { return playable; }
     bool isAnimating() const { return animating; }
     bool isAutoPlaying() const { return autoPlaying; }
     bool isPlayerFirst() const { return playerFirst; }
     bool hasBoard() const { return boardBuilt; }
     plat::ControlButton* getButton(int tag) const;
+
+    static constexpr float kAutoInterval = 1.0f;
 
 protected:
     ReplayScene() = default;
@@ -72,24 +74,30 @@ protected:
     void select(int column, int row);
     void cancelSelect();
     void move(int code);
-    void onMoved(int code, int result);
+    void onMoved(int code, epresult result);
     void stepForward();
     void stepBackward();
+    // The record cannot go on past the moves played: Next is disabled and playback stops.
+    void endOfPlayable();
     void setButtonEnabled(plat::ControlButton* button, bool enabled);
-    void setAutoLabel(const std::string& spriteKey);
+    void setButtonSprite(plat::ControlButton* button, const std::string& spriteKey);
     void toggleAuto();
+    void readRecord(const plat::ValueVector& record);
 
-    plat::ValueVector record;
     bool boardBuilt = false;
     bool engineStarted = false;
+    bool headerRead = false;
     bool playerFirst = false;
     bool animating = false;
     bool autoPlaying = false;
     int mode = 0;
     float blackTime = 0, redTime = 0;
+    size_t playable = 0;
 
-    plat::RefPtr<BoardView> boardView;
+    BoardView* boardView = nullptr;
     std::vector<PieceMove> moves;
     std::vector<PieceMove> recordMoves;
-    plat::RefPtr<plat::ControlButton> prevButton, autoButton, nextButton;
+    plat::ControlButton* prevButton = nullptr;
+    plat::ControlButton* autoButton = nullptr;
+    plat::ControlButton* nextButton = nullptr;
 };

@@ -1,0 +1,430 @@
+#include "Classes/scenes/ReplayScene.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
+#include "Classes/popups/ReplaySettingLayer.h"
+#include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/HistoryScene.h"
+#include "Classes/scenes/Navigation.h"
+#include "platform/base/FileUtils.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Scale9Sprite.h"
+#include "platform/ui/Sprite.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr int kLabelTag = 1;
+constexpr int kForbidTag = 4;
+constexpr float kBoxSize = 116;
+const ColorRGBA kBarText{238, 221, 204, 255};
+const char* const kAutoKey = "AutoPlay";
+
+std::string tr(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
+
+// A whole decimal number, nothing else; false otherwise.
+bool parseCell(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE) return false;
+    if (v < 0 || v >= BoardView::kCells) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+float parseClock(const std::string& text) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !(v >= 0) || v > 2147483647.0) return 0;
+    return static_cast<float>(v);
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t at = text.find(sep, start);
+        out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return out;
+        start = at + 1;
+    }
+}
+
+}  // namespace
+
+RefPtr<ReplayScene> ReplayScene::create(const ValueVector& record) {
+    RefPtr<ReplayScene> scene(new ReplayScene());
+    return scene->init(record) ? scene : nullptr;
+}
+
+void ReplayScene::readRecord(const ValueVector& record) {
+    if (record.size() == 2 && record[1].getType() == Value::Type::VECTOR) {
+        for (const Value& entry : record[1].asValueVector()) {
+            PieceMove m;
+            m.from = -1;
+            m.to = -1;
+            if (entry.getType() == Value::Type::STRING) {
+                const std::string text = CommonUtils::decrypt(entry.asString());
+                const size_t comma = text.find(',');
+                int from = 0, to = 0;
+                if (comma != std::string::npos && parseCell(text.substr(0, comma), from) &&
+                    parseCell(text.substr(comma + 1), to)) {
+                    m.from = from;
+                    m.to = to;
+                }
+            }
+            recordMoves.push_back(m);
+        }
+    }
+    playable = recordMoves.size();
+    if (!record.empty() && record[0].getType() == Value::Type::STRING) {
+        const std::string header = CommonUtils::decrypt(record[0].asString());
+        if (!header.empty()) {
+            std::vector<std::string> f = split(header, '|');
+            f.resize(7);
+            mode = std::atoi(f[0].c_str()) == 1 ? 1 : 0;
+            playerFirst = f[2] == "1";
+            blackTime = parseClock(f[3]);
+            redTime = parseClock(f[4]);
+            headerRead = true;
+        }
+    }
+}
+
+bool ReplayScene::init(const ValueVector& record) {
+    if (!Scene::init()) return false;
+    readRecord(record);
+    const Size size = getContentSize();
+    const float top = size.height - CommonUtils::designMarginTop();
+
+    if (RefPtr<Sprite> bg = Sprite::createWithFrameName("game-bg.png")) {
+        Size b = bg->getContentSize();
+        float s = b.height > 0 ? size.height / b.height : 1;
+        if (b.width * s < size.width && b.width > 0) s *= size.width / (b.width * s);
+        bg->setScale(s);
+        bg->setPosition(size.width / 2, size.height - b.height * s / 2);
+        addChild(bg, -9);
+    }
+    if (RefPtr<ControlButton> back = createSpriteButton("home-back.png")) {
+        const Size bs = back->getContentSize();
+        back->setPosition(bs.width / 1.5f / 2 + 10, top - bs.height / 1.5f / 2 - 10);
+        back->setName("backBtn");
+        back->addHandler(this, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(back, 1);
+    }
+    if (RefPtr<ControlButton> pause = createSpriteButton("game-pause.png")) {
+        const Size bs = pause->getContentSize();
+        pause->setPosition(size.width - bs.width / 1.5f / 2 - 10, top - bs.height / 1.5f / 2 - 10);
+        pause->setName("pauseBtn");
+        pause->addHandler(this, [this](Ref* s, ControlEvent e) { pauseBtnTouchUpInside(s, e); },
+                          ControlEvent::TOUCH_UP_INSIDE);
+        addChild(pause, 1);
+    }
+    // A record without entries has nothing to show.
+    if (record.empty()) return true;
+
+    RefPtr<BoardView> board = BoardView::create();
+    if (!board) return true;
+    board->setPosition(size.width / 2, size.height / 2);
+    board->setName("boardView");
+    addChild(board);
+    boardView = board.get();
+    boardBuilt = true;
+    const Size bsz = board->getContentSize();
+    const Vec2 centre = board->getPosition();
+
+    // Player boxes and the name bar above the board.
+    const float boxY = centre.y + bsz.height / 2 + kBoxSize / 2 + 15;
+    for (int side = 0; side < 2; ++side) {
+        RefPtr<Scale9Sprite> box = Scale9Sprite::createWithFrameName("game-player-box.png", Rect(19, 19, 2, 2));
+        if (!box) continue;
+        box->setPreferredSize(Size(kBoxSize, kBoxSize));
+        box->setAnchorPoint({0.5f, 0.5f});
+        const float dx = bsz.width / 2 - kBoxSize / 2 - 5;
+        box->setPosition(centre.x + (side == 0 ? -dx : dx), boxY);
+        if (RefPtr<Sprite> avatar = Sprite::createWithFrameName(side == 0 ? "game-player-black.png" : "game-player-red.png")) {
+            avatar->setPosition(kBoxSize / 2, kBoxSize / 2);
+            box->addChild(avatar);
+        }
+        addChild(box);
+    }
+    const float barWidth = bsz.width - 2 * kBoxSize - 30;
+    if (RefPtr<Scale9Sprite> bar = Scale9Sprite::createWithFrameName("game-player-box.png", Rect(19, 19, 2, 2))) {
+        bar->setPreferredSize(Size(barWidth, kBoxSize));
+        bar->setAnchorPoint({0.5f, 0.5f});
+        bar->setPosition(centre.x, boxY);
+        addChild(bar);
+        std::string blackName, redName;
+        if (mode == 1 || !headerRead) {
+            blackName = tr("BlackStone");
+            redName = tr("WhiteStone");
+        } else {
+            blackName = tr(playerFirst ? "AI" : "Player");
+            redName = tr(playerFirst ? "Player" : "AI");
+        }
+        struct Text {
+            std::string text;
+            Vec2 anchor;
+            float x;
+            const char* name;
+        };
+        const Text texts[4] = {
+            {blackName, {0, 0}, 15, "blackName"},
+            {CommonUtils::formatTime(static_cast<std::int32_t>(blackTime)), {0, 1}, 15, "blackClock"},
+            {redName, {1, 0}, barWidth - 15, "redName"},
+            {CommonUtils::formatTime(static_cast<std::int32_t>(redTime)), {1, 1}, barWidth - 15, "redClock"},
+        };
+        for (const Text& t : texts) {
+            RefPtr<Label> label = Label::createWithSystemFont(t.text, CommonUtils::getSystemFont(), 32);
+            if (!label) continue;
+            label->setTextColor(kBarText);
+            label->setAnchorPoint(t.anchor);
+            label->setPosition(t.x, kBoxSize / 2);
+            label->setName(t.name);
+            bar->addChild(label);
+        }
+    }
+
+    // Playback buttons under the board.
+    const char* keys[3] = {"Sprite_Pre", "Sprite_Auto", "Sprite_Next"};
+    ControlButton** slots[3] = {&prevButton, &autoButton, &nextButton};
+    const float boardLeft = centre.x - bsz.width / 2, boardRight = centre.x + bsz.width / 2;
+    const float boardBottom = centre.y - bsz.height / 2;
+    for (int tag = 0; tag < 3; ++tag) {
+        RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png");
+        if (!bg) continue;
+        const Size bs = bg->getOriginalSize();
+        RefPtr<ControlButton> button = ControlButton::create(bg);
+        if (!button) continue;
+        button->setPreferredSize(bs);
+        button->setTag(tag);
+        if (RefPtr<Sprite> label = Sprite::createWithFrameName(tr(keys[tag]))) {
+            label->setPosition(bs.width / 2, bs.height / 2);
+            button->addChild(label, 1, kLabelTag);
+        }
+        if (RefPtr<Sprite> forbid = Sprite::createWithFrameName("game-btn-forbid.png")) {
+            forbid->setPosition(bs.width / 2, bs.height / 2);
+            forbid->setVisible(false);
+            button->addChild(forbid, 2, kForbidTag);
+        }
+        float x = centre.x;
+        if (tag == 0) x = boardLeft + 3 + bs.width / 2;
+        if (tag == 2) x = boardRight - 3 - bs.width / 2;
+        button->setPosition(x, boardBottom - 20 - bs.height / 2);
+        button->setName(tag == 0 ? "prevBtn" : tag == 1 ? "autoBtn" : "nextBtn");
+        button->addHandler(this, [this](Ref* s, ControlEvent e) { propsBtnTouchUpInside(s, e); },
+                           ControlEvent::TOUCH_UP_INSIDE);
+        addChild(button, 1);
+        *slots[tag] = button.get();
+    }
+    setButtonEnabled(prevButton, false);
+    if (playable == 0) setButtonEnabled(nextButton, false);
+    return true;
+}
+
+ControlButton* ReplayScene::getButton(int tag) const {
+    switch (tag) {
+    case 0: return prevButton;
+    case 1: return autoButton;
+    case 2: return nextButton;
+    default: return nullptr;
+    }
+}
+
+void ReplayScene::onEnter() {
+    Scene::onEnter();
+    if (!boardBuilt || engineStarted) return;
+    const std::string book = FileUtils::getInstance()->fullPathOf("book");
+    tavrin::start(book.c_str());
+    engineStarted = true;
+    // The pieces of the start position, upright on a turned board.
+    std::vector<char> cells;
+    bool blackToMove = false;
+    rsAnalysisFen(BoardView::kStartFen, cells, blackToMove);
+    if (cells.size() == BoardView::kCells) boardView->placePieces(BoardView::kStartFen);
+    boardView->setTurned(headerRead && !playerFirst);
+}
+
+void ReplayScene::onExitTransitionDidStart() {
+    Scene::onExitTransitionDidStart();
+    if (autoButton) autoButton->unschedule(kAutoKey);
+    if (engineStarted) {
+        tavrin::end();
+        engineStarted = false;
+    }
+}
+
+void ReplayScene::rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove) {
+    cells.clear();
+    for (char ch : BoardView::analysisFen(fen, &blackToMove)) cells.push_back(ch);
+}
+
+void ReplayScene::setButtonEnabled(ControlButton* button, bool enabled) {
+    if (!button) return;
+    button->setEnabled(enabled);
+    if (Node* forbid = button->getChildByTag(kForbidTag)) forbid->setVisible(!enabled);
+}
+
+void ReplayScene::setButtonSprite(ControlButton* button, const std::string& spriteKey) {
+    if (!button) return;
+    if (auto* label = dynamic_cast<Sprite*>(button->getChildByTag(kLabelTag))) label->setSpriteFrame(tr(spriteKey));
+}
+
+void ReplayScene::select(int column, int row) {
+    if (!boardView || !isInBoard(column, row)) return;
+    const int index = row * 9 + column;
+    Node* piece = boardView->pieceAt(index);
+    if (piece && piece->isVisible() && boardView->isOwnPiece(index, isBlackTurn())) {
+        boardView->raise(index);
+        boardView->hideMoveMark();
+    } else if (boardView->getSelected()) {
+        boardView->showMoveMark(index);
+    }
+}
+
+void ReplayScene::cancelSelect() {
+    if (boardView) boardView->cancelSelect();
+}
+
+void ReplayScene::stepForward() {
+    if (!boardView || !engineStarted) return;
+    if (moves.size() >= playable) return;
+    const PieceMove& m = recordMoves[moves.size()];
+    if (m.from < 0 || m.to < 0) {
+        endOfPlayable();
+        return;
+    }
+    const int code = tavrin::canmove(m.from % 9, m.from / 9, m.to % 9, m.to / 9);
+    if (code < 1) {
+        endOfPlayable();
+        return;
+    }
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    tavrin::mvinboard(code, c1, r1, c2, r2);
+    select(c1, r1);
+    move(code);
+}
+
+void ReplayScene::endOfPlayable() {
+    playable = moves.size();
+    setButtonEnabled(nextButton, false);
+    if (autoPlaying) toggleAuto();
+}
+
+void ReplayScene::move(int code) {
+    tavrin::move(code, [this](int mv, epresult result) { onMoved(mv, result); });
+}
+
+void ReplayScene::onMoved(int code, epresult result) {
+    if (result == ep_none) return;
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    tavrin::mvinboard(code, c1, r1, c2, r2);
+    if (!isInBoard(c1, r1) || !isInBoard(c2, r2)) return;
+    const int from = r1 * 9 + c1, to = r2 * 9 + c2;
+    if (result != ep_illegal) {
+        moves.push_back(boardView->applyMove(from, to));
+        boardView->setLastMove(from, to);
+        if (moves.size() >= playable) setButtonEnabled(nextButton, false);
+        if (!autoPlaying && !moves.empty()) setButtonEnabled(prevButton, true);
+    }
+    if (!boardView->getSelected()) {
+        if (result == ep_illegal) endOfPlayable();
+        else boardView->playResult(result);
+        return;
+    }
+    animating = true;
+    RefPtr<ReplayScene> keep(this);
+    if (result == ep_illegal) {
+        // The rules refuse the recorded move: the piece bounces back and the replay ends here.
+        boardView->bounceRaised(to, [this] {
+            animating = false;
+            cancelSelect();
+            boardView->playEffect("check.csb");
+            BoardView::playSound("king");
+        });
+        endOfPlayable();
+        return;
+    }
+    boardView->animateRaised(to, [this, result] {
+        animating = false;
+        cancelSelect();
+        boardView->playResult(result);
+    });
+}
+
+void ReplayScene::stepBackward() {
+    if (!boardView || moves.empty()) return;
+    const PieceMove m = moves.back();
+    if (!boardView->pieceAt(m.to) || boardView->pieceAt(m.from)) return;
+    tavrin::undo();
+    moves.pop_back();
+    cancelSelect();
+    boardView->undoMove(m);
+    boardView->hideLastMove();
+    if (!moves.empty()) boardView->setLastMove(moves.back().from, moves.back().to);
+    if (moves.empty()) setButtonEnabled(prevButton, false);
+    if (!autoPlaying && moves.size() < playable) setButtonEnabled(nextButton, true);
+}
+
+void ReplayScene::toggleAuto() {
+    if (!autoButton) return;
+    if (!autoPlaying) {
+        autoPlaying = true;
+        autoButton->schedule(
+            [this](float) {
+                if (moves.size() < playable)
+                    stepForward();
+                else
+                    autoButton->sendActionsForControlEvents(ControlEvent::TOUCH_UP_INSIDE);
+            },
+            kAutoInterval, kAutoKey);
+        setButtonSprite(autoButton, "Sprite_Stop");
+        setButtonEnabled(prevButton, false);
+        setButtonEnabled(nextButton, false);
+    } else {
+        autoPlaying = false;
+        autoButton->unschedule(kAutoKey);
+        setButtonSprite(autoButton, "Sprite_Auto");
+        setButtonEnabled(prevButton, !moves.empty());
+        setButtonEnabled(nextButton, moves.size() < playable);
+    }
+}
+
+void ReplayScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {
+    if (animating) return;
+    auto* button = dynamic_cast<Node*>(sender);
+    if (!button) return;
+    CommonUtils::playClickSound();
+    switch (button->getTag()) {
+    case 0: stepBackward(); break;
+    case 1: toggleAuto(); break;
+    case 2: stepForward(); break;
+    default: break;
+    }
+}
+
+void ReplayScene::pauseBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    if (autoButton) autoButton->pause();
+    RefPtr<ReplaySettingLayer> popup = ReplaySettingLayer::create();
+    if (!popup) {
+        if (autoButton) autoButton->resume();
+        return;
+    }
+    popup->onClose = [this] {
+        if (autoButton) autoButton->resume();
+    };
+    addChild(popup, 100);
+}
+
+void ReplayScene::backBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    Navigation::back(HistoryScene::create());
+}
