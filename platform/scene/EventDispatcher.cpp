@@ -204,8 +204,11 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (tl.node_ && (!tl.node_->isVisibleInTree() || !tl.node_->isInsideAncestorClips(touch->getLocation())))
                     continue;
                 auto cb = tl.onTouchBegan;
-                if (cb(touch, event) && tl.registered_) {
-                    tl.claimed_.insert(id);
+                if (cb(touch, event)) {
+                    // The claim decides the swallowing, also when the handler took its own
+                    // listener away (a popup closed by the tap): the touch stops here. Only a
+                    // listener still registered follows the touch to its end.
+                    if (tl.registered_) tl.claimed_.insert(id);
                     swallowed = tl.swallow_;
                 }
             } else {

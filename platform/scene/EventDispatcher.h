@@ -8,7 +8,9 @@
 // scrolled out of a list cannot be touched).
 //
 // Listeners added during a dispatch hear from the next event on; a listener removed during a
-// dispatch is not called again, not even later in the same dispatch. Dispatching from inside a
+// dispatch is not called again, not even later in the same dispatch. A swallowing listener
+// whose onTouchBegan claims the touch stops it even if the handler removed the listener (or
+// its node): a popup closed by a tap does not pass that tap to the control beneath. Dispatching from inside a
 // listener is allowed (the toast dispatches a new touch-began from its touch-ended); whoever
 // claims a touch that way while the touch is ending hears a cancel right after its end.
 #pragma once
