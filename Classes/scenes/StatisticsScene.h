@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/scene/Scene.h"
 #include "platform/ui/Control.h"
@@ -28,6 +29,9 @@ public:
     long numberOfCellsInTableView(plat::TableView* table) override;
 
     void backBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
+    // The localised "Level" text with the level number in place of its "%d".
+    static std::string levelText(int level);
 
     plat::TableView* getTableView() const { return tableView.get(); }
 

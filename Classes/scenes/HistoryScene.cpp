@@ -1,0 +1,444 @@
+#include "Classes/scenes/HistoryScene.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
+#include "Classes/data/Player.h"
+#include "Classes/popups/ConfirmDeleteLayer.h"
+#include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/MenuScene.h"
+#include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/ReplayScene.h"
+#include "Classes/scenes/StatisticsScene.h"
+#include "platform/base/Application.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
+#include "platform/scene/Event.h"
+#include "platform/scene/IntervalActions.h"
+#include "platform/ui/Scale9Sprite.h"
+#include "platform/ui/Sprite.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr float kTableWidth = 718;
+constexpr float kBandHeight = 72;
+constexpr float kBackInset = 25;
+constexpr float kPressSeconds = 1.0f / 24;
+const ColorRGBA kBrown{140, 95, 41, 255};
+const ColorRGBA kRowText{135, 113, 86, 255};
+const ColorRGBA kTimeText{122, 103, 78, 255};
+
+std::string tr(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
+
+bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
+
+RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
+    RefPtr<Label> label = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), size);
+    if (label) label->setTextColor(color);
+    return label;
+}
+
+// Splits at every "|", keeping empty fields in their places.
+std::vector<std::string> splitFields(const std::string& text) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t bar = text.find('|', start);
+        fields.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    return fields;
+}
+
+// A whole decimal field, clamped to [lo, hi]; 0 when the field is not a number.
+long long parseInteger(const std::string& field, long long lo, long long hi) {
+    if (field.empty()) return 0;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(field.c_str(), &end, 10);
+    if (end == field.c_str() || *end != '\0') return 0;
+    if (errno == ERANGE) v = v < 0 ? lo : hi;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// Seconds of a clock field: finite and not negative, at most INT32_MAX; 0 otherwise.
+float parseSeconds(const std::string& field) {
+    if (field.empty()) return 0;
+    char* end = nullptr;
+    double v = std::strtod(field.c_str(), &end);
+    if (end == field.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return 0;
+    return v > 2147483647.0 ? 2147483647.0f : static_cast<float>(v);
+}
+
+std::string twoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, n < 10 ? "0%d" : "%d", n);
+    return buf;
+}
+
+// The end time in local time as "year/MM/DD hh:mm:ss"; empty when the record has none.
+std::string formatDate(long long seconds) {
+    if (seconds <= 0) return "";
+    std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return "";
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%d/%s/%s %s:%s:%s", tm.tm_year + 1900, twoDigits(tm.tm_mon + 1).c_str(),
+                  twoDigits(tm.tm_mday).c_str(), twoDigits(tm.tm_hour).c_str(), twoDigits(tm.tm_min).c_str(),
+                  twoDigits(tm.tm_sec).c_str());
+    return buf;
+}
+
+std::int32_t wholeSeconds(float seconds) { return static_cast<std::int32_t>(seconds); }
+
+}  // namespace
+
+RefPtr<HistoryScene> HistoryScene::create() {
+    RefPtr<HistoryScene> scene(new HistoryScene());
+    return scene->init() ? scene : nullptr;
+}
+
+HistoryHeader HistoryScene::readHeader(const Value& record) {
+    HistoryHeader h;
+    if (record.getType() != Value::Type::VECTOR) return h;
+    const ValueVector& list = record.asValueVector();
+    if (list.size() != 2 || list[0].getType() != Value::Type::STRING) return h;
+    std::string text = CommonUtils::decrypt(list[0].asString());
+    if (text.empty()) return h;
+    std::vector<std::string> f = splitFields(text);
+    f.resize(7);
+    h.mode = static_cast<int>(parseInteger(f[0], INT_MIN, INT_MAX));
+    h.level = static_cast<int>(parseInteger(f[1], INT_MIN, INT_MAX));
+    h.first = f[2] == "1";
+    h.blackTime = parseSeconds(f[3]);
+    h.redTime = parseSeconds(f[4]);
+    if (f[5] == "0" || f[5] == "1" || f[5] == "2") h.result = f[5];
+    h.endTime = parseInteger(f[6], 0, LLONG_MAX);
+    h.valid = splitFields(text).size() == 7;
+    return h;
+}
+
+bool HistoryScene::init() {
+    if (!Scene::init()) return false;
+    records = Player::getRecordGame();
+
+    const Size size = getContentSize();
+    const float top = size.height - CommonUtils::designMarginTop();
+
+    RefPtr<Sprite> bg = Sprite::createWithFrameName("game-bg.png");
+    if (bg) {
+        Size b = bg->getContentSize();
+        float s = b.height > 0 ? size.height / b.height : 1;
+        if (b.width * s < size.width && b.width > 0) s *= size.width / (b.width * s);
+        bg->setScale(s);
+        bg->setPosition(size.width / 2, size.height / 2);
+        addChild(bg, -1);
+    }
+
+    RefPtr<ControlButton> back = createSpriteButton("home-back.png");
+    float backY = top - kBackInset;
+    if (back) {
+        const Size button = back->getContentSize();
+        const float iconW = button.width / 1.5f, iconH = button.height / 1.5f;
+        back->setPosition(kBackInset + iconW / 2, top - kBackInset - iconH / 2);
+        back->setName("backBtn");
+        back->addHandler(this, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(back, 1);
+        backY = back->getPositionY();
+    }
+
+    RefPtr<Sprite> title = Sprite::createWithFrameName(tr("Sprite_Title_HIS"));
+    float titleBottom = backY;
+    if (title) {
+        title->setPosition(size.width / 2, backY);
+        addChild(title);
+        titleBottom = backY - title->getContentSize().height / 2;
+    }
+    RefPtr<Label> warning = makeLabel(tr("RecordWarning"), 28, kBrown);
+    if (warning) {
+        warning->setAnchorPoint({0.5f, 1});
+        warning->setPosition(size.width / 2, titleBottom - 10);
+        warning->setName("warningLabel");
+        addChild(warning);
+    }
+
+    float tableHeight = size.height - 2 * (size.height - backY + 20) - 60;
+    if (tableHeight < kRowHeight) tableHeight = kRowHeight;
+    tableView = TableView::create(this, Size(kTableWidth, tableHeight));
+    if (!tableView) return false;
+    tableView->setDirection(ScrollDirection::VERTICAL);
+    tableView->setVerticalFillOrder(VerticalFillOrder::TOP_DOWN);
+    tableView->setPosition((size.width - kTableWidth) / 2, 60);
+    tableView->setName("historyTable");
+    addChild(tableView);
+
+    emptyLabel = makeLabel(tr("RecordEmpty"), 36, kBrown);
+    if (emptyLabel) {
+        emptyLabel->setPosition(size.width / 2, 60 + tableHeight / 2);
+        emptyLabel->setName("emptyLabel");
+        emptyLabel->setVisible(records.empty());
+        addChild(emptyLabel, 1);
+    }
+    return true;
+}
+
+Size HistoryScene::cellSizeForTable(TableView* table) { return Size(table->getViewSize().width, kRowHeight); }
+
+Size HistoryScene::tableCellSizeForIndex(TableView* table, long) { return cellSizeForTable(table); }
+
+long HistoryScene::numberOfCellsInTableView(TableView*) { return static_cast<long>(records.size()); }
+
+RefPtr<TableViewCell> HistoryScene::tableCellAtIndex(TableView* table, long idx) {
+    RefPtr<TableViewCell> cell = table->dequeueCell();
+    if (cell)
+        cell->removeAllChildren();
+    else
+        cell = TableViewCell::create();
+    if (!cell) return nullptr;
+    cell->setContentSize(cellSizeForTable(table));
+    long stored = static_cast<long>(records.size()) - 1 - idx;
+    if (stored >= 0 && stored < static_cast<long>(records.size())) fillCell(cell.get(), static_cast<int>(stored));
+    return cell;
+}
+
+void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
+    const Value& record = records[storedIndex];
+    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() != 2) return;
+    const HistoryHeader h = readHeader(record);
+    const bool zh = chinese();
+    const Size row = cell->getContentSize();
+    const float w = row.width;
+    const float bgHeight = row.height - 15;
+    const float bgBottom = (row.height - bgHeight) / 2;
+    const float bgTop = bgBottom + bgHeight;
+
+    RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("home-history-bg.png", Rect(29, 29, 2, 2));
+    if (bg) {
+        bg->setPreferredSize(Size(w, bgHeight));
+        bg->setAnchorPoint({0.5f, 0.5f});
+        bg->setPosition(w / 2, row.height / 2);
+        cell->addChild(bg, -1);
+    }
+
+    // Top band: the kind of game and the date.
+    const float inset = zh ? 40 : 30;
+    const float topY = bgTop - kBandHeight / 2;
+    std::string titleText;
+    if (h.mode == 1) {
+        titleText = tr("VSPlayer");
+    } else if (h.level >= 1) {
+        titleText = tr("VSAI") + "\xEF\xBC\x88" + StatisticsScene::levelText(h.level) + "\xEF\xBC\x89";
+    } else {
+        titleText = tr("VSAI");
+    }
+    if (RefPtr<Label> title = makeLabel(titleText, 30, kRowText)) {
+        title->setAnchorPoint({0, 0.5f});
+        title->setPosition(inset, topY);
+        title->setName("title");
+        cell->addChild(title);
+    }
+    if (RefPtr<Label> date = makeLabel(formatDate(h.endTime), 30, kRowText)) {
+        date->setAnchorPoint({1, 0.5f});
+        date->setPosition(w - inset, topY);
+        date->setName("date");
+        cell->addChild(date);
+    }
+    const float pixel = 1 / Director::getInstance()->getContentScaleFactor();
+    auto hline = [&](float y) {
+        if (RefPtr<Sprite> line = Sprite::createWithFrameName("window-line.png")) {
+            Size ls = line->getContentSize();
+            if (ls.width > 0) line->setScaleX((w - 30) / ls.width);
+            if (ls.height > 0) line->setScaleY(pixel / ls.height);
+            line->setPosition(w / 2, y);
+            cell->addChild(line);
+        }
+    };
+    hline(bgTop - kBandHeight);
+    hline(bgBottom + kBandHeight);
+
+    // Middle: black on the left, red on the right.
+    std::string blackName, redName;
+    if (h.mode == 1 || !h.valid) {
+        blackName = tr("BlackStone");
+        redName = tr("WhiteStone");
+    } else if (h.first) {
+        blackName = tr("AI");
+        redName = tr("Player");
+    } else {
+        blackName = tr("Player");
+        redName = tr("AI");
+    }
+    const float midY = row.height / 2;
+    float spriteBottom = midY;
+    Sprite* sideSprite[2] = {nullptr, nullptr};
+    for (int side = 0; side < 2; ++side) {  // 0 black (left), 1 red (right)
+        const float cx = side == 0 ? 150 : w - 150;
+        RefPtr<Sprite> avatar = Sprite::createWithFrameName(side == 0 ? "game-player-black.png" : "game-player-red.png");
+        RefPtr<Label> time = makeLabel(CommonUtils::formatTime(wholeSeconds(side == 0 ? h.blackTime : h.redTime)), 24,
+                                       kTimeText);
+        const float plateHeight = 36;
+        const float timeHeight = time ? time->getContentSize().height : 0;
+        const Size avatarSize = avatar ? avatar->getContentSize() : Size(96, 96);
+        const float spriteY = midY + (plateHeight + timeHeight) / 2;
+        if (avatar) {
+            avatar->setPosition(cx, spriteY);
+            avatar->setName(side == 0 ? "blackSprite" : "redSprite");
+            sideSprite[side] = avatar.get();
+            cell->addChild(avatar);
+        }
+        spriteBottom = spriteY - avatarSize.height / 2;
+        const float plateY = spriteBottom - plateHeight / 2;
+        if (RefPtr<Scale9Sprite> plate = Scale9Sprite::createWithFrameName("score-name-bg.png", Rect(19, 17, 2, 2))) {
+            plate->setPreferredSize(Size(avatarSize.width - 10, plateHeight));
+            plate->setAnchorPoint({0.5f, 0.5f});
+            plate->setPosition(cx, plateY);
+            cell->addChild(plate);
+        }
+        if (RefPtr<Label> name = makeLabel(side == 0 ? blackName : redName, zh ? 24 : 20, {255, 255, 255, 255})) {
+            name->setPosition(cx, plateY);
+            name->setName(side == 0 ? "blackName" : "redName");
+            cell->addChild(name);
+        }
+        if (time) {
+            time->setPosition(cx, plateY - plateHeight / 2 - timeHeight / 2);
+            time->setName(side == 0 ? "blackTime" : "redTime");
+            cell->addChild(time);
+        }
+        if (side == 0 && avatar) {
+            if (RefPtr<Sprite> vs = Sprite::createWithFrameName("score-vs.png")) {
+                vs->setPosition(w / 2, spriteY);
+                cell->addChild(vs);
+            }
+        }
+    }
+
+    // Result badge.
+    if (h.result == "2") {
+        if (RefPtr<Sprite> badge = Sprite::createWithFrameName(zh ? "score-draw-cn.png" : "score-draw-en.png")) {
+            badge->setPosition(w / 2, spriteBottom - badge->getContentSize().height / 3);
+            badge->setName("drawBadge");
+            cell->addChild(badge, 2);
+        }
+    } else if ((h.result == "1" && sideSprite[0]) || (h.result == "0" && sideSprite[1])) {
+        const bool blackWon = h.result == "1";
+        Sprite* winner = sideSprite[blackWon ? 0 : 1];
+        if (RefPtr<Sprite> badge = Sprite::createWithFrameName(zh ? "score-win-cn.png" : "score-win-en.png")) {
+            const Size ws = winner->getContentSize();
+            const float toMiddle = blackWon ? 1 : -1;
+            float x = winner->getPositionX() + toMiddle * ws.width / 2;
+            float y = winner->getPositionY() - ws.height / 2 + badge->getContentSize().height / 2;
+            if (zh) {
+                x += toMiddle * 10;
+                y -= 18;
+            }
+            badge->setPosition(x, y);
+            badge->setName(blackWon ? "winBadgeBlack" : "winBadgeRed");
+            cell->addChild(badge, 2);
+        }
+    }
+
+    // Bottom band: Delete on the left half, Replay on the right half.
+    const float half = w / 2;
+    const float bottomY = bgBottom + kBandHeight / 2;
+    if (RefPtr<Sprite> vline = Sprite::createWithFrameName("home-history-line.png")) {
+        Size ls = vline->getContentSize();
+        if (ls.width > 0) vline->setScaleX(pixel / ls.width);
+        if (ls.height > 0) vline->setScaleY(kBandHeight / ls.height);
+        vline->setPosition(half, bottomY);
+        cell->addChild(vline);
+    }
+    for (int kind = 0; kind < 2; ++kind) {  // 0 delete, 1 replay
+        RefPtr<Node> button = Node::create();
+        button->setContentSize(Size(half, kBandHeight));
+        button->setAnchorPoint({0.5f, 0.5f});
+        button->setPosition(kind == 0 ? half / 2 : half + half / 2, bottomY);
+        button->setName(kind == 0 ? "deleteBtn" : "replayBtn");
+        button->setTag(storedIndex);
+        RefPtr<Sprite> icon = Sprite::createWithFrameName(kind == 0 ? "home-history-delete.png" : "home-history-replay.png");
+        RefPtr<Label> label = makeLabel(tr(kind == 0 ? "Delete" : "Replay"), 30, kRowText);
+        const float iw = icon ? icon->getContentSize().width : 0;
+        const float lw = label ? label->getContentSize().width : 0;
+        const float gap = 10;
+        const float left = (half - iw - gap - lw) / 2;
+        if (icon) {
+            icon->setPosition(left + iw / 2, kBandHeight / 2);
+            button->addChild(icon);
+        }
+        if (label) {
+            label->setAnchorPoint({0, 0.5f});
+            label->setPosition(left + iw + gap, kBandHeight / 2);
+            button->addChild(label);
+        }
+        cell->addChild(button, 1);
+
+        Node* node = button.get();
+        RefPtr<TouchListener> listener = TouchListener::create();
+        listener->setSwallowing(false);
+        listener->onTouchBegan = [node](Touch* touch, Event*) {
+            if (!node->hitTest(touch->getLocation())) return false;
+            node->stopAllActions();
+            node->runAction(ScaleTo::create(kPressSeconds, 1.1f));
+            return true;
+        };
+        auto release = [node](Touch*, Event*) {
+            node->stopAllActions();
+            node->runAction(ScaleTo::create(kPressSeconds, 1.0f));
+        };
+        listener->onTouchMoved = release;
+        listener->onTouchCancelled = release;
+        const bool replay = kind == 1;
+        listener->onTouchEnded = [this, node, storedIndex, replay](Touch* touch, Event*) {
+            RefPtr<Node> keep(node);
+            node->stopAllActions();
+            node->runAction(ScaleTo::create(kPressSeconds, 1.0f));
+            if (node->hitTest(touch->getLocation()) && !(tableView && tableView->isTouchMoved()))
+                rowButtonReleased(storedIndex, replay);
+        };
+        Director::getInstance()->getEventDispatcher()->addListenerForNode(listener, node);
+    }
+}
+
+void HistoryScene::rowButtonReleased(int storedIndex, bool replay) {
+    if (storedIndex < 0 || storedIndex >= static_cast<int>(records.size())) return;
+    CommonUtils::playClickSound();
+    if (replay) {
+        const Value& record = records[storedIndex];
+        if (record.getType() != Value::Type::VECTOR) return;
+        Navigation::replace(ReplayScene::create(record.asValueVector()));
+        return;
+    }
+    pendingDelete = storedIndex;
+    if (RefPtr<ConfirmDeleteLayer> popup = ConfirmDeleteLayer::create()) addChild(popup, 100);
+}
+
+void HistoryScene::confirmPendingDelete() {
+    if (pendingDelete < 0) return;
+    Player::deleteRecord(pendingDelete);
+    pendingDelete = -1;
+    reload();
+}
+
+void HistoryScene::reload() {
+    records = Player::getRecordGame();
+    if (tableView) {
+        Vec2 offset = tableView->getContentOffset();
+        tableView->reloadData();
+        tableView->setContentOffset(tableView->clampOffset(offset), false);
+    }
+    if (emptyLabel) emptyLabel->setVisible(records.empty());
+}
+
+void HistoryScene::backBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    Navigation::back(MenuScene::create());
+}
