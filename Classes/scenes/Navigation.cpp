@@ -32,8 +32,4 @@ void Navigation::replace(const RefPtr<Scene>& scene) {
     Director::getInstance()->replaceScene(scene);
 }
 
-Scene* Navigation::shownScene() {
-    Scene* running = Director::getInstance()->getRunningScene();
-    if (auto* transition = dynamic_cast<TransitionScene*>(running)) return transition->getInScene();
-    return running;
-}
+Scene* Navigation::shownScene() { return Director::getInstance()->getRunningScene(); }
