@@ -3,19 +3,38 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 HashStruct *hshItems = nullptr;
 int nHashMask = 0;
+
+namespace {
+
+constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
+
+}  // namespace
 
 void NewHash(int nHashScale) {
   ENGINE_ASSERT_BOUND(6, nHashScale, 30);
   DelHash();
   size_t nBytes = size_t(1) << nHashScale;
-  // Aligned to a cache line so a bucket of two entries never straddles two lines.
-  hshItems = static_cast<HashStruct *>(std::aligned_alloc(64, nBytes));
+  // Aligned to a cache line at least, so that a bucket's two entries share one line three times
+  // in four. A table of whole huge pages is aligned to them and asks the kernel for them: every
+  // probe lands on a random entry, and with small pages nearly every probe also misses the
+  // address-translation cache.
+  size_t nAlign = nBytes >= HUGE_PAGE_BYTES ? HUGE_PAGE_BYTES : 64;
+  hshItems = static_cast<HashStruct *>(std::aligned_alloc(nAlign, nBytes));
   if (hshItems == nullptr) {
     std::fprintf(stderr, "hash table of %zu bytes cannot be allocated\n", nBytes);
     std::abort();
   }
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (nAlign == HUGE_PAGE_BYTES) {
+    madvise(hshItems, nBytes, MADV_HUGEPAGE);  // only advice: small pages work as well
+  }
+#endif
   nHashMask = static_cast<int>(nBytes / sizeof(HashStruct)) - 1;
   ClearHash();
 }
