@@ -11,6 +11,7 @@
 #include "Classes/engine/hash.h"
 #include "Classes/engine/position.h"
 #include "Classes/engine/search.h"
+#include "Classes/engine/thinkguard.h"
 
 namespace tavrin {
 
@@ -27,6 +28,14 @@ int nWorkers = 0;            // threads created by search() that have not finish
 bool bReleasePending = false;  // end() came while workers were left: the last one frees the table
 int nLastRun = 0;
 
+std::atomic<int> nThinkLimitMs{THINK_LIMIT_MS};
+std::atomic<bool> bLastStopped{false};
+
+bool Busy() {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  return nWorkers > 0;
+}
+
 // A run number greater than every earlier one. The processor-time clock alone is not enough: two
 // starts may read the same value, and as an int it wraps after some 35 minutes of processor time.
 int NextRunNumber() {
@@ -40,6 +49,7 @@ int NextRunNumber() {
 struct SearchJob {
   int nRun;
   int nDepth;
+  int nLimitMs;
   std::function<void(int)> onMove;
 };
 
@@ -49,7 +59,7 @@ void RunSearch(SearchJob job) {
     // A job queued behind another search whose run has ended since does not search at all.
     if (job.nRun == begin.load()) {
       Search.mvResult = 0;  // an early return of SearchMain must not report an older move
-      SearchMain(job.nDepth);
+      bLastStopped.store(GuardedSearchMain(job.nDepth, job.nLimitMs).bStopped);
       if (job.nRun == begin.load() && job.onMove) job.onMove(Search.mvResult);
     }
   }
@@ -90,11 +100,11 @@ bool HasSafeMoveBeyondTheList(PositionStruct &pos) {
 
 int start(const char *bookPath) {
   {
-    // A search of an earlier run may still be running: it must be out before the tables and the
-    // position are rebuilt under it.
+    // A search of an ended run may still be winding down: it must be out before the tables and
+    // the position are rebuilt under it. A search of the running run is the caller's to end.
     std::unique_lock<std::mutex> lock(mtxWorkers);
     if (nWorkers > 0) {
-      begin.store(0);
+      if (begin.load() > 0) return 0;
       Stop();
       cvWorkers.wait(lock, [] { return nWorkers == 0; });
     }
@@ -141,7 +151,7 @@ void search(int depth, std::function<void(int)> onMove) {
     nWorkers++;
   }
   try {
-    std::thread(RunSearch, SearchJob{nRun, depth, std::move(onMove)}).detach();
+    std::thread(RunSearch, SearchJob{nRun, depth, nThinkLimitMs.load(), std::move(onMove)}).detach();
   } catch (const std::system_error &e) {
     // No thread: nothing will search, so the caller hears "no move" now rather than never.
     std::fprintf(stderr, "search thread cannot be started: %s\n", e.what());
@@ -155,7 +165,13 @@ void search(int depth, std::function<void(int)> onMove) {
 }
 
 epresult move(int mv, const std::function<void(int, epresult)> &onResult) {
-  PositionStruct &pos = Search.pos;
+  // While a search runs the worker makes and takes back its trial moves on the position.
+  epresult result = Busy() ? ep_illegal : play(Search.pos, mv);
+  if (onResult) onResult(mv, result);
+  return result;
+}
+
+epresult play(PositionStruct &pos, int mv) {
   epresult result;
   if (mv <= 0) {
     result = ep_none;
@@ -189,12 +205,13 @@ epresult move(int mv, const std::function<void(int, epresult)> &onResult) {
   } else {
     result = ep_move;
   }
-  if (onResult) onResult(mv, result);
   return result;
 }
 
-void undo() {
-  if (Search.pos.nMoveNum > 1) Search.pos.UndoMakeMove();
+bool undo() {
+  if (Busy() || Search.pos.nMoveNum <= 1) return false;
+  Search.pos.UndoMakeMove();
+  return true;
 }
 
 void mvinboard(int mv, int &c1, int &r1, int &c2, int &r2) {
@@ -205,14 +222,14 @@ void mvinboard(int mv, int &c1, int &r1, int &c2, int &r2) {
 }
 
 int canmove(int c1, int r1, int c2, int r2) {
-  if (!OnBoardCoords(c1, r1) || !OnBoardCoords(c2, r2)) return -1;
+  if (!OnBoardCoords(c1, r1) || !OnBoardCoords(c2, r2) || Busy()) return -1;
   int mv = MOVE(COORD_XY(c1 + 3, r1 + 3), COORD_XY(c2 + 3, r2 + 3));
   return Search.pos.LegalMove(mv) ? mv : -1;
 }
 
 std::vector<int> allmoves(int c, int r) {
   std::vector<int> moves;
-  if (!OnBoardCoords(c, r)) return moves;
+  if (!OnBoardCoords(c, r) || Busy()) return moves;
   int sq = COORD_XY(c + 3, r + 3);
   MoveStruct mvs[MAX_GEN_MOVES];
   int nMoves = Search.pos.GenAllMoves(mvs);
@@ -221,6 +238,14 @@ std::vector<int> allmoves(int c, int r) {
   }
   return moves;
 }
+
+bool busy() { return Busy(); }
+
+void setthinklimit(int ms) { nThinkLimitMs.store(ms > 0 ? ms : 0); }
+
+int thinklimit() { return nThinkLimitMs.load(); }
+
+bool laststopped() { return bLastStopped.load(); }
 
 void waitidle() {
   std::unique_lock<std::mutex> lock(mtxWorkers);

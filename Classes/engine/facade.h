@@ -1,14 +1,24 @@
 // The engine as the screens see it: one game position, played in board coordinates and move
 // codes, and a computer move searched on a background thread and reported through a callback.
 //
-// Every function is called from the game's main thread. While a search runs the callers leave the
-// position alone (no move, undo, canmove, allmoves or start); end may be called at any time.
+// Every function is called from the game's main thread. While a search runs (from search() until
+// its worker has finished, also after end() while a stopped search winds down) the position
+// belongs to the worker: move, undo, canmove and allmoves are refused with their documented
+// results and change nothing, and start is refused while the running run's search goes on.
+// end may be called at any time.
+//
+// The level is the search depth, as a target: a search is under the think-time guard
+// (thinkguard.h, THINK_LIMIT_MS, 5 s unless the build sets another), which may cut it short and
+// then plays the best move of its deepest completed iteration. A hint's deeper search is under the
+// same guard. Below the guard's time the depth is always reached.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
+
+struct PositionStruct;
 
 // The outcome of a played move. Values 2 to 5 end the game; 6 to 8 let play continue.
 enum epresult {
@@ -32,30 +42,51 @@ extern std::atomic<int> begin;
 extern std::mutex mtx;
 
 // Starts a run on the start position with the opening book at bookPath; returns the run number.
-// A search of an earlier run that is still winding down is stopped and waited for first.
+// A search of an ended run that is still winding down is waited for first. While a search of the
+// running run goes on, start is refused: it returns 0 and changes nothing (end the run first).
 int start(const char *bookPath);
 // Ends the run: a running search is stopped and its result dropped. The hash table is released
 // at once when no search is running, otherwise by the last worker as it leaves.
 void end();
-// Searches the current position to depth on a new detached thread and returns at once. onMove
-// receives the chosen move (0 for none) on the worker thread, unless the run has ended or been
-// replaced meanwhile. Does nothing before start and after end. onMove runs with mtx held: it
-// hands the move to the main thread and must not call start or waitidle itself.
+// Searches the current position to depth, under the think-time guard (see thinklimit), on a new
+// detached thread and returns at once. onMove receives the chosen move (0 for none) on the worker
+// thread, unless the run has ended or been replaced meanwhile. Does nothing before start and after
+// end. A second search while one runs waits for the first. onMove runs with mtx held and is
+// destroyed on the worker thread: it must carry plain values only (no node, nothing reference
+// counted), hand the move to the main thread and not call start or waitidle. Screens use
+// ComputerMove (Classes/scenes/ComputerMove.h), which does exactly that.
 void search(int depth, std::function<void(int)> onMove);
 // Plays mv and reports its outcome through onResult (if any) before returning. A code that
 // breaks the movement rules, leaves the mover's king attacked or finds the ply list full is
-// ep_illegal and changes nothing. The ply that fills the list is ep_mate when the side to move
+// ep_illegal and changes nothing; so is any move while a search runs (busy()). The ply that fills the list is ep_mate when the side to move
 // has no safe move left, else ep_draw. A repetition verdict comes from the repetition status
 // itself, however long the game has been.
 epresult move(int mv, const std::function<void(int, epresult)> &onResult);
-// Takes back the last ply; does nothing when no ply has been played since start.
-void undo();
+// Takes back the last ply and returns true; returns false and does nothing when no ply has been
+// played since start, or while a search runs.
+bool undo();
 // Board coordinates (column 0-8 from the left, row 0-9 from Black's back rank) of mv's squares.
 void mvinboard(int mv, int &c1, int &r1, int &c2, int &r2);
-// The move code from (c1, r1) to (c2, r2) when it obeys the piece's movement rule, else -1.
+// The move code from (c1, r1) to (c2, r2) when it obeys the piece's movement rule, else -1
+// (also while a search runs).
 int canmove(int c1, int r1, int c2, int r2);
-// The codes of all pseudo-legal moves of the side to move from (c, r), captures first.
+// The codes of all pseudo-legal moves of the side to move from (c, r), captures first; empty
+// while a search runs.
 std::vector<int> allmoves(int c, int r);
+
+// A search is running or waiting to run: the position belongs to the worker.
+bool busy();
+
+// The think-time guard of the searches started from now on, in milliseconds (0 = none). It
+// starts as THINK_LIMIT_MS; tests and tools may change it.
+void setthinklimit(int ms);
+int thinklimit();
+// Whether the last finished search was ended by the guard (read after its move has arrived).
+bool laststopped();
+
+// The rules of move() on a position of the caller's own (for tools that play whole games, such
+// as a self-play match): plays mv on pos and returns its outcome, with nothing else touched.
+epresult play(PositionStruct &pos, int mv);
 
 // Blocks until no search worker is left (at shutdown, and in tests after end).
 void waitidle();

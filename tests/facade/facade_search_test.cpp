@@ -16,29 +16,11 @@
 #include "Classes/engine/iccs.h"
 #include "Classes/engine/search.h"
 #include "tests/facade/main_queue.h"
+#include "tests/facade/search_started.h"
 
 namespace {
 
 const std::string kBook = std::string(VARNESH_SOURCE_DIR) + "/Resources/data/book";
-
-// Signals once that a search has completed its first iteration, so the test knows the worker is
-// inside SearchMain (not merely queued) when it acts. With bHold the worker then stays inside the
-// search until Release().
-struct SearchStarted {
-  std::promise<void> promise;
-  std::atomic<bool> bSignalled{false};
-  bool bHold = false;
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-
-  void Release() { release.set_value(); }
-  static void Hook(void *lpContext, int, int) {
-    auto *self = static_cast<SearchStarted *>(lpContext);
-    if (self->bSignalled.exchange(true)) return;
-    self->promise.set_value();
-    if (self->bHold) self->released.wait();
-  }
-};
 
 class FacadeSearch : public ::testing::Test {
  protected:
@@ -132,22 +114,13 @@ TEST_F(FacadeSearch, ReplacedRunDropsTheOldResultAndTheNewRunSearches) {
   std::atomic<int> nOldCalls{0};
   tavrin::search(LIMIT_DEPTH, [&](int) { nOldCalls++; });
   started.promise.get_future().wait();
-  SetSearchIterationHook(nullptr, nullptr);
   // end and a new start before the old worker has finished: start waits for it to leave.
   tavrin::end();
   tavrin::start("");
   EXPECT_EQ(nOldCalls.load(), 0);
+  SetSearchIterationHook(nullptr, nullptr);  // no search runs now
   int mv = SearchAndWait(2);
   EXPECT_TRUE(mv > 0 && Search.pos.LegalMove(mv));
-  EXPECT_EQ(nOldCalls.load(), 0);
-
-  // A new start with no end in between replaces the running search's run the same way.
-  SearchStarted again;
-  SetSearchIterationHook(&SearchStarted::Hook, &again);
-  tavrin::search(LIMIT_DEPTH, [&](int) { nOldCalls++; });
-  again.promise.get_future().wait();
-  tavrin::start("");
-  tavrin::waitidle();
   EXPECT_EQ(nOldCalls.load(), 0);
 }
 

@@ -1,0 +1,36 @@
+// The think-time guard: a search whose wait is bounded.
+//
+// GuardedSearchMain runs SearchMain(nMaxDepth) on the calling thread with a watchdog. The depth is
+// a target that the guard may cut short: once the search has run for the guard's time, the
+// watchdog ends it the way Stop() ends a search (every node returns at once) and the move played
+// is the best move of the deepest iteration that completed. A search that reaches its depth in
+// time is left alone and gives exactly SearchMain's result, so the move is the same as without the
+// guard whenever the depth is reached in time.
+//
+// The watchdog never ends a search before its first iteration has completed: a position with a
+// legal move always gets a move that a completed iteration chose (a book move or an early return
+// of SearchMain is not affected at all). Unlike Stop() the guard does not set
+// Search.bStopRequest, so it never reaches beyond the search it guards.
+//
+// An iteration hook set before the call (SetSearchIterationHook) is still called after every
+// completed iteration, and is the hook again afterwards; do not change the hook during the call.
+#pragma once
+
+#ifndef VARNESH_THINK_LIMIT_MS
+#define VARNESH_THINK_LIMIT_MS 5000
+#endif
+
+// The game's think-time guard in milliseconds, 0 for none: the build setting
+// VARNESH_THINK_LIMIT_MS (default 5000).
+constexpr int THINK_LIMIT_MS = VARNESH_THINK_LIMIT_MS;
+static_assert(THINK_LIMIT_MS >= 0, "VARNESH_THINK_LIMIT_MS is a time in milliseconds, 0 for none");
+
+struct GuardedSearchResult {
+  int mv = 0;               // the move to play, also left in Search.mvResult; 0 for none
+  bool bStopped = false;    // the guard ended the search before it was done
+  int nCompletedDepth = 0;  // the deepest completed iteration; 0 for a book move or no search
+};
+
+// Searches Search.pos to nMaxDepth under a guard of nLimitMs milliseconds (0 or less: no guard).
+// One search at a time, like SearchMain.
+GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs);

@@ -1,0 +1,97 @@
+// While a search runs the position belongs to the worker: move, undo, canmove, allmoves and start
+// are refused with their documented results and change nothing; afterwards they work again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Classes/engine/facade.h"
+#include "Classes/engine/iccs.h"
+#include "Classes/engine/search.h"
+#include "tests/facade/main_queue.h"
+#include "tests/facade/search_started.h"
+
+namespace {
+
+class FacadeBusy : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    tavrin::end();
+    tavrin::waitidle();
+    SetSearchIterationHook(nullptr, nullptr);
+  }
+  static std::string Fen() {
+    char szFen[128];
+    Search.pos.ToFen(szFen);
+    return szFen;
+  }
+  MainQueue queue;
+};
+
+TEST_F(FacadeBusy, PositionCallsAreRefusedWhileASearchRuns) {
+  int nRun = tavrin::start("");
+  ASSERT_EQ(tavrin::move(IccsToMove("h2e2"), nullptr), ep_move);
+  const std::string strBefore = Fen();
+  const int nMoveNum = Search.pos.nMoveNum;
+  // Black's knight b9-c7 (board column 1, row 0 to column 2, row 2) is a legal reply.
+  const int mvReply = IccsToMove("b9c7");
+  ASSERT_EQ(tavrin::canmove(1, 0, 2, 2), mvReply);
+  EXPECT_FALSE(tavrin::busy());
+
+  SearchStarted held;
+  held.bHold = true;
+  SetSearchIterationHook(&SearchStarted::Hook, &held);
+  std::vector<int> moves;
+  tavrin::search(4, [this, &moves](int mv) { queue.Post([&moves, mv] { moves.push_back(mv); }); });
+  held.promise.get_future().wait();  // the worker is inside the search and stays there
+
+  EXPECT_TRUE(tavrin::busy());
+  std::vector<epresult> reported;
+  EXPECT_EQ(tavrin::move(mvReply, [&](int, epresult r) { reported.push_back(r); }), ep_illegal);
+  EXPECT_EQ(reported, std::vector<epresult>{ep_illegal}) << "the refusal is reported as usual";
+  EXPECT_FALSE(tavrin::undo());
+  EXPECT_EQ(tavrin::canmove(1, 0, 2, 2), -1);
+  EXPECT_TRUE(tavrin::allmoves(1, 0).empty());
+  EXPECT_EQ(tavrin::start(""), 0);
+  EXPECT_EQ(tavrin::begin.load(), nRun) << "a refused start keeps the run";
+
+  held.Release();
+  ASSERT_TRUE(queue.RunUntil([&] { return !moves.empty(); }));
+  tavrin::waitidle();
+  SetSearchIterationHook(nullptr, nullptr);
+
+  // Nothing of the refused calls reached the position, and the search's move is for it.
+  EXPECT_EQ(Fen(), strBefore);
+  EXPECT_EQ(Search.pos.nMoveNum, nMoveNum);
+  ASSERT_GT(moves[0], 0);
+  EXPECT_FALSE(tavrin::busy());
+  EXPECT_EQ(tavrin::canmove(1, 0, 2, 2), mvReply);
+  EXPECT_FALSE(tavrin::allmoves(1, 0).empty());
+  EXPECT_NE(tavrin::move(moves[0], nullptr), ep_illegal);
+  EXPECT_TRUE(tavrin::undo());
+  EXPECT_TRUE(tavrin::undo());
+  EXPECT_FALSE(tavrin::undo()) << "nothing left to take back";
+  EXPECT_GT(tavrin::start(""), nRun);
+}
+
+TEST_F(FacadeBusy, AnEndedSearchStillWindingDownKeepsThePositionButNotTheNextStart) {
+  tavrin::start("");
+  SearchStarted held;
+  held.bHold = true;
+  SetSearchIterationHook(&SearchStarted::Hook, &held);
+  tavrin::search(LIMIT_DEPTH, [](int) {});
+  held.promise.get_future().wait();
+  tavrin::end();
+  // The stopped worker has not left yet: the position is still its own.
+  EXPECT_TRUE(tavrin::busy());
+  EXPECT_EQ(tavrin::move(IccsToMove("h2e2"), nullptr), ep_illegal);
+  EXPECT_FALSE(tavrin::undo());
+  held.Release();
+  // start waits for it to leave and then starts a run.
+  EXPECT_GT(tavrin::start(""), 0);
+  EXPECT_FALSE(tavrin::busy());
+  EXPECT_EQ(tavrin::move(IccsToMove("h2e2"), nullptr), ep_move);
+}
+
+}  // namespace
