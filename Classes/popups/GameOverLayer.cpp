@@ -1,0 +1,281 @@
+#include "Classes/popups/GameOverLayer.h"
+
+#include <cstdint>
+
+#include "Classes/audio/AudioEngine.h"
+#include "Classes/data/CommonUtils.h"
+#include "Classes/data/Player.h"
+#include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/ViewLayer.h"
+#include "Classes/scenes/GameScene.h"
+#include "Classes/scenes/MenuScene.h"
+#include "Classes/scenes/Navigation.h"
+#include "platform/base/Application.h"
+#include "platform/scene/InstantActions.h"
+#include "platform/scene/IntervalActions.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RenderTexture.h"
+#include "platform/ui/Scale9Sprite.h"
+#include "platform/ui/Sprite.h"
+
+using namespace plat;
+using popup_text::localized;
+
+namespace {
+
+constexpr float kButtonWidth = 160;
+constexpr float kRowY = 135;
+
+bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
+
+}  // namespace
+
+RefPtr<GameOverLayer> GameOverLayer::create(int mode, bool blackWon, bool decisive) {
+    RefPtr<GameOverLayer> layer(new GameOverLayer());
+    layer->mode = mode;
+    layer->blackWon = blackWon;
+    layer->decisive = decisive;
+    return layer->init() ? layer : nullptr;
+}
+
+RefPtr<ControlButton> GameOverLayer::createRowButton(const char* icon, const char* labelKey) {
+    auto button = ControlButton::create();
+    auto sprite = Sprite::createWithFrameName(icon);
+    auto label = Label::createWithSystemFont(localized(labelKey), CommonUtils::getSystemFont(), 25);
+    label->setTextColor({135, 113, 86, 255});
+    const Size is = sprite->getContentSize(), ls = label->getContentSize();
+    const float height = is.height + ls.height + 10;
+    button->setPreferredSize({kButtonWidth, height});
+    sprite->setPosition(kButtonWidth / 2, height - is.height / 2);
+    label->setPosition(kButtonWidth / 2, ls.height / 2);
+    button->addChild(sprite);
+    button->addChild(label);
+    button->setName(labelKey);
+    return button;
+}
+
+bool GameOverLayer::init() {
+    if (auto* game = dynamic_cast<GameScene*>(Navigation::shownScene())) {
+        level = game->getLevel();
+        playerFirst = game->isPlayerFirst();
+        blackTime = game->getBlackTime();
+        redTime = game->getRedTime();
+    }
+    const bool two = mode == GameScene::kModeTwoPlayers;
+    const float height = two ? kHeightTwoPlayers : kHeightComputer;
+    std::string title = two ? localized("VSPlayer") : GameScene::formatText(localized("Level"), {std::to_string(level)});
+    if (!PopupLayer::init(title, height, false)) return false;
+    Node* panel = getPanel();
+
+    // The button row.
+    struct Row {
+        const char* icon;
+        const char* label;
+        void (GameOverLayer::*handler)(Ref*, ControlEvent);
+    };
+    const Row row[] = {
+        {"window-score-home.png", "Back", &GameOverLayer::closeBtnTouchUpInside},
+        {"window-score-flaunt.png", "Flaunt", &GameOverLayer::flauntBtnTouchUpInside},
+        {"window-score-view.png", "View", &GameOverLayer::viewBtnTouchUpInside},
+        {"window-score-reset.png", "Retry", &GameOverLayer::retryBtnTouchUpInside},
+    };
+    const float gap = (kPanelWidth - 4 * kButtonWidth) / 5;
+    float columnX[4];
+    for (int k = 0; k < 4; ++k) {
+        auto button = createRowButton(row[k].icon, row[k].label);
+        columnX[k] = gap + kButtonWidth / 2 + (kButtonWidth + gap) * k;
+        button->setPosition(columnX[k], kRowY);
+        auto handler = row[k].handler;
+        button->addHandler(this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); },
+                           ControlEvent::TOUCH_UP_INSIDE);
+        panel->addChild(button);
+    }
+
+    // The divider, or the level's statistics (the game just ended included).
+    float floor = 0;
+    if (two) {
+        auto line = Sprite::createWithFrameName("window-line.png");
+        line->setPosition(kPanelWidth / 2, 246);
+        panel->addChild(line);
+        floor = 246;
+    } else {
+        auto bar = Scale9Sprite::createWithFrameName("common-bar.png", Rect(4, 4, 2, 2));
+        bar->setPreferredSize({688, 80});
+        bar->setAnchorPoint({0.5f, 0.5f});
+        bar->setPosition(kPanelWidth / 2, 286);
+        bar->setName("PlayInfoBar");
+        std::uint32_t played = 0, wins = 0;
+        Player::getPlayInfo(level, played, wins);
+        int rate = played ? static_cast<int>(wins * 100.0 / played) : 0;
+        auto info = Label::createWithSystemFont(
+            GameScene::formatText(localized("PlayerInfo"),
+                                  {std::to_string(played), std::to_string(wins), std::to_string(rate)}),
+            CommonUtils::getSystemFont(), 30);
+        info->setTextColor({168, 130, 76, 255});
+        info->setPosition(344, 40);
+        info->setName("PlayInfo");
+        bar->addChild(info);
+        panel->addChild(bar);
+        floor = 326;
+    }
+
+    // The two player columns, centred in the room between that and the title.
+    const float ceiling = height - 90;
+    auto picture = Sprite::createWithFrameName("game-player-black.png");
+    const float picH = picture->getContentSize().height, picW = picture->getContentSize().width;
+    const float columnH = picH + 36 + 30;
+    const float picY = (floor + ceiling) / 2 + columnH / 2 - picH / 2;
+    auto column = [&](bool black, float x) {
+        auto pic = Sprite::createWithFrameName(black ? "game-player-black.png" : "game-player-red.png");
+        pic->setPosition(x, picY);
+        panel->addChild(pic);
+        auto plate = Scale9Sprite::createWithFrameName("score-name-bg.png", Rect(19, 17, 2, 2));
+        plate->setPreferredSize({picW - 10, 36});
+        plate->setAnchorPoint({0.5f, 1});
+        plate->setPosition(x, picY - picH / 2);
+        panel->addChild(plate);
+        std::string key = two ? (black ? "BlackStone" : "WhiteStone")
+                              : (black ? (playerFirst ? "AI" : "Player") : (playerFirst ? "Player" : "AI"));
+        auto name = Label::createWithSystemFont(localized(key), CommonUtils::getSystemFont(), chinese() ? 24 : 20);
+        name->setNormalizedPosition({0.5f, 0.5f});
+        plate->addChild(name);
+        auto clock = Label::createWithSystemFont(
+            CommonUtils::formatTime(static_cast<std::int32_t>(black ? blackTime : redTime)), CommonUtils::getSystemFont(), 24);
+        clock->setTextColor({122, 103, 78, 255});
+        clock->setAnchorPoint({0.5f, 1});
+        clock->setPosition(x, picY - picH / 2 - 36 - 2);
+        clock->setName(black ? "BlackTime" : "RedTime");
+        panel->addChild(clock);
+    };
+    column(true, columnX[0]);
+    column(false, columnX[3]);
+    auto vs = Sprite::createWithFrameName("score-vs.png");
+    vs->setPosition(kPanelWidth / 2, picY);
+    panel->addChild(vs);
+
+    // The stamp and its light twin, hidden until the popup is up.
+    const char* lang = chinese() ? "cn" : "en";
+    std::string base = std::string(decisive ? "score-win-" : "score-draw-") + lang;
+    auto s = Sprite::createWithFrameName(base + ".png");
+    auto light = Sprite::createWithFrameName(base + "-light.png");
+    Vec2 at;
+    if (!decisive) {
+        at = {kPanelWidth / 2, picY - vs->getContentSize().height / 2 - s->getContentSize().height / 2};
+    } else {
+        const float off = picW / 2 + s->getContentSize().width / 2;
+        at = blackWon ? Vec2(columnX[0] + off, picY) : Vec2(columnX[3] - off, picY);
+    }
+    for (Sprite* n : {s.get(), light.get()}) {
+        n->setPosition(at);
+        n->setVisible(false);
+        n->setScale(3.0f);
+    }
+    s->setName("Stamp");
+    light->setName("StampLight");
+    panel->addChild(s, 2);
+    panel->addChild(light, 3);
+    stamp = s.get();
+    stampLight = light.get();
+    return true;
+}
+
+void GameOverLayer::onEnterTransitionDidFinish() {
+    PopupLayer::onEnterTransitionDidFinish();
+    runStamp();
+}
+
+void GameOverLayer::runStamp() {
+    if (stampShown || !stamp) return;
+    stampShown = true;
+    Node* light = stampLight;
+    stamp->runAction(Sequence::create(
+        {Show::create(), ScaleTo::create(1.0f / 6, 1.0f), DelayTime::create(1.0f / 24), CallFunc::create([light] {
+             light->setVisible(true);
+             light->setScale(1.0f);
+             light->runAction(Sequence::create({Spawn::create({ScaleTo::create(0.25f, 1.5f), FadeTo::create(7.0f / 24, 0)}),
+                                                RemoveSelf::create()}));
+         })}));
+    AudioEngine::playEffect("over", 1.0f);
+}
+
+void GameOverLayer::closeBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    Navigation::replace(MenuScene::create());
+}
+
+void GameOverLayer::viewBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    Node* parent = getParent();
+    auto view = ViewLayer::create();
+    if (!parent || !view) return;
+    setVisible(false);
+    RefPtr<GameOverLayer> self(this);
+    view->onClose = [self] { self->setVisible(true); };
+    parent->addChild(view, getLocalZOrder());
+}
+
+void GameOverLayer::retryBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    Navigation::replace(GameScene::create(mode, level));
+}
+
+void GameOverLayer::flauntBtnTouchUpInside(Ref* sender, ControlEvent) {
+    CommonUtils::playClickSound();
+    Vec2 at;
+    if (auto* node = dynamic_cast<Node*>(sender)) at = node->convertToWorldSpaceAR({});
+    Node* panel = getPanel();
+    const Size ps = panel->getContentSize();
+    const Size part(ps.width - 48, ps.height - 338);
+    auto shot = RenderTexture::create(static_cast<int>(part.width), static_cast<int>(part.height));
+    if (!shot) return;
+    // The panel is anchored in its middle; placed so that its upper part (above the buttons and
+    // the bar) fills the texture.
+    Vec2 home = panel->getPosition();
+    float homeScale = panel->getScale();
+    panel->setScale(1);
+    panel->setPosition(part.width / 2, part.height - ps.height / 2 + 0);
+    bool drawn = shot->beginWithClear(0, 0, 0, 0);
+    if (drawn) {
+        shot->drawNode(panel);
+        shot->end();
+    }
+    panel->setPosition(home);
+    panel->setScale(homeScale);
+    if (!drawn) return;
+
+    const Size cardSize(768, 820);
+    auto card = Scale9Sprite::createWithFrameName("share-box.png", Rect(27, 27, 2, 2));
+    card->setPreferredSize(cardSize);
+    card->setAnchorPoint({0.5f, 0.5f});
+    auto picture = Sprite::createWithTexture(shot->getTexture());
+    picture->setPosition(cardSize.width / 2, cardSize.height / 2);
+    card->addChild(picture);
+    auto title = Sprite::createWithFrameName(chinese() ? "home-title-cn.png" : "home-title-en.png");
+    title->setAnchorPoint({0.5f, 1});
+    title->setPosition(cardSize.width / 2, cardSize.height - 60);
+    card->addChild(title);
+    auto icon = Sprite::createWithFrameName("share-icon.png");
+    icon->setAnchorPoint({1, 1});
+    icon->setPosition(cardSize.width - 30, cardSize.height - 30);
+    card->addChild(icon);
+    auto qr = Sprite::createWithFrameName("qrcode.png");
+    qr->setAnchorPoint({0, 0});
+    qr->setPosition(30, 30);
+    card->addChild(qr);
+    auto text = Label::createWithSystemFont(localized("QRShare"), CommonUtils::getSystemFont(), 36, Size(520, 0));
+    text->setTextColor({245, 221, 186, 255});
+    text->setAnchorPoint({0, 0.5f});
+    text->setPosition(30 + qr->getContentSize().width + 15, 30 + qr->getContentSize().height / 2);
+    card->addChild(text);
+
+    auto cardShot = RenderTexture::create(static_cast<int>(cardSize.width), static_cast<int>(cardSize.height));
+    if (!cardShot) return;
+    card->setPosition(cardSize.width / 2, cardSize.height / 2);
+    if (!cardShot->beginWithClear(0, 0, 0, 0)) return;
+    cardShot->drawNode(card.get());
+    cardShot->end();
+    std::string word = popup_text::localizedFormat("AppShareWord", localized("AppName"));
+    cardShot->saveToFile("share.png", [at, word](RenderTexture*, const std::string& path, bool ok) {
+        if (ok) CommonUtils::share(at, word, path, nullptr, false);
+    });
+}

@@ -1,0 +1,55 @@
+// GameOverLayer: the result of a finished game, shown by the game scene over the final board.
+//
+// What the player sees: the title (the level, or "two players"), the two players' pictures with
+// their names and clocks, "vs" between them and a stamp that drops in once the popup is up — the
+// win stamp beside the winner, or the draw stamp under "vs" — with the sound "over"; against the
+// computer a bar with the games, wins and win rate of the level (the game just ended counted).
+// Four buttons: Back (to the menu), Flaunt (share a picture of the result), View (the final
+// board in a popup of its own; closing it shows this popup again), Retry (a new game of the same
+// mode and level). The popup has no close button and stays until one of them leaves the scene.
+// Nothing is written to the store here: the game scene has recorded the game already.
+//
+// The level, the sides' names and the clocks come from the game scene the popup is shown in
+// (the running GameScene); without one it shows level 1, the player as red and zero clocks.
+#pragma once
+
+#include "Classes/popups/PopupLayer.h"
+#include "platform/ui/ControlButton.h"
+
+class GameScene;
+
+class GameOverLayer : public PopupLayer {
+public:
+    static plat::RefPtr<GameOverLayer> create(int mode, bool blackWon, bool decisive);
+
+    using PopupLayer::init;
+    bool init() override;
+    void onEnterTransitionDidFinish() override;
+
+    // Back: to the menu.
+    void closeBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event) override;
+    void flauntBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void viewBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void retryBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
+    // Panel heights: two players, against the computer.
+    static constexpr float kHeightTwoPlayers = 588;
+    static constexpr float kHeightComputer = 668;
+
+protected:
+    GameOverLayer() = default;
+
+private:
+    plat::RefPtr<plat::ControlButton> createRowButton(const char* icon, const char* labelKey);
+    void runStamp();
+
+    int mode = 0;
+    int level = 1;
+    bool blackWon = false;
+    bool decisive = false;
+    bool playerFirst = true;
+    float blackTime = 0, redTime = 0;
+    plat::Node* stamp = nullptr;
+    plat::Node* stampLight = nullptr;
+    bool stampShown = false;
+};

@@ -1,0 +1,181 @@
+// GameScene: the scene in which one game of xiangqi is played, against the computer (mode 0, at
+// a level 1..10) or between two players sharing the device (mode 1, level 1).
+//
+// What the player sees: the coin button and the pause button at the top, the two player boxes
+// with the names and clocks above the board (and, against the computer, the level panel with the
+// win rate), the board (BoardView) and three prop buttons under it: Undo, Hint, Help. A new game
+// opens with the "start" effect, a continued one with "continue"; then the clocks run (the side
+// to move gathers the seconds; the computer's thinking counts for its side). A touch raises one
+// of the pieces of the side to move and marks its targets (when the "Mark" preference is on);
+// releasing on a target plays the move, a move the rules refuse bounces back. While the computer
+// thinks, the board, Undo and Hint take no input; the frame loop never waits for the search
+// (ComputerMove hands the move to the main thread).
+//
+// What the store holds ("Game" group, encrypted texts, layout of the records in Player.h):
+//   - leaving the scene in any way, or the app going to the background, while a game is under way
+//     with at least one move: the snapshot under snapshotKey(mode, level) (mode, level, first,
+//     clocks, undos and hints used, every move); before the first move, or after the end, nothing
+//     is written and an older snapshot stays;
+//   - at the end of a game: the snapshot is nulled, the finished game is appended to the saved
+//     games, and against the computer the level's statistics count it (which may unlock the next
+//     level and decides who moves first next time); then the game-over popup shows.
+// A snapshot is used only when it is a list of two entries with at least one readable move; its
+// header is taken only when its seven fields name this mode and level. Replaying its moves stops
+// at the first move that would end the game (a stored game is one still under way), so a damaged
+// or forged snapshot gives at worst a shorter game, never a stuck or finished board.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Classes/engine/facade.h"
+#include "Classes/scenes/BoardView.h"
+#include "Classes/scenes/ComputerMove.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/ControlButton.h"
+
+namespace plat {
+class Label;
+class Scale9Sprite;
+class Sprite;
+}  // namespace plat
+
+class GameScene : public plat::Scene {
+public:
+    using BoardCell = BoardView::BoardCell;
+    using PieceMove = BoardView::PieceMove;
+
+    static constexpr int kModeComputer = 0;
+    static constexpr int kModeTwoPlayers = 1;
+    static constexpr int kMaxLevel = 10;
+    // Tags of the prop buttons.
+    static constexpr int kPropUndo = 0;
+    static constexpr int kPropHint = 1;
+    static constexpr int kPropHelp = 2;
+
+    // mode 0 (level 1..10) or 1; null when init fails (an unknown mode or level).
+    static plat::RefPtr<GameScene> create(int mode, int level);
+    // The snapshot entry key of a mode and level (group "Game").
+    static std::string snapshotKey(int mode, int level);
+
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+    void update(float dt) override;
+
+    static bool isInBoard(int column, int row) { return BoardView::isInBoard(column, row); }
+    bool isBlackTurn() const { return moves.size() % 2 == 1; }
+    bool isAITurn() const;
+
+    // Raises the piece of the side to move on the cell (quiet: without target marks), or, with a
+    // piece raised, shows the move mark there.
+    void select(int column, int row, bool quiet);
+    void cancelSelect();
+    // Plays a move code through the engine and shows it.
+    void move(int code);
+    // Asks the computer for a move of the side to move (hint: the player's move).
+    void aimove(bool hint);
+    // Takes back one move.
+    void undo();
+    // Writes the snapshot when a game is under way with at least one move.
+    void save();
+    // Finishes the game with its deciding result.
+    void over(epresult result);
+
+    void coinBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void pauseBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void adsBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void levelInfoBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void propsBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
+    // ---- read access (popups, tests, the tour) -------------------------------------------
+    int getMode() const { return mode; }
+    int getLevel() const { return level; }
+    bool isPlayerFirst() const { return playerFirst; }
+    bool isThinking() const { return thinking; }
+    bool isEnding() const { return ending; }
+    bool isAnimating() const { return animating; }
+    bool isPaused() const { return paused; }
+    bool isStopped() const { return stopped; }
+    float getBlackTime() const { return blackTime; }
+    float getRedTime() const { return redTime; }
+    int getUndosUsed() const { return undosUsed; }
+    int getHintsUsed() const { return hintsUsed; }
+    const std::vector<PieceMove>& getMoves() const { return moves; }
+    BoardView* getBoard() const { return board; }
+    plat::ControlButton* getPropButton(int tag) const { return tag >= 0 && tag < 3 ? propButtons[tag] : nullptr; }
+    // A popup covering the game sets this; its close callback clears it.
+    void setPaused(bool p) { paused = p; }
+    // Removes the target marks shown (the "Mark" preference was switched off).
+    void removeTips();
+    // The game is given up (a restart): from now on nothing is saved for it, so the snapshot
+    // the restart cleared stays clear when this scene leaves.
+    void discard();
+
+    // A localised text used as a format: each "%d" or "%s" takes the next argument in order,
+    // "%%" is a percent sign; a missing argument leaves the rest as it stands. Safe for any
+    // table text (no printf of outside formats).
+    static std::string formatText(const std::string& format, const std::vector<std::string>& args);
+    static std::string localized(const std::string& key);
+
+protected:
+    GameScene() = default;
+
+private:
+    void readSnapshot();
+    void layout();
+    void layoutCoinButton();
+    void refreshCoins();
+    void refreshBadge(int tag);
+    void setPropIcon(int tag, const char* frame, bool enabled);
+    void onMoveResult(int code, epresult result);
+    void afterMove(epresult result);
+    void afterEndingEffect(epresult result);
+    void onComputerMove(int code, bool hint);
+    void startGame();
+    void replayPending();
+    void relive();
+    void shareHelp(plat::Vec2 buttonWorld);
+    bool onTouchBegan(plat::Touch* touch);
+    void onTouchMoved(plat::Touch* touch);
+    void onTouchEnded(plat::Touch* touch);
+    bool canUseProps() const;
+
+    // State, in the order of the game's data model.
+    int mode = 0;
+    int level = 1;
+    bool playerFirst = true;
+    bool thinking = false;
+    bool ending = false;
+    bool animating = false;
+    bool paused = false;
+    bool stopped = true;
+    float blackTime = 0;
+    float redTime = 0;
+    int undosUsed = 0;
+    int hintsUsed = 0;
+    std::vector<PieceMove> moves;
+    std::vector<PieceMove> pendingMoves;
+
+    // View nodes (owned by the tree).
+    BoardView* board = nullptr;
+    plat::Node* blackIndicator = nullptr;
+    plat::Node* redIndicator = nullptr;
+    plat::Label* blackClock = nullptr;
+    plat::Label* redClock = nullptr;
+    plat::ControlButton* coinButton = nullptr;
+    plat::ControlButton* pauseButton = nullptr;
+    plat::ControlButton* videoButton = nullptr;
+    plat::ControlButton* levelButton = nullptr;
+    plat::ControlButton* propButtons[3] = {nullptr, nullptr, nullptr};
+    plat::Sprite* propIcons[3] = {nullptr, nullptr, nullptr};
+    plat::Scale9Sprite* badges[2] = {nullptr, nullptr};
+    plat::Label* badgeLabels[2] = {nullptr, nullptr};
+    int shownCoins = 0;
+    int shownBlackSeconds = -1;
+    int shownRedSeconds = -1;
+
+    ComputerMove computer;
+};
