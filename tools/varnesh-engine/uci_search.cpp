@@ -6,6 +6,12 @@
 // one, so there is never more than one search thread. At the end of input a depth or movetime
 // search is finished (piped input such as "go depth 6" then EOF gets its full answer); an
 // infinite search, which never ends by itself, is stopped.
+//
+// "go depth <n>" plays what the game plays: the depth is a target that the think-time guard may cut
+// short. "setoption name ThinkLimit value <ms>" sets the guard (0 = none; default the game's,
+// THINK_LIMIT_MS); once a depth search has run that long it ends with the best move of its
+// deepest completed iteration and says so in one "info string ThinkLimit ..." line before its
+// "bestmove". "go movetime" and "go infinite" are not guarded.
 #include <chrono>
 #include <charconv>
 #include <condition_variable>
@@ -18,6 +24,7 @@
 #include "Classes/engine/iccs.h"
 #include "Classes/engine/search.h"
 #include "Classes/engine/searchbench.h"
+#include "Classes/engine/thinkguard.h"
 #include "tools/varnesh-engine/uci_dispatch.h"
 
 namespace {
@@ -25,6 +32,11 @@ namespace {
 constexpr int kMaxGoDepth = 100;     // deeper than any search finishes; "infinite" uses it
 constexpr int kMaxBenchDepth = 20;
 constexpr int kHashScale = 25;       // the game's table: 32 MiB
+constexpr int kMaxThinkLimit = 24 * 3600 * 1000;
+
+// The think-time guard of "go depth", in milliseconds; 0 = none. Read by StartSearch on the
+// command thread only.
+int nThinkLimitMs = THINK_LIMIT_MS;
 
 using Clock = std::chrono::steady_clock;
 
@@ -113,8 +125,9 @@ bool ParseInt(std::string_view str, int nMin, int nMax, int &n) {
 }
 
 // Starts a search of the session's position. nMillis > 0 stops it after that time; with
-// bInfinite the "bestmove" waits for "stop" even when the search ends by itself.
-void StartSearch(int nDepth, int nMillis, bool bInfinite) {
+// bInfinite the "bestmove" waits for "stop" even when the search ends by itself; nGuardMs > 0
+// puts it under the think-time guard.
+void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0) {
   SearchThread &searcher = Searcher();
   searcher.StopAndJoin();
   uci::RunSearchSetup();
@@ -128,7 +141,7 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite) {
   searcher.bInfinite = bInfinite;
   searcher.tStart = Clock::now();
   SetSearchIterationHook(ReportIteration, &searcher);
-  searcher.thread = std::thread([&searcher, nDepth, nMillis, bInfinite] {
+  searcher.thread = std::thread([&searcher, nDepth, nMillis, bInfinite, nGuardMs] {
     std::thread timer;
     if (nMillis > 0) {
       timer = std::thread([&searcher, nMillis] {
@@ -140,7 +153,15 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite) {
         }
       });
     }
-    SearchMain(nDepth);
+    if (nGuardMs > 0) {
+      GuardedSearchResult guarded = GuardedSearchMain(nDepth, nGuardMs);
+      if (guarded.bStopped) {
+        uci::SendInfo("ThinkLimit " + std::to_string(nGuardMs) + " ms reached; playing the move of depth " +
+                      std::to_string(guarded.nCompletedDepth));
+      }
+    } else {
+      SearchMain(nDepth);
+    }
     {
       std::unique_lock<std::mutex> lock(searcher.mtx);
       searcher.bFinished = true;
@@ -163,7 +184,17 @@ void HandleGoDepth(const uci::Tokens &args) {
     uci::SendInfo("go depth needs a depth from 1 to " + std::to_string(kMaxGoDepth));
     return;
   }
-  StartSearch(nDepth, 0, false);
+  StartSearch(nDepth, 0, false, nThinkLimitMs);
+}
+
+void HandleThinkLimit(const uci::Tokens &value) {
+  int nMillis;
+  if (value.size() != 1 || !ParseInt(value[0], 0, kMaxThinkLimit, nMillis)) {
+    uci::SendInfo("ThinkLimit takes a time in milliseconds from 0 (no limit) to " +
+                  std::to_string(kMaxThinkLimit));
+    return;
+  }
+  nThinkLimitMs = nMillis;
 }
 
 void HandleGoMovetime(const uci::Tokens &args) {
@@ -208,6 +239,10 @@ void Register() {
   uci::AddGoMode("infinite", HandleGoInfinite);
   uci::AddCommand("stop", HandleStop);
   uci::AddCommand("bench", HandleBench);
+  uci::AddOption("ThinkLimit",
+                 "option name ThinkLimit type spin default " + std::to_string(THINK_LIMIT_MS) +
+                     " min 0 max " + std::to_string(kMaxThinkLimit),
+                 HandleThinkLimit);
   uci::AddShutdownHook([] {
     SearchThread &searcher = Searcher();
     if (uci::CurrentSession().bQuit || searcher.bInfinite) {
