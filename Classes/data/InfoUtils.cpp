@@ -10,6 +10,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/FileUtils.h"
+#include "platform/base/KeepAside.h"
 #include "platform/base/Plist.h"
 #include "platform/base/UserDefault.h"
 
@@ -103,10 +104,14 @@ InfoUtils::Info& InfoUtils::getInfo(const std::string& group) {
     info.path = files->getWritablePath() + info.tokenKey + ".plist";
     removeLeftoverTemporaries(info.path);
     if (files->fileExists(info.path)) {
+        std::error_code sizeError;
+        const auto size = std::filesystem::file_size(info.path, sizeError);
+        // A file beyond the property-list limit is refused without reading it into memory.
+        const std::string bytes =
+            !sizeError && size <= plat::kMaxPlistBytes ? files->readText(info.path) : std::string();
         // One read serves both the entries and the token, so they describe the same bytes.
-        const std::string bytes = files->readText(info.path);
-        info.values = plat::valueMapFromPlistData(bytes);
-        switch (checkGroupBytes(info.tokenKey, bytes)) {
+        const bool readable = plat::readValueMapFromPlistData(bytes, info.values);
+        switch (readable ? checkGroupBytes(info.tokenKey, bytes) : FileCheck::Mismatch) {
             case FileCheck::Valid: {
                 // A write completed but was killed before it dropped the token of the file it
                 // replaced: drop it now.
@@ -124,7 +129,10 @@ InfoUtils::Info& InfoUtils::getInfo(const std::string& group) {
                 settings->flush();
                 break;
             }
-            case FileCheck::Mismatch: info.values.clear(); break;
+            case FileCheck::Mismatch:
+                info.values.clear();
+                info.keepBeforeWrite = true;
+                break;
         }
     }
     return infos_.emplace(group, std::move(info)).first->second;
@@ -158,8 +166,30 @@ bool InfoUtils::setStringForKey(const std::string& group, const std::string& key
     return setValueForKey(group, key, plat::Value(CommonUtils::encrypt(text)));
 }
 
+bool InfoUtils::setValuesForKeys(const std::string& group, const plat::ValueMap& entries) {
+    if (entries.empty()) return true;
+    Info& info = getInfo(group);
+    for (const auto& [key, value] : entries) {
+        if (value.isNull()) info.values.erase(key);
+        else info.values[key] = value;
+    }
+    return writeGroup(info);
+}
+
+bool InfoUtils::setStringsForKeys(const std::string& group,
+                                  const std::vector<std::pair<std::string, std::string>>& texts) {
+    plat::ValueMap entries;
+    for (const auto& [key, text] : texts) entries[key] = plat::Value(CommonUtils::encrypt(text));
+    return setValuesForKeys(group, entries);
+}
+
 bool InfoUtils::writeGroup(Info& info) {
     notify(WriteStep::Started);
+    // The file in place failed its check: keep it before anything can replace it.
+    if (info.keepBeforeWrite) {
+        if (!plat::keepFileAside(info.path)) return false;
+        info.keepBeforeWrite = false;
+    }
     const std::string bytes = plat::valueMapToPlistXml(info.values);
     const std::string token = tokenOfBytes(bytes);
     auto* settings = plat::UserDefault::getInstance();

@@ -11,12 +11,24 @@
 // Once the new file is in place the previous token is dropped and flushed at once, so the
 // replaced file is never accepted again.
 //
-// Main thread only; nothing here is locked.
+// A group file that fails its check (no token, another token, or bytes the property-list
+// reader refuses: damaged, too large, too deep, not XML) reads as empty, but it is never lost:
+// the first write of that group first keeps it aside as
+// "VarneshInfo<group>.plist.rejected-YYYYMMDD-HHMMSS" (UTC; see platform/base/KeepAside.h),
+// and fails without touching anything when it cannot.
+//
+// One logical change is one write: setValuesForKeys and setStringsForKeys store several
+// entries of a group with a single rewrite of its file, so a crash leaves all of them or none.
+//
+// Only one program may write a writable directory at a time (plat::InstanceLock): a second
+// one would write back a stale cache and stale tokens. Main thread only; nothing here is locked.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/base/Value.h"
 
@@ -26,12 +38,16 @@ public:
         std::string path;      // full path of the group file
         std::string tokenKey;  // "VarneshInfo" + group name
         plat::ValueMap values; // the group's entries
+        // The file on disk failed its check and is not kept aside yet: the next write keeps
+        // it before replacing it.
+        bool keepBeforeWrite = false;
     };
 
     // The moments of a write, in order, for tests that interrupt a write at each of them.
     enum class WriteStep {
         Started,          // the new entries are in memory, nothing is on disk yet
-        TokensStored,     // new and previous token flushed to the settings store
+        TokensStored,     // new and previous token flushed to the settings store (a file
+                          // that failed its check is kept aside before this step)
         FileOpened,       // temporary group file created
         FileHalfWritten,  // half of its bytes written
         FileWritten,      // all bytes written
@@ -55,6 +71,13 @@ public:
     std::string stringForKey(const std::string& group, const std::string& key);
     // Encrypts the text and stores it with setValueForKey.
     bool setStringForKey(const std::string& group, const std::string& key, const std::string& text);
+    // Several entries of one group as one change: every entry is set (null removes it) and the
+    // group file is rewritten once; true when it was written. An empty list writes nothing and
+    // returns true. On false the entries stay changed in memory for this run, as above.
+    bool setValuesForKeys(const std::string& group, const plat::ValueMap& entries);
+    // The same for texts, each encrypted as setStringForKey does.
+    bool setStringsForKeys(const std::string& group,
+                           const std::vector<std::pair<std::string, std::string>>& texts);
 
     // The group, loaded and checked on first use.
     Info& getInfo(const std::string& group);

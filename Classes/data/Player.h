@@ -52,6 +52,8 @@ public:
     static void getPlayInfo(int level, std::uint32_t& played, std::uint32_t& wins);
     // Counts one finished game against the computer (win takes precedence over draw); a win
     // ratio above one half at the highest unlocked level unlocks and preselects the next one.
+    // The counts, the first-move flag and the unlock are one write of "Base" (all or nothing
+    // after a crash); the preselection follows as one write of "Game".
     static void savePlayInfo(int level, bool win, bool draw);
 
     // ---- Saved games (PlayerRecords.cpp) ----------------------------------------------------

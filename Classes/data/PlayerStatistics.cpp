@@ -2,6 +2,8 @@
 // player takes next.
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/data/InfoUtils.h"
@@ -62,16 +64,18 @@ void Player::savePlayInfo(int level, bool win, bool draw) {
     else if (draw) draws = plusOne(draws);
     else losses = plusOne(losses);
 
-    auto* store = InfoUtils::getInstance();
-    store->setStringForKey(store::kGroupBase, key,
-                           std::to_string(level) + "|" + std::to_string(wins) + "|" + std::to_string(draws) + "|" +
-                               std::to_string(losses));
-
+    // The counts, the unlocked level and the first-move flag are one change of the "Base"
+    // group: one write, so a crash never keeps a counted win without its unlock or its flag.
+    std::vector<std::pair<std::string, std::string>> entries{
+        {key, std::to_string(level) + "|" + std::to_string(wins) + "|" + std::to_string(draws) + "|" +
+                  std::to_string(losses)},
+        {store::entryKeyForLevel(store::kFirstMovePrefix, level), win ? "0" : "1"},
+    };
     const float played = static_cast<float>(wins) + static_cast<float>(draws) + static_cast<float>(losses);
-    if (level == getLevel() && level < INT_MAX && static_cast<float>(wins) / played > 0.5f) {
-        store->setStringForKey(store::kGroupBase, store::kUnlockedLevel, std::to_string(level + 1));
-        setLastChoiceLevel(level + 1);
-    }
-    store->setStringForKey(store::kGroupBase, store::entryKeyForLevel(store::kFirstMovePrefix, level),
-                           win ? "0" : "1");
+    const bool unlocks = level == getLevel() && level < INT_MAX && static_cast<float>(wins) / played > 0.5f;
+    if (unlocks) entries.emplace_back(store::kUnlockedLevel, std::to_string(level + 1));
+    InfoUtils::getInstance()->setStringsForKeys(store::kGroupBase, entries);
+    // The preselection lives in the other group, so it is a second write, made after the
+    // first: killed between the two, the next level is unlocked but not yet preselected.
+    if (unlocks) setLastChoiceLevel(level + 1);
 }

@@ -120,7 +120,20 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setWritablePath(const std::string& path) { writableOverride_ = path.empty() ? path : withSlash(path); }
 
 ValueMap FileUtils::readValueMap(const std::string& filename) const {
-    return valueMapFromPlistData(readText(filename));
+    ValueMap map;
+    readValueMap(filename, map);
+    return map;
+}
+
+bool FileUtils::readValueMap(const std::string& filename, ValueMap& out) const {
+    out.clear();
+    const std::string path = fullPathOf(filename);
+    if (path.empty()) return true;  // missing: nothing damaged
+    // A file beyond the property-list limit is refused without reading it into memory.
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (static_cast<unsigned long long>(st.st_size) > kMaxPlistBytes) return false;
+    return readValueMapFromPlistData(readText(path), out);
 }
 
 bool FileUtils::writeValueMap(const ValueMap& map, const std::string& fullPath) const {

@@ -53,6 +53,10 @@ public:
     // Value map of a property-list file; an empty map when it is missing, damaged or not a
     // dict plist.
     ValueMap readValueMap(const std::string& filename) const;
+    // The same, telling a damaged file from a missing one: false when the file exists but is
+    // refused by the checks of Plist.h (larger than kMaxPlistBytes, too deep, not XML, ...),
+    // does not parse or is not a dict plist; out is empty then. A missing file gives true.
+    bool readValueMap(const std::string& filename, ValueMap& out) const;
     // Writes a value map as an XML property list; false when the file could not be replaced
     // (then the old file is untouched).
     bool writeValueMap(const ValueMap& map, const std::string& fullPath) const;

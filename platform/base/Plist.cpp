@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace plat {
@@ -44,8 +45,8 @@ plist_t toNode(const Value& v) {
 }
 
 Value fromNode(plist_t node, int depth) {
-    // A forged file could nest arrays deeply enough to exhaust the stack.
-    if (!node || depth > 512) return Value();
+    // checkPlistBytes already refused deeper files; this keeps the recursion bounded anyway.
+    if (!node || depth > kMaxPlistDepth) return Value();
     switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
@@ -103,7 +104,44 @@ Value fromNode(plist_t node, int depth) {
     }
 }
 
+bool startsWith(const std::string& data, std::size_t at, const char* prefix) {
+    return data.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
 }  // namespace
+
+// A conservative scan of the markup: every '<' opens a tag that ends at the next '>' (quotes are
+// not honoured, so a '>' inside an attribute can only make the scan count more elements, never
+// fewer), and a '<' before that '>' is refused, so no markup hides inside a tag. Declarations
+// ("<?...", "<!...", comments included) do not nest; a comment holding markup is refused.
+PlistCheck checkPlistBytes(const std::string& data) {
+    if (data.empty()) return PlistCheck::Empty;
+    if (data.size() > kMaxPlistBytes) return PlistCheck::TooLarge;
+    std::size_t i = startsWith(data, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n')) ++i;
+    if (i >= data.size() || data[i] != '<') return PlistCheck::NotXml;
+
+    int depth = 0;
+    std::size_t elements = 0;
+    while ((i = data.find('<', i)) != std::string::npos) {
+        const std::size_t end = data.find('>', i + 1);
+        if (end == std::string::npos || data.find('<', i + 1) < end) return PlistCheck::Malformed;
+        const char first = i + 1 < end ? data[i + 1] : '>';
+        if (first == '?' || first == '!') {
+            // "<![CDATA[" and "<!DOCTYPE ... [" would hide markup from this scan.
+            if (std::memchr(data.data() + i, '[', end - i)) return PlistCheck::Malformed;
+        } else if (first == '/') {
+            if (--depth < 0) return PlistCheck::Malformed;
+        } else if (first == '>') {
+            return PlistCheck::Malformed;  // "<>"
+        } else {
+            if (++elements > kMaxPlistElements) return PlistCheck::TooLarge;
+            if (data[end - 1] != '/' && ++depth > kMaxPlistDepth) return PlistCheck::TooDeep;
+        }
+        i = end + 1;
+    }
+    return depth == 0 ? PlistCheck::Readable : PlistCheck::Malformed;
+}
 
 std::string valueMapToPlistXml(const ValueMap& map) {
     PlistPtr root(toNode(Value(map)));
@@ -116,17 +154,26 @@ std::string valueMapToPlistXml(const ValueMap& map) {
 }
 
 Value valueFromPlistData(const std::string& data) {
-    if (data.empty() || data.size() > UINT32_MAX) return Value();
+    if (checkPlistBytes(data) != PlistCheck::Readable) return Value();
     plist_t raw = nullptr;
-    plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &raw);
+    // The XML parser only: plist_from_memory would also take binary and other forms.
+    plist_from_xml(data.data(), static_cast<uint32_t>(data.size()), &raw);
     PlistPtr root(raw);
     return fromNode(raw, 0);
 }
 
-ValueMap valueMapFromPlistData(const std::string& data) {
+bool readValueMapFromPlistData(const std::string& data, ValueMap& out) {
+    out.clear();
     Value root = valueFromPlistData(data);
-    if (root.getType() != Value::Type::MAP) return {};
-    return std::move(root.asValueMap());
+    if (root.getType() != Value::Type::MAP) return false;
+    out = std::move(root.asValueMap());
+    return true;
+}
+
+ValueMap valueMapFromPlistData(const std::string& data) {
+    ValueMap map;
+    readValueMapFromPlistData(data, map);
+    return map;
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/base/FileUtils.h"
+#include "platform/base/KeepAside.h"
 
 namespace plat {
 
@@ -25,9 +26,9 @@ void UserDefault::destroyInstance() {
     p.reset();
 }
 
-UserDefault::UserDefault()
-    : path_(FileUtils::getInstance()->getWritablePath() + "UserDefault.plist"),
-      values_(FileUtils::getInstance()->readValueMap(path_)) {}
+UserDefault::UserDefault() : path_(FileUtils::getInstance()->getWritablePath() + "UserDefault.plist") {
+    keepBeforeFlush_ = !FileUtils::getInstance()->readValueMap(path_, values_);
+}
 
 const Value* UserDefault::find(const std::string& key) const {
     auto it = values_.find(key);
@@ -69,6 +70,10 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 }
 
 bool UserDefault::flush() {
+    if (keepBeforeFlush_) {
+        if (!keepFileAside(path_)) return false;
+        keepBeforeFlush_ = false;
+    }
     bool ok = FileUtils::getInstance()->writeValueMap(values_, path_);
     if (ok) dirty_ = false;
     return ok;

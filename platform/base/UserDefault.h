@@ -3,8 +3,10 @@
 //
 // The file is read once, when the store is created; setters change memory and flush() writes
 // the whole store atomically. destroyInstance() flushes pending changes. A missing or damaged
-// file reads as an empty store. A value stored under another kind converts (an integer key read
-// as text gives its decimal form).
+// file reads as an empty store; a damaged one (unreadable, refused by the checks of Plist.h, or
+// not a dict plist) is kept aside (KeepAside.h) by the first flush before it is replaced, and
+// that flush fails rather than destroy it when it cannot be kept. A value stored under another
+// kind converts (an integer key read as text gives its decimal form).
 #pragma once
 
 #include <string>
@@ -39,6 +41,7 @@ private:
     std::string path_;
     ValueMap values_;
     bool dirty_ = false;
+    bool keepBeforeFlush_ = false;  // the file on disk was damaged and is not kept yet
 };
 
 }  // namespace plat

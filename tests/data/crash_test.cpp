@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
 #include "StoreFixture.h"
 
@@ -148,6 +149,49 @@ TEST_F(StoreKill, FileReplacedByACompletedWriteIsNotAcceptedAgain) {
     writeFile(groupFile(store::kGroupBase), before);
     restart();
     EXPECT_TRUE(store().getInfo(store::kGroupBase).values.empty());
+}
+
+// A finished game is one change: killed at any step of any of its writes, the next run sees
+// the game counted with everything it decides (the counts with the win, the unlocked level, the
+// first-move flag) or not counted at all. Only the preselection of the new level, kept in the
+// other group, may lag behind, never run ahead.
+TEST_F(StoreKill, KilledSaveOfAGameNeverCountsItWithoutItsWin) {
+    const std::string statsKey = store::entryKeyForLevel(store::kPlayInfoPrefix, 1);
+    const std::string firstKey = store::entryKeyForLevel(store::kFirstMovePrefix, 1);
+    int completedAt = 0;
+    for (int write = 1; write <= 8 && !completedAt; ++write) {
+        for (int step = 0; step <= static_cast<int>(InfoUtils::WriteStep::FileRenamed); ++step) {
+            SCOPED_TRACE("killed at write " + std::to_string(write) + ", step " + kStepNames[step]);
+            // One win and one loss so far at level 1, the highest unlocked: a win opens level 2.
+            for (const auto& entry : std::filesystem::directory_iterator(home())) std::filesystem::remove(entry);
+            restart();
+            ASSERT_TRUE(store().setStringsForKeys(store::kGroupBase, {{statsKey, "1|1|0|1"}, {firstKey, "1"}}));
+            restart();
+
+            Writer writer({"game", std::to_string(write), std::to_string(step), "1", "win"});
+            ASSERT_TRUE(writer.started());
+            const int status = writer.wait();
+            restart();
+            const std::string stats = store().stringForKey(store::kGroupBase, statsKey);
+            const bool counted = stats == "1|2|0|1";
+            EXPECT_TRUE(counted || stats == "1|1|0|1") << stats;
+            EXPECT_EQ(Player::getLevel(), counted ? 2 : 1);
+            EXPECT_EQ(Player::isFirst(1), !counted);
+            if (!counted) {
+                EXPECT_EQ(Player::getLastChoiceLevel(), 1);
+            }
+            if (WIFEXITED(status)) {
+                // This write never came: the save had finished.
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_TRUE(counted);
+                EXPECT_EQ(Player::getLastChoiceLevel(), 2);
+                completedAt = write;
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+    }
+    EXPECT_GT(completedAt, 1) << "the save never wrote or never finished";
 }
 
 // Kills a writer at random moments, inside the platform's file and settings writes as well.

@@ -93,20 +93,25 @@ TEST_F(Statistics, FirstMoveFlagFollowsTheLastResult) {
     }
 }
 
-TEST_F(Statistics, TwoWritesPerGameAndFourWhenALevelOpens) {
+// One finished game is one change of "Base" (counts, first-move flag, unlocked level), written
+// once; an unlock adds the one write of "Game" that preselects the new level.
+TEST_F(Statistics, OneWritePerGameAndOneMoreWhenALevelOpens) {
     int writes = 0;
     store().setWriteObserver([&](InfoUtils::WriteStep step) {
         if (step == InfoUtils::WriteStep::Started) ++writes;
     });
     save(1, Loss);
-    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(std::filesystem::exists(groupFile(store::kGroupGame))) << "only Base is written";
     writes = 0;
     save(1, Win);  // 1 of 2: not yet
-    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(writes, 1);
     writes = 0;
-    save(1, Win);  // 2 of 3
-    EXPECT_EQ(writes, 4);
+    save(1, Win);  // 2 of 3: level 2 opens
+    EXPECT_EQ(writes, 2);
     store().setWriteObserver(nullptr);
+    EXPECT_EQ(Player::getLevel(), 2);
+    EXPECT_EQ(Player::getLastChoiceLevel(), 2);
 }
 
 struct StoredEntry {

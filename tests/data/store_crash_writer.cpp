@@ -4,6 +4,10 @@
 //   store_crash_writer once <step> <group> <key> <text>
 //       stores the text, killing itself with SIGKILL when the write reaches step (0-6, the
 //       order of InfoUtils::WriteStep; -1 never)
+//   store_crash_writer game <write> <step> <level> win|draw|loss
+//       counts one finished game with Player::savePlayInfo, killing itself with SIGKILL when
+//       the write-th store write (1, 2, ...) of it reaches step; exits 0 when that write
+//       never comes
 //   store_crash_writer loop <group> <key>
 //       stores 1, 2, 3, ... one after the other and prints each number once it is stored,
 //       until killed from outside
@@ -16,6 +20,7 @@
 #include <string>
 
 #include "Classes/data/InfoUtils.h"
+#include "Classes/data/Player.h"
 
 int main(int argc, char** argv) {
     if (argc == 6 && std::strcmp(argv[1], "once") == 0) {
@@ -25,6 +30,18 @@ int main(int argc, char** argv) {
         });
         return InfoUtils::getInstance()->setStringForKey(argv[3], argv[4], argv[5]) ? 0 : 1;
     }
+    if (argc == 6 && std::strcmp(argv[1], "game") == 0) {
+        const int killWrite = std::atoi(argv[2]);
+        const int killStep = std::atoi(argv[3]);
+        int write = 0;
+        InfoUtils::getInstance()->setWriteObserver([&](InfoUtils::WriteStep step) {
+            if (step == InfoUtils::WriteStep::Started) ++write;
+            if (write == killWrite && static_cast<int>(step) == killStep) ::kill(::getpid(), SIGKILL);
+        });
+        const std::string result = argv[5];
+        Player::savePlayInfo(std::atoi(argv[4]), result == "win", result == "draw");
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "loop") == 0) {
         for (long i = 1;; ++i) {
             if (!InfoUtils::getInstance()->setStringForKey(argv[2], argv[3], std::to_string(i))) return 1;
@@ -32,6 +49,8 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    std::fprintf(stderr, "usage: store_crash_writer once <step> <group> <key> <text> | loop <group> <key>\n");
+    std::fprintf(stderr,
+                 "usage: store_crash_writer once <step> <group> <key> <text> | game <write> <step> <level> <result>"
+                 " | loop <group> <key>\n");
     return 2;
 }

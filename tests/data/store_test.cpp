@@ -3,12 +3,16 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
 #include "StoreFixture.h"
+#include "tests/platform_core/HostilePlist.h"
 
 namespace {
 
@@ -46,6 +50,17 @@ private:
 };
 
 class Store : public StoreTest {};
+
+// The files kept aside for path ("<path>.rejected-<date>"), sorted.
+std::vector<std::string> keptFiles(const std::string& path) {
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".rejected-";
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) kept.push_back(entry.path().string());
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
 
 TEST_F(Store, FirstStartHasNoEntriesAndReadsWriteNothing) {
     for (const char* group : {store::kGroupBase, store::kGroupGame}) {
@@ -163,12 +178,81 @@ TEST_P(DamagedGroup, EmptiesOnlyThatGroup) {
     EXPECT_EQ(store().stringForKey(other, "A"), "first " + other);
     EXPECT_EQ(store().stringForKey(other, "B"), "second " + other);
 
-    // The first write replaces the unverified file with only the new entry, validly.
+    // The first write replaces the unverified file with only the new entry, validly, after
+    // keeping the old file beside it, byte for byte; later writes keep nothing more.
+    const std::string damaged = readFile(groupFile(group));
     ASSERT_TRUE(store().setStringForKey(group, "C", "fresh"));
+    ASSERT_TRUE(store().setStringForKey(group, "D", "later"));
+    const auto kept = keptFiles(groupFile(group));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(readFile(kept[0]) == damaged);
+    EXPECT_TRUE(keptFiles(groupFile(other)).empty());
     restart();
-    EXPECT_EQ(store().getInfo(group).values.size(), 1u);
+    EXPECT_EQ(store().getInfo(group).values.size(), 2u);
     EXPECT_EQ(store().stringForKey(group, "C"), "fresh");
     EXPECT_EQ(store().stringForKey(group, "A"), "");
+    EXPECT_EQ(keptFiles(groupFile(group)).size(), 1u);
+}
+
+// A hostile group file (read at every start) gives the documented defaults without a crash,
+// even with a matching token, and is kept aside by the first write instead of being lost.
+TEST_F(Store, HostileGroupFileGivesTheDefaultsAndIsKept) {
+    for (const auto& hostile : plat_test::hostilePlists()) {
+        for (const char* group : {store::kGroupBase, store::kGroupGame}) {
+            SCOPED_TRACE(std::string(hostile.name) + " in " + group);
+            for (const auto& entry : std::filesystem::directory_iterator(home())) std::filesystem::remove(entry);
+            restart();
+            writeFile(groupFile(group), hostile.bytes);
+            plat::UserDefault::getInstance()->setStringForKey(std::string("VarneshInfo") + group,
+                                                             InfoUtils::tokenOfBytes(hostile.bytes));
+            plat::UserDefault::getInstance()->flush();
+            restart();
+            const int code = plat_test::exitCodeInChild([] {
+                const bool defaults = Player::getCoins() == Player::kStartCoins && Player::getHints() == 0 &&
+                                      Player::getLevel() == 1 && Player::getLastChoiceLevel() == 1 &&
+                                      Player::getRecordGame().empty();
+                return defaults ? 0 : 7;
+            });
+            ASSERT_EQ(code, 0) << (code == 7 ? "not the defaults" : "the start-up read crashed");
+
+            ASSERT_TRUE(store().setStringForKey(group, store::kCoins, "9"));
+            const auto kept = keptFiles(groupFile(group));
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_TRUE(readFile(kept[0]) == hostile.bytes);
+            restart();
+            EXPECT_EQ(store().stringForKey(group, store::kCoins), "9");
+        }
+    }
+}
+
+// A hostile settings file loses every token, so both groups read as empty: the program starts
+// with the defaults (preferences on, 10000 coins), and the first writes keep the settings file
+// and the group file aside.
+TEST_F(Store, HostileSettingsFileGivesTheDefaultsAndLosesNothing) {
+    for (const auto& hostile : plat_test::hostilePlists()) {
+        SCOPED_TRACE(hostile.name);
+        for (const auto& entry : std::filesystem::directory_iterator(home())) std::filesystem::remove(entry);
+        restart();
+        ASSERT_TRUE(store().setStringForKey(store::kGroupBase, store::kCoins, "123"));
+        restart();
+        const std::string baseBytes = readFile(groupFile(store::kGroupBase));
+        writeFile(home() + "UserDefault.plist", hostile.bytes);
+
+        const int code = plat_test::exitCodeInChild([] {
+            const bool defaults = CommonUtils::getMusicAvailable() && CommonUtils::getSoundAvailable() &&
+                                  CommonUtils::getMarkAvailable() && Player::getCoins() == Player::kStartCoins;
+            return defaults ? 0 : 7;
+        });
+        ASSERT_EQ(code, 0) << (code == 7 ? "not the defaults" : "the start-up read crashed");
+
+        ASSERT_TRUE(store().setStringForKey(store::kGroupBase, store::kHints, "1"));
+        const auto keptSettings = keptFiles(home() + "UserDefault.plist");
+        ASSERT_EQ(keptSettings.size(), 1u);
+        EXPECT_TRUE(readFile(keptSettings[0]) == hostile.bytes);
+        const auto keptBase = keptFiles(groupFile(store::kGroupBase));
+        ASSERT_EQ(keptBase.size(), 1u);
+        EXPECT_TRUE(readFile(keptBase[0]) == baseBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, DamagedGroup,

@@ -4,6 +4,7 @@
 
 #include "platform/base/FileUtils.h"
 #include "platform/base/Plist.h"
+#include "tests/platform_core/HostilePlist.h"
 #include "tests/platform_core/TempDir.h"
 
 using plat::FileUtils;
@@ -117,18 +118,77 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"json", "{\"a\": \"x\"}"},
         BadFile{"array_root", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>"},
         BadFile{"string_root", "<?xml version=\"1.0\"?><plist version=\"1.0\"><string>x</string></plist>"},
-        BadFile{"unclosed_tags", "<plist><dict><key>a</key><string>x"}),
+        BadFile{"unclosed_tags", "<plist><dict><key>a</key><string>x"},
+        BadFile{"deeply_nested", deeplyNested()}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlistFile, DeepNestingIsCutInsteadOfExhaustingTheStack) {
-    plat::ValueMap map = plat::valueMapFromPlistData(deeplyNested());
+// Each hostile file is refused before the parser sees it: read in a child process, so that a
+// crash inside the parser fails this test instead of ending the run.
+TEST(PlistHostile, RefusedBeforeParsingWithoutCrashing) {
+    for (const auto& hostile : plat_test::hostilePlists()) {
+        SCOPED_TRACE(hostile.name);
+        EXPECT_NE(plat::checkPlistBytes(hostile.bytes), plat::PlistCheck::Readable);
+        plat_test::TempDir dir;
+        const std::string path = dir.file("hostile.plist");
+        writeRaw(path, hostile.bytes);
+        const int code = plat_test::exitCodeInChild([&] {
+            ValueMap out{{"stale", Value(1)}};
+            const bool readable = FileUtils::getInstance()->readValueMap(path, out);
+            const bool asValue = plat::valueFromPlistData(hostile.bytes).isNull();
+            return !readable && out.empty() && asValue && FileUtils::getInstance()->readValueMap(path).empty() ? 0
+                                                                                                              : 7;
+        });
+        EXPECT_EQ(code, 0) << (code == 7 ? "read as something" : "the reader crashed");
+    }
+}
+
+// The limits sit where they are documented, and our own writer's nesting stays inside them.
+TEST(PlistHostile, NestingLimitIsExact) {
+    // <plist> and <dict> are two levels; the arrays fill the rest.
+    const std::string atLimit = plat_test::nestedArrays(plat::kMaxPlistDepth - 2);
+    const std::string beyond = plat_test::nestedArrays(plat::kMaxPlistDepth - 1);
+    EXPECT_EQ(plat::checkPlistBytes(atLimit), plat::PlistCheck::Readable);
+    EXPECT_EQ(plat::checkPlistBytes(beyond), plat::PlistCheck::TooDeep);
+    plat::ValueMap map = plat::valueMapFromPlistData(atLimit);
     ASSERT_EQ(map.count("k"), 1u);
-    int depth = 0;
-    for (const Value* v = &map.at("k"); v->getType() == Value::Type::VECTOR && !v->asValueVector().empty();
-         v = &v->asValueVector()[0])
-        ++depth;
-    EXPECT_GT(depth, 100);
-    EXPECT_LT(depth, 50000);
+    int depth = 1;
+    for (const Value* v = &map.at("k"); !v->asValueVector().empty(); v = &v->asValueVector()[0]) ++depth;
+    EXPECT_EQ(depth, plat::kMaxPlistDepth - 2);
+    EXPECT_TRUE(plat::valueMapFromPlistData(beyond).empty());
+
+    ValueVector deep{Value(std::string("leaf"))};
+    for (int i = 0; i < 10; ++i) deep = ValueVector{Value(std::move(deep))};
+    const ValueMap ours{{"deep", Value(deep)}};
+    EXPECT_EQ(plat::valueMapFromPlistData(plat::valueMapToPlistXml(ours)), ours);
+}
+
+struct ScanCase {
+    const char* name;
+    std::string bytes;
+    plat::PlistCheck expected;
+};
+
+TEST(PlistHostile, ScanOfTheMarkup) {
+    const std::string head = plat_test::xmlHead();
+    const ScanCase cases[] = {
+        {"ours", plat::valueMapToPlistXml({{"a", Value("x<y>&z")}}), plat::PlistCheck::Readable},
+        {"byte order mark and white space", "\xEF\xBB\xBF \n" + head + "<dict/></plist>", plat::PlistCheck::Readable},
+        {"escaped markup in a text", head + "<dict><key>k</key><string>&lt;array&gt;</string></dict></plist>",
+         plat::PlistCheck::Readable},
+        {"plain comment", head + "<!-- edited by hand --><dict/></plist>", plat::PlistCheck::Readable},
+        {"comment holding markup", head + "<!-- <array> --><dict/></plist>", plat::PlistCheck::Malformed},
+        {"empty", "", plat::PlistCheck::Empty},
+        {"binary", plat_test::binaryDict(), plat::PlistCheck::NotXml},
+        {"json", "{\"a\": 1}", plat::PlistCheck::NotXml},
+        {"openstep", "{ a = 1; }", plat::PlistCheck::NotXml},
+        {"unclosed", head + "<dict><key>k</key>", plat::PlistCheck::Malformed},
+        {"closed twice", head + "<dict/></plist></plist>", plat::PlistCheck::Malformed},
+        {"unterminated tag", head + "<dict", plat::PlistCheck::Malformed},
+        {"empty tag", head + "<><dict/></plist>", plat::PlistCheck::Malformed},
+        {"huge string", plat_test::hugeString(plat::kMaxPlistBytes), plat::PlistCheck::TooLarge},
+        {"too many elements", plat_test::manyElements(plat::kMaxPlistElements), plat::PlistCheck::TooLarge},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::checkPlistBytes(c.bytes), c.expected) << c.name;
 }
 
 TEST(PlistFile, MissingFileReadsAsEmptyMap) {

@@ -2,9 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/base/FileUtils.h"
 #include "platform/base/UserDefault.h"
+#include "tests/platform_core/HostilePlist.h"
 #include "tests/platform_core/TempDir.h"
 
 using plat::FileUtils;
@@ -78,6 +82,45 @@ TEST_F(UserDefaultTest, DamagedFileReadsAsEmptyAndIsReplacedOnFlush) {
     ud->setBoolForKey("Sound", false);
     ASSERT_TRUE(ud->flush());
     EXPECT_FALSE(restart()->getBoolForKey("Sound", true));
+}
+
+// A settings file that cannot be read gives the defaults without a crash, and survives: the
+// first flush keeps it beside the new file, byte for byte, and later flushes keep nothing more.
+TEST_F(UserDefaultTest, HostileFileGivesDefaultsAndIsKeptAsideBeforeTheFirstFlush) {
+    auto hostiles = plat_test::hostilePlists();
+    hostiles.push_back({"truncated", "<?xml version=\"1.0\"?><plist><dict><key>Music</key><fal"});
+    for (const auto& hostile : hostiles) {
+        SCOPED_TRACE(hostile.name);
+        plat_test::TempDir home;
+        FileUtils::getInstance()->setWritablePath(home.path());
+        {
+            std::ofstream out(home.file("UserDefault.plist"), std::ios::binary);
+            out << hostile.bytes;
+        }
+        const int code = plat_test::exitCodeInChild([] {
+            UserDefault* ud = UserDefault::getInstance();
+            return ud->getBoolForKey("Music", true) && ud->getStringForKey("VarneshInfoBase", "none") == "none" ? 0 : 7;
+        });
+        ASSERT_EQ(code, 0) << (code == 7 ? "not the defaults" : "reading the settings crashed");
+
+        UserDefault* ud = restart();
+        EXPECT_TRUE(ud->getBoolForKey("Music", true));
+        ud->setBoolForKey("Sound", false);
+        ASSERT_TRUE(ud->flush());
+        ud->setBoolForKey("Mark", false);
+        ASSERT_TRUE(ud->flush());
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(home.path()))
+            if (entry.path().filename().string().rfind("UserDefault.plist.rejected-", 0) == 0)
+                kept.push_back(entry.path().string());
+        ASSERT_EQ(kept.size(), 1u);
+        std::ifstream in(kept[0], std::ios::binary);
+        const std::string keptBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(keptBytes == hostile.bytes);
+        EXPECT_FALSE(restart()->getBoolForKey("Sound", true));
+        UserDefault::destroyInstance();
+    }
+    FileUtils::getInstance()->setWritablePath(dir.path());
 }
 
 TEST_F(UserDefaultTest, ValuesConvertBetweenKinds) {

@@ -6,8 +6,11 @@
 //                                          over saved games or interrupted games)
 //   varnesh-data device-id                 the device identifier the tokens are made with
 //
-// The store is the one in the writable directory: $VARNESH_HOME when set. Use `set` while the
-// game is closed: a running game keeps each group in memory and its next write replaces the file.
+// The store is the one in the writable directory: $VARNESH_HOME when set. `set` takes the
+// directory's instance lock (platform/base/InstanceLock.h) and refuses to write, with one line
+// and exit status 1, while the game or another writer holds it: a running game keeps each group
+// in memory and its next write would replace the change. A group that failed its check is kept
+// aside (".rejected-<date>" beside it) before `set` replaces it.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +20,7 @@
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
 #include "platform/base/FileUtils.h"
+#include "platform/base/InstanceLock.h"
 #include "platform/base/Plist.h"
 #include "platform/base/UserDefault.h"
 
@@ -28,7 +32,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: varnesh-data dump | verify | set <group> <key> <text> | device-id\n"
                  "  groups: Base, Game; the store lives in $VARNESH_HOME (or the default data folder)\n"
-                 "  close the game before `set`: a running game overwrites the change\n");
+                 "  `set` refuses to write while the game runs on the same data folder\n");
     return 2;
 }
 
@@ -187,10 +191,19 @@ int set(const std::string& group, const std::string& key, const std::string& tex
                      describeKey(key).c_str());
         return 2;
     }
+    plat::InstanceLock::Outcome outcome{};
+    std::string why;
+    const auto lock =
+        plat::InstanceLock::tryAcquire(plat::FileUtils::getInstance()->getWritablePath(), &outcome, &why);
+    if (!lock) {
+        std::fprintf(stderr, "varnesh-data: nothing changed: %s\n", why.c_str());
+        return 1;
+    }
     bool exists = false, valid = false;
     checkText(group, exists, valid);
     if (exists && !valid)
-        std::fprintf(stderr, "varnesh-data: %s failed its check; its old entries are replaced\n", group.c_str());
+        std::fprintf(stderr, "varnesh-data: %s failed its check; its file is kept as %s.rejected-<date>\n",
+                     group.c_str(), groupPath(group).c_str());
     const bool ok = InfoUtils::getInstance()->setStringForKey(group, key, text);
     plat::UserDefault::destroyInstance();
     if (!ok) {
