@@ -117,17 +117,32 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
         if (l->getType() == type) out.push_back(l);
     if (out.empty()) return out;
 
-    // Drawing order of the whole tree (a transition draws both its scenes); front-most (drawn last) hears first.
+    // Drawing order of the whole tree (a transition draws both its scenes); front-most (drawn
+    // last) hears first. A listener that hears before its descendants ranks just above the
+    // last-drawn node of its node's subtree: ranks are 2 × draw index, and 2 × that + 1.
     std::unordered_map<const Node*, size_t> drawIndex;
+    std::unordered_map<const Node*, size_t> lastInSubtree;
     if (Director* d = Director::peekInstance(); d && d->getRootScene()) {
         std::vector<Node*> order;
         d->getRootScene()->appendDrawOrder(order);
         for (size_t i = 0; i < order.size(); ++i) drawIndex[order[i]] = i;
+        for (const auto& l : out)
+            if (l->node_ && type == EventListener::Type::TOUCH_ONE_BY_ONE &&
+                static_cast<const TouchListener&>(*l).beforeDescendants_)
+                lastInSubtree[l->node_] = 0;
+        if (!lastInSubtree.empty())
+            for (size_t i = 0; i < order.size(); ++i)
+                for (const Node* a = order[i]; a; a = a->getParent())
+                    if (auto it = lastInSubtree.find(a); it != lastInSubtree.end()) it->second = i;
     }
     auto band = [](const EventListener& l) { return l.node_ ? 0 : (l.fixedPriority_ < 0 ? -1 : 1); };
     auto rank = [&](const EventListener& l) -> long {
         auto it = drawIndex.find(l.node_);
-        return it == drawIndex.end() ? -1 : static_cast<long>(it->second);
+        if (it == drawIndex.end()) return -1;
+        if (auto last = lastInSubtree.find(l.node_);
+            last != lastInSubtree.end() && static_cast<const TouchListener&>(l).beforeDescendants_)
+            return 2 * static_cast<long>(last->second) + 1;
+        return 2 * static_cast<long>(it->second);
     };
     std::stable_sort(out.begin(), out.end(), [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
         int ba = band(*a), bb = band(*b);
@@ -231,6 +246,28 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         }
     }
     event->setCurrentTarget(nullptr);
+}
+
+void EventDispatcher::takeTouch(TouchListener* keeper, Touch* touch) {
+    if (!keeper || !touch || !keeper->registered_) return;
+    const int id = touch->getID();
+    if (!keeper->claimed_.count(id)) return;
+    std::vector<RefPtr<EventListener>> losers;
+    for (auto& l : orderedListeners(EventListener::Type::TOUCH_ONE_BY_ONE)) {
+        auto& tl = static_cast<TouchListener&>(*l);
+        if (&tl == keeper || !tl.claimed_.count(id)) continue;
+        tl.claimed_.erase(id);  // before any call: a handler may dispatch again
+        losers.push_back(l);
+    }
+    EventTouch cancel(EventTouch::EventCode::CANCELLED, {touch});
+    for (auto& l : losers) {
+        auto& tl = static_cast<TouchListener&>(*l);
+        if (!tl.registered_ || !tl.enabled_ || !tl.onTouchCancelled) continue;
+        RefPtr<Node> keepNode(tl.node_);
+        auto cb = tl.onTouchCancelled;
+        cancel.setCurrentTarget(tl.node_);
+        cb(touch, &cancel);
+    }
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 location) {

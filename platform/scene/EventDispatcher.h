@@ -2,7 +2,8 @@
 //
 // Order: listeners of fixed priority below 0 (lowest first), then listeners of nodes (the
 // front-most node of the running scene first, i.e. the reverse of drawing order; several on
-// one node in the order added), then fixed priorities above 0. A node's listener hears only
+// one node in the order added; a touch listener set to hear before its descendants comes just
+// ahead of the nodes inside its node), then fixed priorities above 0. A node's listener hears only
 // while the node is running and not paused; for a touch to begin, the node and all its
 // ancestors must also be visible and the touch inside every clip above the node (a row
 // scrolled out of a list cannot be touched).
@@ -43,6 +44,11 @@ public:
     // listener is registered (the dispatcher holds it).
     EventListenerCustom* addCustomEventListener(const std::string& eventName,
                                                 std::function<void(CustomEvent*)> callback);
+
+    // Gives a touch to one listener that claimed it (a scroll view once a drag starts): every
+    // other listener that claimed it hears a cancel now, front-most first, and nothing more of
+    // that touch. Safe from inside a touch handler; does nothing unless `keeper` claimed it.
+    void takeTouch(TouchListener* keeper, Touch* touch);
 
     void removeEventListener(EventListener* listener);
     void removeCustomEventListeners(const std::string& eventName);

@@ -51,11 +51,18 @@ private:
 // One touch at a time: onTouchBegan returns true to claim the touch; only a claimed touch's
 // moved/ended/cancelled reach the listener. A swallowing listener that claims a touch keeps
 // it from every listener after it.
+//
+// A node's listener that hears before its descendants (a scroll view) gets each touch ahead
+// of the listeners of the nodes inside its node, but still after the nodes drawn in front of
+// that whole subtree; it should not swallow, so the rows inside still get their touches, and
+// it can take a touch for itself later (EventDispatcher::takeTouch).
 class TouchListener : public EventListener {
 public:
     static RefPtr<TouchListener> create();
     void setSwallowing(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
+    void setHearsBeforeDescendants(bool first) { beforeDescendants_ = first; }
+    bool hearsBeforeDescendants() const { return beforeDescendants_; }
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -66,6 +73,7 @@ private:
     friend class EventDispatcher;
     TouchListener() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     bool swallow_ = false;
+    bool beforeDescendants_ = false;
     std::set<int> claimed_;  // ids of the touches this listener claimed
 };
 

@@ -2,7 +2,8 @@
 // states, and handlers for control events.
 //
 // A control claims a touch that begins inside it while it is enabled and visible in the tree,
-// swallowing it; subclasses override the onTouch* calls. Handlers run in the order they were
+// swallowing it; subclasses override the onTouch* calls. Inside a scroll view a control still
+// gets taps, and a cancel when a drag that began on it starts to scroll the view. Handlers run in the order they were
 // added; a handler may remove the control (it stays alive until the handlers are done).
 #pragma once
 

@@ -29,6 +29,7 @@ bool ScrollView::initWith(Size viewSize, Node* container) {
     addChild(container_);
     setContentSize(viewSize);
     listener_ = TouchListener::create();
+    listener_->setHearsBeforeDescendants(true);
     listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
@@ -109,6 +110,7 @@ bool ScrollView::onTouchBegan(Touch* touch, Event*) {
 
 void ScrollView::onTouchMoved(Touch* touch, Event*) {
     if (!touching_) return;
+    RefPtr<ScrollView> keep(this);
     Affine toNode = getWorldToNodeTransform();
     Vec2 now = toNode.apply(touch->getLocation());
     Vec2 start = toNode.apply(touch->getStartLocation());
@@ -122,6 +124,9 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
         dragging_ = true;
         touchMoved_ = true;
         prev = start + (d * (kMoveThreshold / std::max(along, 1e-3f)));  // the scroll starts at the threshold
+        // From here the touch is the view's: the rows that claimed it hear a cancel.
+        Director::getInstance()->getEventDispatcher()->takeTouch(listener_.get(), touch);
+        if (!touching_) return;  // a cancel handler took the view out of the tree
     }
     Vec2 delta = now - prev;
     if (direction_ == ScrollDirection::VERTICAL) delta.x = 0;

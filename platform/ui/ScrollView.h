@@ -4,9 +4,16 @@
 // axis) and the maximum (0, 0). Dragging moves the container; on release it keeps the drag's
 // speed and slows down (inertia) until it stops or reaches an end.
 //
-// A touch counts as scrolling once it has moved more than a few points; isTouchMoved() says so
-// until the next touch begins, so buttons inside can ignore a touch that scrolled. The view
-// listens with scene-graph priority and does not swallow touches.
+// Touches and the rows inside: the view hears every touch that begins in it before the nodes
+// inside it do (but after the nodes drawn in front of it), without swallowing, so a tap on a
+// row (a button, a claiming listener) still presses the row. A touch counts as scrolling once
+// it has moved more than a few points along the scroll direction; at that moment the view
+// takes the touch (EventDispatcher::takeTouch): the rows that claimed it hear a cancel and
+// nothing more of it, and the drag moves the container.
+//
+// isTouchMoved() answers "did the table scroll during this touch": true from the moment the
+// touch in progress passed the threshold, and still after it ended (a row's touch-ended, which
+// the view has already heard, can ask it), until the next touch begins.
 #pragma once
 
 #include "platform/scene/EventListener.h"
@@ -39,6 +46,7 @@ public:
     Size getContainerSize() const;
 
     bool isTouchMoved() const { return touchMoved_; }
+    // A drag is moving the container now (false again once the touch ended).
     bool isDragging() const { return dragging_; }
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }

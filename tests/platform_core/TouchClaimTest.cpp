@@ -119,3 +119,61 @@ TEST_F(SceneTest, AFixedPriorityListenerThatRemovesItselfWhileClaimingStillSwall
 }
 
 }  // namespace
+
+namespace {
+
+// A list-like parent that hears before the nodes inside it and takes the touch on the first
+// move; a row inside that swallows; a badge drawn in front of both.
+TEST_F(SceneTest, AListenerBeforeItsDescendantsHearsFirstAndTakesTheTouchFromThem) {
+    std::vector<std::string> log;
+    auto list = Node::create();
+    auto row = Node::create();
+    auto badge = Node::create();
+    list->addChild(row);
+    scene->addChild(list, 0);
+    scene->addChild(badge, 1);
+    auto make = [&](const std::string& name, Node* n, bool swallow, bool claims) {
+        auto l = TouchListener::create();
+        l->setSwallowing(swallow);
+        l->onTouchBegan = [&log, name, claims](Touch*, Event*) {
+            log.push_back(name + ".began");
+            return claims;
+        };
+        l->onTouchMoved = [&log, name](Touch*, Event*) { log.push_back(name + ".moved"); };
+        l->onTouchEnded = [&log, name](Touch*, Event*) { log.push_back(name + ".ended"); };
+        l->onTouchCancelled = [&log, name](Touch*, Event*) { log.push_back(name + ".cancelled"); };
+        events()->addListenerForNode(l, n);
+        return l;
+    };
+    auto listListener = make("list", list.get(), false, true);
+    listListener->setHearsBeforeDescendants(true);
+    auto rowListener = make("row", row.get(), true, true);
+    make("badge", badge.get(), true, false);
+    // The row, cancelled, goes away with its handler; the list carries on with the touch.
+    Node* rawRow = row.get();
+    rowListener->onTouchCancelled = [&log, rawRow](Touch*, Event*) {
+        log.push_back("row.cancelled");
+        rawRow->removeFromParent();
+    };
+    row.reset();
+    TouchListener* rawList = listListener.get();
+    listListener->onTouchMoved = [&, rawList](Touch* t, Event*) {
+        log.push_back("list.moved");
+        events()->takeTouch(rawList, t);
+    };
+
+    events()->touchBegan(1, {0, 0});
+    events()->touchMoved(1, {0, 20});
+    events()->touchMoved(1, {0, 40});
+    events()->touchEnded(1, {0, 40});
+    EXPECT_EQ(log, (std::vector<std::string>{"badge.began", "list.began", "row.began", "list.moved", "row.cancelled",
+                                             "list.moved", "list.ended"}));
+    EXPECT_EQ(list->getChildrenCount(), 0u);
+    // Taking a touch one did not claim does nothing.
+    log.clear();
+    Touch stray(7, {0, 0});
+    events()->takeTouch(rawList, &stray);
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace

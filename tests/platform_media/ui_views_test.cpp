@@ -330,6 +330,114 @@ TEST_F(TableTest, DraggingStopsAtTheEnds) {
     input()->touchEnded(1, {50, 350});
 }
 
+// Rows of 50 points whose whole row is touchable: a button (the history list) or a sprite with
+// a swallowing listener that claims what falls on it (the level list). Both log what they
+// hear as "<row>.<what>".
+enum class RowKind { BUTTON, CLAIMING_LISTENER };
+
+struct TouchableRows : TableViewDataSource {
+    RowKind kind = RowKind::BUTTON;
+    std::vector<std::string> log;
+    Size tableCellSizeForIndex(TableView* t, long) override { return {t->getViewSize().width, 50}; }
+    long numberOfCellsInTableView(TableView*) override { return 100; }
+    RefPtr<TableViewCell> tableCellAtIndex(TableView* t, long idx) override {
+        auto cell = TableViewCell::create();
+        std::string row = std::to_string(idx);
+        if (kind == RowKind::BUTTON) {
+            auto button = ControlButton::create(Scale9Sprite::createWithFrameName("nine.png", Rect(2, 2, 8, 2)));
+            button->setPreferredSize({100, 50});
+            button->setPosition(50, 25);
+            button->addHandler(
+                nullptr,
+                [this, row](Ref*, ControlEvent e) {
+                    log.push_back(row + (e == ControlEvent::TOUCH_DOWN        ? ".down"
+                                         : e == ControlEvent::TOUCH_UP_INSIDE ? ".up"
+                                                                              : ".cancel"));
+                },
+                ControlEvent::TOUCH_DOWN | ControlEvent::TOUCH_UP_INSIDE | ControlEvent::TOUCH_CANCEL);
+            cell->addChild(button);
+        } else {
+            auto sprite = Sprite::createWithFrameName("red.png");
+            sprite->setScale(25, 12.5f);  // the whole row
+            sprite->setPosition(50, 25);
+            cell->addChild(sprite);
+            auto listener = TouchListener::create();
+            listener->setSwallowing(true);
+            Sprite* raw = sprite.get();
+            listener->onTouchBegan = [this, raw, row](Touch* touch, Event*) {
+                if (!raw->hitTest(touch->getLocation())) return false;
+                log.push_back(row + ".down");
+                return true;
+            };
+            listener->onTouchEnded = [this, t, row](Touch*, Event*) {
+                log.push_back(row + (t->isTouchMoved() ? ".ended-after-a-scroll" : ".up"));
+            };
+            listener->onTouchCancelled = [this, row](Touch*, Event*) { log.push_back(row + ".cancel"); };
+            Director::getInstance()->getEventDispatcher()->addListenerForNode(listener, raw);
+        }
+        return cell;
+    }
+};
+
+class TouchableRowsTest : public UiTest, public ::testing::WithParamInterface<RowKind> {};
+
+TEST_P(TouchableRowsTest, ADragOverARowScrollsAndCancelsTheRowWhileATapPressesIt) {
+    using Log = std::vector<std::string>;
+    TouchableRows rows;
+    rows.kind = GetParam();
+    auto table = TableView::create(&rows, Size(100, 200));  // rows 0..3 from the top: 150..200 is row 0
+    scene_->addChild(table);
+    step();
+    auto* input = Director::getInstance()->getEventDispatcher();
+    const Vec2 top = table->getContentOffset();
+
+    // A tap, and a tap that wobbles less than the scroll threshold, press the row.
+    input->touchBegan(0, {50, 125});
+    input->touchEnded(0, {50, 125});
+    input->touchBegan(0, {50, 75});
+    input->touchMoved(0, {50, 80});
+    input->touchEnded(0, {50, 80});
+    EXPECT_EQ(rows.log, (Log{"1.down", "1.up", "2.down", "2.up"}));
+    EXPECT_EQ(table->getContentOffset(), top);
+
+    // A drag that begins on row 2 scrolls the list; the row hears a cancel when the drag passes
+    // the threshold, and nothing more of that touch.
+    rows.log.clear();
+    input->touchBegan(0, {50, 75});
+    input->touchMoved(0, {50, 80});
+    EXPECT_EQ(rows.log, (Log{"2.down"})) << "below the threshold the row stays pressed";
+    input->touchMoved(0, {50, 100});
+    EXPECT_EQ(rows.log, (Log{"2.down", "2.cancel"}));
+    EXPECT_TRUE(table->isTouchMoved());
+    EXPECT_NEAR(table->getContentOffset().y - top.y, 25 - 7, 0.01f);
+    input->touchMoved(0, {50, 140});
+    input->touchEnded(0, {50, 140});
+    EXPECT_EQ(rows.log, (Log{"2.down", "2.cancel"}));
+    EXPECT_NEAR(table->getContentOffset().y - top.y, 65 - 7, 0.01f);
+    EXPECT_TRUE(table->isTouchMoved()) << "still known after the touch";
+    step(600);  // the inertia dies down
+
+    // Something in front of the list, not inside it, still keeps its touches from the list.
+    auto cover = Sprite::createWithFrameName("blue.png");
+    cover->setScale(25, 50);
+    cover->setPosition(50, 100);
+    scene_->addChild(cover, 1);
+    auto coverListener = TouchListener::create();
+    coverListener->setSwallowing(true);
+    coverListener->onTouchBegan = [](Touch*, Event*) { return true; };
+    input->addListenerForNode(coverListener, cover.get());
+    Vec2 rest = table->getContentOffset();
+    rows.log.clear();
+    input->touchBegan(0, {50, 75});
+    input->touchMoved(0, {50, 150});
+    input->touchEnded(0, {50, 150});
+    EXPECT_EQ(table->getContentOffset(), rest);
+    EXPECT_TRUE(rows.log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TouchableRowsTest, ::testing::Values(RowKind::BUTTON, RowKind::CLAIMING_LISTENER),
+                         [](const auto& info) { return std::string(info.param == RowKind::BUTTON ? "buttons" : "listeners"); });
+
 class ButtonTest : public UiTest {
 protected:
     void SetUp() override {
