@@ -59,15 +59,14 @@ std::vector<std::string> splitFields(const std::string& text) {
     return fields;
 }
 
-// A whole decimal field, clamped to [lo, hi]; 0 when the field is not a number.
+// A whole decimal field within [lo, hi]; 0 when it is not a number or out of range.
 long long parseInteger(const std::string& field, long long lo, long long hi) {
     if (field.empty()) return 0;
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(field.c_str(), &end, 10);
-    if (end == field.c_str() || *end != '\0') return 0;
-    if (errno == ERANGE) v = v < 0 ? lo : hi;
-    return v < lo ? lo : (v > hi ? hi : v);
+    if (end == field.c_str() || *end != '\0' || errno == ERANGE || v < lo || v > hi) return 0;
+    return v;
 }
 
 // Seconds of a clock field: finite and not negative, at most INT32_MAX; 0 otherwise.
