@@ -186,7 +186,7 @@ int DesktopActivity::run(Application& app) {
     auto last = clock::now();
     long frames = 0;
     const bool realTime = options_.screenshot.empty() && !options_.headless;
-    while (!finishing_ && !director->isEnded()) {
+    while (!finishing_ && !isQuitRequested() && !director->isEnded()) {
         if (window_ && !window_->pollEvents(input)) break;
         double interval = director->getAnimationInterval();
         float dt = static_cast<float>(interval);
@@ -210,6 +210,10 @@ int DesktopActivity::run(Application& app) {
             std::fprintf(stderr, "activity: cannot save the screenshot %s\n", options_.screenshot.c_str());
             status = 1;
         }
+    }
+    if (!inBackground_) {
+        inBackground_ = true;
+        app.applicationDidEnterBackground();
     }
     director->end();
     director->setViewFactory(nullptr);

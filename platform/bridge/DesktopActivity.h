@@ -7,12 +7,17 @@
 // and foreground calls. While the rewarded-video sponsor screen of the Java side runs, it
 // shows over the running scene and takes every touch.
 //
+// Leaving the loop (the window closed, ExitByUser, requestQuit, the frame count reached) is
+// leaving the app: unless it is already in the background, the application gets its
+// background call first, so what a background stores (a running game's snapshot) is stored.
+//
 // Options (from the command line):
 //   --screenshot <file.png>  render offscreen and save the last frame as a PNG
 //   --frames <n>             stop after n frames (default with --screenshot: 1)
 //   --headless               render offscreen without saving
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -52,6 +57,9 @@ public:
     int run(Application& app);
     // Ends the loop after the current frame (the activity's ExitByUser ends up here).
     void finish() { finishing_ = true; }
+    // The same, safe to call from a signal handler or another thread (SIGTERM, SIGINT, SIGHUP).
+    static void requestQuit() { quitRequested_.store(true); }
+    static bool isQuitRequested() { return quitRequested_.load(); }
 
     ~DesktopActivity();
 
@@ -65,6 +73,7 @@ private:
     Renderer* renderer_ = nullptr;
     bool finishing_ = false;
     bool inBackground_ = false;
+    static inline std::atomic<bool> quitRequested_{false};
 };
 
 }  // namespace plat

@@ -1,0 +1,229 @@
+// varnesh: the game on a desktop. Opens the game window (or renders offscreen) and runs the
+// program's application delegate in it.
+//
+//   varnesh                                  the game in a window
+//   varnesh --size 768x1663                  a tall screen (its own layout and margins)
+//   varnesh --lang zh|en                     the language (default: the locale, LC_ALL / LANG)
+//   varnesh --screenshot FILE [--frames N]   offscreen, save frame N (default 1) as a PNG
+//   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
+//
+// One program per writable directory: a second copy says who holds it and ends. Closing the
+// window, ExitByUser (the back key on the menu) and SIGTERM, SIGINT or SIGHUP all leave the app
+// the same way: the background call first (a running game stores its snapshot), then the
+// scene ends, a running search is stopped, and the program exits within a second.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/AppDelegate.h"
+#include "Classes/engine/facade.h"
+#include "desktop/Tour.h"
+#include "platform/base/FileUtils.h"
+#include "platform/base/InstanceLock.h"
+#include "platform/bridge/DesktopActivity.h"
+#include "platform/bridge/DesktopJavaSide.h"
+#include "platform/bridge/JavaBridge.h"
+#include "platform/scene/Director.h"
+
+using namespace plat;
+
+namespace {
+
+const char* kUsage =
+    "usage: varnesh [--size WxH] [--lang zh|en] [--screenshot FILE [--frames N]] [--headless]\n"
+    "               [--tour DIR [--only NAME,...]]\n";
+
+struct Options {
+    ActivityOptions activity;
+    Size size{768, 1366};
+    bool sizeGiven = false;
+    std::string lang;
+    std::string tourDir;
+    std::vector<std::string> only;
+};
+
+bool parseSize(const std::string& text, Size& out) {
+    unsigned w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%u%c%u%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 200 || h < 200 || w > 8192 || h > 8192) return false;
+    out = Size(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+std::vector<std::string> splitList(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        if (comma > start) out.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+// False with a message for an unknown option or a bad value.
+bool parse(int argc, char** argv, Options& o, std::string& error) {
+    std::vector<char*> activityArgs = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            return argv[++i];
+        };
+        if (a == "--size") {
+            const char* v = value();
+            if (!v || !parseSize(v, o.size)) return error = "--size needs WIDTHxHEIGHT, e.g. 768x1663", false;
+            o.sizeGiven = true;
+        } else if (a == "--lang") {
+            const char* v = value();
+            if (!v || (std::string(v) != "zh" && std::string(v) != "en")) return error = "--lang needs zh or en", false;
+            o.lang = v;
+        } else if (a == "--tour") {
+            const char* v = value();
+            if (!v || !*v) return error = "--tour needs a folder", false;
+            o.tourDir = v;
+        } else if (a == "--only") {
+            const char* v = value();
+            if (!v) return error = "--only needs names", false;
+            o.only = splitList(v);
+        } else if (a == "--screenshot" || a == "--frames") {
+            activityArgs.push_back(argv[i]);
+            if (i + 1 < argc) activityArgs.push_back(argv[++i]);
+        } else if (a == "--headless") {
+            activityArgs.push_back(argv[i]);
+        } else {
+            return error = "unknown option " + a, false;
+        }
+    }
+    if (!ActivityOptions::parse(static_cast<int>(activityArgs.size()), activityArgs.data(), o.activity, error))
+        return false;
+    if (!o.tourDir.empty() && !o.activity.screenshot.empty())
+        return error = "--tour and --screenshot go separately", false;
+    return true;
+}
+
+extern "C" void onQuitSignal(int) { DesktopActivity::requestQuit(); }
+
+void installSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = onQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+// Stops a running search and waits for its worker at most a second: a search deep in a
+// position notices the stop at once, but the program never hangs on one.
+void endEngine() {
+    tavrin::end();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread([done] {
+        tavrin::waitidle();
+        done->store(true);
+    }).detach();
+    for (int i = 0; i < 100 && !done->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done->load()) {
+        std::fprintf(stderr, "varnesh: the search did not stop in time; leaving without it\n");
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+}
+
+std::string makeTourHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnesh-tour-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    return mkdtemp(buf.data()) ? std::string(buf.data()) : std::string();
+}
+
+int runTourProgram(const Options& o) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.tourDir, ec);
+    const std::string home = makeTourHome();
+    if (home.empty()) {
+        std::fprintf(stderr, "varnesh: no temporary folder for the tour\n");
+        return 1;
+    }
+    setenv("VARNESH_HOME", home.c_str(), 1);
+    DesktopJavaSettings java = DesktopJavaSettings::defaults();
+    java.opener = {"true"};  // sharing in the tour opens nothing
+    java.analyticsLogPath = home + "/analytics.log";
+    DesktopJavaSide::shared().configure(java);
+    JavaBridge::getInstance();
+    DesktopJavaSide::shared().setExitHandler([] {});
+
+    ActivityOptions activity;
+    activity.headless = true;
+    DesktopActivity& desktop = DesktopActivity::instance();
+    desktop.setOptions(activity);
+    int failed = 1;
+    {
+        AppDelegate app;
+        if (desktop.createView("Varnesh", o.size) && app.applicationDidFinishLaunching()) {
+            failed = runTour(o.tourDir, o.only);
+            app.applicationDidEnterBackground();
+        } else {
+            std::fprintf(stderr, "varnesh: the tour cannot start (no offscreen surface)\n");
+        }
+        Director::getInstance()->end();
+        endEngine();
+        Director::getInstance()->setRenderer(nullptr);
+    }
+    std::filesystem::remove_all(home, ec);
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    if (!parse(argc, argv, o, error)) {
+        std::fprintf(stderr, "varnesh: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (!o.lang.empty()) setenv("LC_ALL", o.lang == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+    installSignalHandlers();
+
+    if (!o.tourDir.empty()) return runTourProgram(o);
+
+    InstanceLock::Outcome outcome;
+    std::string message;
+    auto lock = InstanceLock::tryAcquire(FileUtils::getInstance()->getWritablePath(), &outcome, &message);
+    if (!lock && outcome == InstanceLock::Outcome::HeldElsewhere) {
+        std::fprintf(stderr, "varnesh: %s\n", message.c_str());
+        return 1;
+    }
+    if (!lock) std::fprintf(stderr, "varnesh: %s (going on)\n", message.c_str());
+
+    DesktopActivity& desktop = DesktopActivity::instance();
+    desktop.setOptions(o.activity);
+    int status;
+    {
+        AppDelegate app;
+        // A size asked for makes the view now, so the launch sees that screen's shape.
+        if (o.sizeGiven && !desktop.createView("Varnesh", o.size)) {
+            std::fprintf(stderr, "varnesh: no view of %gx%g can be made\n", o.size.width, o.size.height);
+            return 1;
+        }
+        status = desktop.run(app);
+        endEngine();
+    }
+    return status;
+}
