@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Classes/engine/perft.h"
+
 int nHistory[65536];
 
 namespace {
@@ -63,13 +65,14 @@ int MoveSortStruct::InitEvade(PositionStruct &pos, int mv, const uint16_t *lpwmv
   nMoveCount = pos.GenAllMoves(mvs);
   SetHistory();
   int nLegal = 0;
+  bool bAccepted = false;
   for (int i = 0; i < nMoveCount; i++) {
     int mvThis = mvs[i].wmv;
     if (mvThis == mv) {
       nLegal++;
       mvs[i].wvl = 0xFFFF;
-    } else if (pos.MakeMove(mvThis)) {
-      pos.UndoMakeMove();
+    } else if (MoveAccepted(pos, mvThis)) {
+      bAccepted = true;
       nLegal++;
       if (mvThis == lpwmvKiller[0]) {
         mvs[i].wvl = 0xFFFE;
@@ -81,6 +84,13 @@ int MoveSortStruct::InitEvade(PositionStruct &pos, int mv, const uint16_t *lpwmv
     } else {
       mvs[i].wvl = 0;
     }
+  }
+  // A make and undo of an accepted move would leave its mark in the repetition filter when the
+  // mark's byte cannot hold the ply number (from ply 256 on); leave the same, so that the filter
+  // and every later repetition test are as if the moves had been made.
+  uint8_t &ucRep = pos.ucRepHash[pos.zobr.dwKey & REP_HASH_MASK];
+  if (bAccepted && ucRep == 0 && pos.nMoveNum > 255) {
+    ucRep = static_cast<uint8_t>(pos.nMoveNum & 255);
   }
   ShellSort();
   nMoveCount = nLegal;

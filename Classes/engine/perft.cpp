@@ -45,18 +45,13 @@ int64_t Perft(PositionStruct &pos, int nDepth) {
   int64_t nNodes = 0;
   if (nDepth == 1) {
     if (pos.nMoveNum >= MAX_MOVE_NUM) return 0;
-    // Out of check, a move of another piece can expose the king only by leaving or entering
-    // the king's file or rank (rook and cannon lines, a cannon screen, the facing kings) or by
-    // leaving a diagonal neighbour of the king (the leg square of an enemy knight); captures
-    // and pawns add no attack. Every other move is counted without trying it.
+    // Out of check, a move of another piece that touches none of the king's lines
+    // (KING_LINE_TOUCHED) keeps it safe and is counted without trying it.
     int sqKing = pos.ucsqPieces[SIDE_TAG(pos.sdPlayer)];
     bool bTestAll = sqKing == 0 || pos.CheckedBy(true) != 0;
-    int xKing = FILE_X(sqKing), yKing = RANK_Y(sqKing);
     for (int i = 0; i < nGenMoves; i++) {
       int mv = mvs[i].wmv, sqSrc = SRC(mv), sqDst = DST(mv);
-      bool bQuiet = !bTestAll && sqSrc != sqKing && FILE_X(sqSrc) != xKing &&
-                    RANK_Y(sqSrc) != yKing && FILE_X(sqDst) != xKing && RANK_Y(sqDst) != yKing &&
-                    !ADVISOR_SPAN(sqKing, sqSrc);
+      bool bQuiet = !bTestAll && sqSrc != sqKing && !KING_LINE_TOUCHED(sqSrc, sqDst, sqKing);
       nNodes += (bQuiet || KingSafeAfter(pos, mv)) ? 1 : 0;
     }
     return nNodes;

@@ -26,10 +26,22 @@ bool PositionStruct::MakeMove(int mv) {
   if (nMoveNum >= MAX_MOVE_NUM) return false;
   // The move must be pseudo-legal (LegalMove); at the least its source holds an own piece.
   ENGINE_ASSERT((ucpcSquares[SRC(mv)] & SIDE_TAG(sdPlayer)) != 0);
+  int sqSrc = SRC(mv), sqDst = DST(mv);
+  int pcMoved = ucpcSquares[sqSrc];
+  const MoveStruct mvsLast = LastMove();
   uint32_t dwKeyBefore = zobr.dwKey;
   SaveStatus();
   int pcCaptured = MovePiece(mv);
-  if (CheckedBy(true) > 0) {
+  // The two king tests skip what the ply cannot change (KING_LINE_TOUCHED). The mover's king
+  // was safe before unless the last ply gave check; a ply that leaves it alone and touches
+  // none of its lines leaves it safe.
+  int sqKing = ucsqPieces[SIDE_TAG(sdPlayer)];
+  bool bTestOwn = mvsLast.ChkChs > 0 || pcMoved == SIDE_TAG(sdPlayer) ||
+                  KING_LINE_TOUCHED(sqSrc, sqDst, sqKing);
+#ifndef NDEBUG
+  ENGINE_ASSERT(bTestOwn || CheckedBy(true) == 0);
+#endif
+  if (bTestOwn && CheckedBy(true) > 0) {
     UndoMovePiece(mv, pcCaptured);
     Rollback();
     return false;
@@ -38,14 +50,22 @@ bool PositionStruct::MakeMove(int mv) {
   uint8_t &ucRep = ucRepHash[dwKeyBefore & REP_HASH_MASK];
   if (ucRep == 0) ucRep = static_cast<uint8_t>(nMoveNum & 255);
 
+  // The king now to move was safe before this ply when the last ply was a real one (MakeMove
+  // accepted it); then this ply checks only through its lines or by a knight's jump from sqDst.
+  sqKing = ucsqPieces[SIDE_TAG(sdPlayer)];
+  bool bTestCheck = mvsLast.wmv == 0 || KING_LINE_TOUCHED(sqSrc, sqDst, sqKing) ||
+                    (PIECE_INDEX(pcMoved) >= KNIGHT_FROM && PIECE_INDEX(pcMoved) <= KNIGHT_TO &&
+                     KNIGHT_PIN(sqDst, sqKing) != sqDst);
+#ifndef NDEBUG
+  ENGINE_ASSERT(bTestCheck || CheckedBy(false) == 0);
+#endif
   MoveStruct &mvs = rbsList[nMoveNum].mvs;
   mvs.wmv = static_cast<uint16_t>(mv);
-  mvs.ChkChs = static_cast<int8_t>(CheckedBy(false));
+  mvs.ChkChs = static_cast<int8_t>(bTestCheck ? CheckedBy(false) : 0);
   if (pcCaptured != 0) {
     mvs.CptDrw = static_cast<int8_t>(pcCaptured);
   } else {
     if (mvs.ChkChs == 0) mvs.ChkChs = static_cast<int8_t>(-ChasedBy(mv));
-    MoveStruct mvsLast = LastMove();
     if (mvsLast.CptDrw == -NOCAP_LIMIT) {
       mvs.CptDrw = -NOCAP_LIMIT;
     } else {

@@ -135,6 +135,8 @@ constexpr int SQUARE_BACKWARD(int sq, int sd) { return sq + 16 - (sd << 5); }
 constexpr bool HOME_HALF(int sq, int sd) { return (sq & 0x80) != (sd << 7); }
 constexpr bool AWAY_HALF(int sq, int sd) { return (sq & 0x80) == (sd << 7); }
 constexpr bool SAME_HALF(int sqSrc, int sqDst) { return ((sqSrc ^ sqDst) & 0x80) == 0; }
+constexpr bool SAME_RANK(int sqSrc, int sqDst) { return ((sqSrc ^ sqDst) & 0xF0) == 0; }
+constexpr bool SAME_FILE(int sqSrc, int sqDst) { return ((sqSrc ^ sqDst) & 0x0F) == 0; }
 constexpr bool WHITE_HALF(int sq) { return (sq & 0x80) != 0; }
 constexpr bool BLACK_HALF(int sq) { return (sq & 0x80) == 0; }
 inline bool KING_SPAN(int sqSrc, int sqDst) { return ccLegalSpanTab[sqDst - sqSrc + 256] == 1; }
@@ -142,6 +144,14 @@ inline bool ADVISOR_SPAN(int sqSrc, int sqDst) { return ccLegalSpanTab[sqDst - s
 inline bool BISHOP_SPAN(int sqSrc, int sqDst) { return ccLegalSpanTab[sqDst - sqSrc + 256] == 3; }
 constexpr int BISHOP_PIN(int sqSrc, int sqDst) { return (sqSrc + sqDst) >> 1; }
 inline int KNIGHT_PIN(int sqSrc, int sqDst) { return sqSrc + ccKnightPinTab[sqDst - sqSrc + 256]; }
+// Whether a ply from sqSrc to sqDst of a piece other than the king on sqKing can add an attack on
+// that king: only by leaving or entering its rank or file (a slide, a cannon screen, the facing
+// kings; a pawn attacks from there too) or by leaving one of its diagonal neighbours (the leg of a
+// knight jump onto the king). Entering a diagonal neighbour only blocks; a capture only removes.
+inline bool KING_LINE_TOUCHED(int sqSrc, int sqDst, int sqKing) {
+  return SAME_RANK(sqSrc, sqKing) || SAME_FILE(sqSrc, sqKing) || SAME_RANK(sqDst, sqKing) ||
+         SAME_FILE(sqDst, sqKing) || ADVISOR_SPAN(sqKing, sqSrc);
+}
 
 // ---- sides and pieces ------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // Move ordering: phases of a full-width node, history rescaling, sorting, evasions and the root.
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "tests/search/fixture.h"
@@ -153,6 +155,33 @@ TEST_F(MoveSortTest, EvasionsAreLegalOnlyAndOrdered) {
     many.UndoMakeMove();
   }
   EXPECT_EQ(mvs.NextFull(many), IccsToMove("i5i0"));
+}
+
+TEST_F(MoveSortTest, EvasionsLeaveTheRepetitionFilterAsMakeAndUndo) {
+  // Past ply 255 a make and undo leaves its mark in the filter; the evasion list tries its
+  // moves without making them and must leave the same marks.
+  PositionStruct &pos = Load("3k5/9/9/9/9/9/9/9/9/R4K3 w");
+  for (int i = 0; i < 64; i++) {
+    for (const char *sz : {"a0a1", "d9d8", "a1a0", "d8d9"}) ASSERT_TRUE(pos.MakeMove(IccsToMove(sz)));
+  }
+  ASSERT_TRUE(pos.MakeMove(IccsToMove("a0a1")));
+  ASSERT_TRUE(pos.MakeMove(IccsToMove("d9d8")));
+  ASSERT_TRUE(pos.MakeMove(IccsToMove("a1d1")));  // check along the d file
+  ASSERT_GT(pos.LastMove().ChkChs, 0);
+  ASSERT_EQ(pos.nMoveNum, 260);
+  auto lpMade = std::make_unique<PositionStruct>(pos);
+  ASSERT_EQ(lpMade->ucRepHash[lpMade->zobr.dwKey & REP_HASH_MASK], 0);
+  MoveStruct mvsAll[MAX_GEN_MOVES];
+  int nMoves = lpMade->GenAllMoves(mvsAll);
+  for (int i = 0; i < nMoves; i++) {
+    if (lpMade->MakeMove(mvsAll[i].wmv)) lpMade->UndoMakeMove();
+  }
+  EXPECT_EQ(lpMade->ucRepHash[lpMade->zobr.dwKey & REP_HASH_MASK], 260 & 255);
+
+  MoveSortStruct mvs;
+  uint16_t wmvKiller[2] = {0, 0};
+  EXPECT_EQ(mvs.InitEvade(pos, 0, wmvKiller), IccsToMove("d8e8"));  // the one way off the d file
+  EXPECT_EQ(std::memcmp(pos.ucRepHash, lpMade->ucRepHash, sizeof(pos.ucRepHash)), 0);
 }
 
 TEST_F(MoveSortTest, QuiescenceStopsAtWorthlessCaptures) {
