@@ -100,6 +100,7 @@ bool ShopLayer::init() {
             ControlState::DISABLED);
         button->setPreferredSize({300, 80});
         button->setTag(tag);
+        button->setName(tag == kTabCoins ? "tabCoins" : "tabProps");
         button->setPosition(PopupLayer::kPanelWidth / 2 + (tag == 0 ? -155.0f : 155.0f), kTabY);
         button->addHandler(this, [this](Ref* sender, ControlEvent e) { itemBtnTouchUpInside(sender, e); },
                            ControlEvent::TOUCH_UP_INSIDE);
@@ -182,6 +183,7 @@ RefPtr<Node> ShopLayer::createPropsPage(Size size) {
 
         auto button = makePriceButton(packPrice(row));
         button->setTag(row);
+        button->setName(std::string("buy") + offer.name);
         button->setPosition(size.width - 20 - button->getContentSize().width / 2, y);
         button->addHandler(this,
                            [this, scroll](Ref* sender, ControlEvent e) {
