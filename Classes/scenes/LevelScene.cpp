@@ -6,10 +6,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
-#if __has_include("Classes/popups/ContinueLayer.h")  // until the continue prompt lands
 #include "Classes/popups/ContinueLayer.h"
-#define VARNESH_HAS_CONTINUE_LAYER 1
-#endif
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/GameScene.h"
@@ -173,12 +170,10 @@ void LevelScene::chooseLevel(int level) {
         return;
     }
     Player::setLastChoiceLevel(level);
-#ifdef VARNESH_HAS_CONTINUE_LAYER
     if (auto prompt = ContinueLayer::create(GameScene::kModeComputer, level)) {
         addChild(prompt, 100);
         return;
     }
-#endif
     Navigation::replace(GameScene::create(GameScene::kModeComputer, level));
 }
 

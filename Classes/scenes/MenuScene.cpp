@@ -7,10 +7,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
-#if __has_include("Classes/popups/ContinueLayer.h")  // until the continue prompt lands
 #include "Classes/popups/ContinueLayer.h"
-#define VARNESH_HAS_CONTINUE_LAYER 1
-#endif
 #include "Classes/popups/SettingLayer.h"
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/popups/SpriteButton.h"
@@ -220,12 +217,10 @@ void MenuScene::startBtnTouchUpInside(Ref* sender, ControlEvent) {
             Navigation::forward(LevelScene::create());
             break;
         case kTagVSPlayer:
-#ifdef VARNESH_HAS_CONTINUE_LAYER
             if (auto prompt = ContinueLayer::create(GameScene::kModeTwoPlayers, 1)) {
                 addChild(prompt, 100);
                 break;
             }
-#endif
             Navigation::replace(GameScene::create(GameScene::kModeTwoPlayers, 1));
             break;
         case kTagHistory:
