@@ -17,6 +17,7 @@
 #include "Classes/data/StoreKeys.h"
 #include "Classes/engine/facade.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
+#include "Classes/popups/HelpLayer.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/HistoryScene.h"
@@ -195,6 +196,12 @@ inline GameScene* startTwoPlayerGame(ScreenDriver& d) {
     if (!d.waitForScene<GameScene>()) return nullptr;
     GameScene* game = d.scene<GameScene>();
     if (!d.waitUntil([&] { return !game->isStopped() && !game->isAnimating(); }, 10)) return nullptr;
+    // The first game ever opens the help; the player closes it.
+    if (HelpLayer* help = d.find<HelpLayer>()) {
+        d.advance(0.3f);
+        if (!d.tap(help->getCloseButton())) return nullptr;
+    }
+    if (!d.waitUntil([&] { return !game->isPaused(); }, 2)) return nullptr;
     return game;
 }
 
