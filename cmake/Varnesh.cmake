@@ -1,8 +1,11 @@
 # Shared build settings: warnings, sanitizers, and the helper that declares a test executable.
 
 set(VARNESH_SANITIZE "" CACHE STRING "Sanitizers for every target: empty, 'address,undefined' or 'thread'")
+# The resource root (platform/base/FileUtils.h gives the search order): $VARNESH_RESOURCES, then
+# <prefix>/share/varnesh/Resources beside an installed <prefix>/bin program, then this folder.
 set(VARNESH_RESOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Resources" CACHE PATH
-    "Resources folder the program reads when VARNESH_RESOURCES is not set")
+    "Resources folder the program reads when VARNESH_RESOURCES is not set and none is installed beside it")
+install(DIRECTORY ${VARNESH_RESOURCE_DIR}/ DESTINATION share/varnesh/Resources)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(VARNESH_SANITIZE)

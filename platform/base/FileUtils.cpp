@@ -1,9 +1,11 @@
 #include "platform/base/FileUtils.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -51,7 +53,39 @@ FileUtils* FileUtils::getInstance() {
 
 void FileUtils::destroyInstance() { instance().reset(); }
 
-FileUtils::FileUtils() : resourceRoot_(withSlash(envOr("VARNESH_RESOURCES", VARNESH_DEFAULT_RESOURCE_DIR))) {}
+std::string FileUtils::executablePath() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
+        buffer.resize(buffer.size() * 2);  // the name may have been cut: try again with room
+    }
+}
+
+std::string FileUtils::findResourceRoot(const std::string& executable, const char* environment,
+                                        const std::string& builtIn) {
+    if (environment && *environment) return withSlash(environment);
+    std::vector<std::string> candidates;
+    if (auto slash = executable.find_last_of('/'); slash != std::string::npos && isAbsolute(executable)) {
+        const std::string folder = executable.substr(0, slash + 1);
+        candidates.push_back(folder + "../share/varnesh/Resources/");
+        candidates.push_back(folder + "Resources/");
+    }
+    if (!builtIn.empty()) candidates.push_back(withSlash(builtIn));
+    for (const auto& candidate : candidates) {
+        if (!isRegularFile(candidate + kResourceMarker)) continue;
+        if (candidate == withSlash(builtIn)) return candidate;
+        // Spell a root found beside the executable without "bin/../", for messages and logs.
+        std::error_code error;
+        const auto canonical = std::filesystem::weakly_canonical(candidate, error);
+        return error ? candidate : withSlash(canonical.string());
+    }
+    return withSlash(builtIn);
+}
+
+FileUtils::FileUtils()
+    : resourceRoot_(findResourceRoot(executablePath(), std::getenv("VARNESH_RESOURCES"), VARNESH_DEFAULT_RESOURCE_DIR)) {}
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) { resourceRoot_ = withSlash(path); }
 

@@ -3,8 +3,17 @@
 //
 // Resources: a relative name is looked up in each search path in order (a relative search path
 // is taken inside the resource root), then in the root itself; the first existing file wins.
-// The resource root is the environment variable VARNESH_RESOURCES when set, else the folder
-// fixed at build time.
+// The resource root is found once, when the instance is created, in this order:
+//   1. $VARNESH_RESOURCES when set and not empty, taken as it is (the override);
+//   2. <folder of the executable>/../share/varnesh/Resources: an installed program,
+//      <prefix>/bin/varnesh with <prefix>/share/varnesh/Resources (what `cmake --install` lays out);
+//   3. <folder of the executable>/Resources: a program folder carried around whole;
+//   4. the folder fixed at build time (VARNESH_RESOURCE_DIR, the source tree's Resources): the
+//      build tree, whose programs sit in folders of their own under the build folder;
+//   5. when none of 2-4 holds the marker file, the folder fixed at build time anyway.
+// Candidates 2-4 count only when they hold the marker kResourceMarker ("data/book", the opening
+// book every program of ours reads), so an unrelated "Resources" folder is passed over. The
+// executable is the one the kernel reports (/proc/self/exe, symbolic links resolved).
 //
 // Writable directory: VARNESH_HOME when set, else $XDG_DATA_HOME/varnesh, else
 // ~/.local/share/varnesh; created on first use; always ends in '/'.
@@ -28,6 +37,15 @@ public:
 
     // Resource root, ending in '/'.
     const std::string& getDefaultResourceRootPath() const { return resourceRoot_; }
+    // A file every resource root holds, relative to it.
+    static constexpr const char* kResourceMarker = "data/book";
+    // The resource root the search order above picks (ending in '/') for an executable at
+    // executablePath ("" when unknown: steps 2 and 3 are skipped), the value of the environment
+    // variable (null when unset) and the folder fixed at build time.
+    static std::string findResourceRoot(const std::string& executablePath, const char* environment,
+                                        const std::string& builtIn);
+    // Full path of the running executable; "" when the system does not tell.
+    static std::string executablePath();
     void setDefaultResourceRootPath(const std::string& path);
 
     void setSearchPaths(const std::vector<std::string>& paths);

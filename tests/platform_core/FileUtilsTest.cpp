@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,69 @@ TEST_F(FileUtilsTest, ResourceRootComesFromEnvironment) {
     ::setenv("VARNESH_RESOURCES", "/opt/res", 1);
     FileUtils::destroyInstance();
     EXPECT_EQ(FileUtils::getInstance()->getDefaultResourceRootPath(), "/opt/res/");
+}
+
+// The search order of the resource root, on folders laid out as each case names.
+TEST(ResourceRoot, SearchOrder) {
+    plat_test::TempDir t;
+    auto makeRoot = [&](const std::string& folder) {
+        std::filesystem::create_directories(t.file(folder + "/data"));
+        writeRaw(t.file(folder + "/data/book"), "book");
+    };
+    makeRoot("prefix/share/varnesh/Resources");
+    makeRoot("carried/Resources");
+    makeRoot("source/Resources");
+    std::filesystem::create_directories(t.file("prefix/bin"));
+    std::filesystem::create_directories(t.file("unmarked/Resources/data"));  // no book: not ours
+    const std::string builtIn = t.file("source/Resources");
+    struct Case {
+        const char* name;
+        std::string executable;
+        const char* environment;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"installed", t.file("prefix/bin/varnesh"), nullptr, t.file("prefix/share/varnesh/Resources/")},
+        {"environment wins", t.file("prefix/bin/varnesh"), "/opt/res", "/opt/res/"},
+        {"empty environment is unset", t.file("prefix/bin/varnesh"), "", t.file("prefix/share/varnesh/Resources/")},
+        {"program folder carried whole", t.file("carried/varnesh"), nullptr, t.file("carried/Resources/")},
+        {"build tree", t.file("build/desktop/varnesh"), nullptr, builtIn + "/"},
+        {"unmarked folder passed over", t.file("unmarked/varnesh"), nullptr, builtIn + "/"},
+        {"unknown executable", "", nullptr, builtIn + "/"},
+        {"relative executable name", "bin/varnesh", nullptr, builtIn + "/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileUtils::findResourceRoot(c.executable, c.environment, builtIn), c.expected) << c.name;
+    // Nothing holds the marker: the built-in folder all the same.
+    EXPECT_EQ(FileUtils::findResourceRoot(t.file("nowhere/varnesh"), nullptr, t.file("gone")), t.file("gone/"));
+}
+
+// A real program copied into an installed layout, far from the source tree, finds the
+// resources installed beside it; the environment variable still overrides them.
+TEST(ResourceRoot, InstalledProgramFindsItsResourcesFromAnywhere) {
+    plat_test::TempDir prefix;
+    std::filesystem::create_directories(prefix.file("bin"));
+    std::filesystem::create_directories(prefix.file("share/varnesh/Resources/data"));
+    writeRaw(prefix.file("share/varnesh/Resources/data/book"), "book");
+    const std::string program = prefix.file("bin/varnesh");
+    std::filesystem::copy_file(RESOURCE_ROOT_PROBE, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    auto run = [&](const std::string& environment) {
+        const std::string command = "cd / && env -u VARNESH_RESOURCES " + environment + " " + program;
+        std::string out;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+            ::pclose(pipe);
+        }
+        return out;
+    };
+    EXPECT_EQ(run(""), prefix.file("share/varnesh/Resources/") + "\n");
+    EXPECT_EQ(run("VARNESH_RESOURCES=/opt/res"), "/opt/res/\n");
+    // The build tree's own copy finds the source tree's folder.
+    EXPECT_EQ(FileUtils::findResourceRoot(RESOURCE_ROOT_PROBE, nullptr, VARNESH_BUILT_IN_RESOURCES),
+              std::string(VARNESH_BUILT_IN_RESOURCES) + "/");
 }
 
 TEST_F(FileUtilsTest, WriteReplacesFileAndLeavesNoTemporary) {
