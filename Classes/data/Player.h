@@ -61,6 +61,10 @@ public:
     static plat::ValueVector getRecordGame();
     // Appends a record, first dropping the oldest ones so that at most 101 remain.
     static void recordGame(const plat::Value& record);
+    // The end of a game as one change: appends the record as above and removes the
+    // interrupted-game entry snapshotKey (of the "Game" group), in a single write, so a crash
+    // never leaves the game neither continuable nor in the history.
+    static void recordGame(const plat::Value& record, const std::string& snapshotKey);
     // Removes the record at that position (0 = oldest); any other index changes nothing.
     static void deleteRecord(int index);
 };

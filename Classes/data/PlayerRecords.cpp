@@ -9,6 +9,15 @@ void storeRecords(plat::ValueVector&& records) {
     InfoUtils::getInstance()->setValueForKey(store::kGroupGame, store::kSavedGames, plat::Value(std::move(records)));
 }
 
+plat::ValueVector withRecord(const plat::Value& record) {
+    plat::ValueVector records = Player::getRecordGame();
+    // Room for the new record: keep at most kMaxRecords - 1 before appending.
+    if (records.size() > Player::kMaxRecords - 1)
+        records.erase(records.begin(), records.end() - (Player::kMaxRecords - 1));
+    records.push_back(record);
+    return records;
+}
+
 }  // namespace
 
 plat::ValueVector Player::getRecordGame() {
@@ -18,12 +27,12 @@ plat::ValueVector Player::getRecordGame() {
     return std::move(list.asValueVector());
 }
 
-void Player::recordGame(const plat::Value& record) {
-    plat::ValueVector records = getRecordGame();
-    // Room for the new record: keep at most kMaxRecords - 1 before appending.
-    if (records.size() > kMaxRecords - 1) records.erase(records.begin(), records.end() - (kMaxRecords - 1));
-    records.push_back(record);
-    storeRecords(std::move(records));
+void Player::recordGame(const plat::Value& record) { storeRecords(withRecord(record)); }
+
+void Player::recordGame(const plat::Value& record, const std::string& snapshotKey) {
+    plat::ValueMap change{{store::kSavedGames, plat::Value(withRecord(record))}};
+    if (!snapshotKey.empty() && snapshotKey != store::kSavedGames) change[snapshotKey] = plat::Value();
+    InfoUtils::getInstance()->setValuesForKeys(store::kGroupGame, change);
 }
 
 void Player::deleteRecord(int index) {

@@ -40,6 +40,31 @@ TEST_F(Records, The102ndGameDropsTheOldest) {
     EXPECT_EQ(list.back(), record(102));
 }
 
+// The end of a game stores its record and drops its interrupted-game entry in one write, so a
+// crash cannot leave it in neither place; the other entries of the group stay.
+TEST_F(Records, RecordingTheEndOfAGameClearsItsSnapshotInTheSameWrite) {
+    const std::string snapshot = store::entryKeyForLevel(store::kLevelSnapshotPrefix, 3);
+    const std::string otherSnapshot = store::entryKeyForLevel(store::kLevelSnapshotPrefix, 4);
+    auto* store = InfoUtils::getInstance();
+    ASSERT_TRUE(store->setValueForKey(store::kGroupGame, snapshot, record(1)));
+    ASSERT_TRUE(store->setValueForKey(store::kGroupGame, otherSnapshot, record(2)));
+    int writes = 0;
+    store->setWriteObserver([&](InfoUtils::WriteStep step) {
+        if (step == InfoUtils::WriteStep::Started) ++writes;
+    });
+    Player::recordGame(record(3), snapshot);
+    store->setWriteObserver(nullptr);
+    EXPECT_EQ(writes, 1);
+    restart();
+    ASSERT_EQ(Player::getRecordGame().size(), 1u);
+    EXPECT_EQ(Player::getRecordGame().front(), record(3));
+    EXPECT_TRUE(InfoUtils::getInstance()->valueForKey(store::kGroupGame, snapshot).isNull());
+    EXPECT_EQ(InfoUtils::getInstance()->valueForKey(store::kGroupGame, otherSnapshot), record(2));
+    // The saved games themselves are never taken for the snapshot to clear.
+    Player::recordGame(record(4), store::kSavedGames);
+    EXPECT_EQ(Player::getRecordGame().size(), 2u);
+}
+
 TEST_F(Records, AnOverlongStoredListIsCutToTheNewest) {
     // A list longer than the bound (written by another version, say) keeps its newest 100.
     ValueVector many;
