@@ -25,6 +25,7 @@ namespace {
 std::mutex mtxWorkers;
 std::condition_variable cvWorkers;
 int nWorkers = 0;            // threads created by search() that have not finished yet
+int nSearching = 0;          // of these, the ones not yet done with the position
 bool bReleasePending = false;  // end() came while workers were left: the last one frees the table
 int nLastRun = 0;
 
@@ -33,7 +34,14 @@ std::atomic<bool> bLastStopped{false};
 
 bool Busy() {
   std::lock_guard<std::mutex> lock(mtxWorkers);
-  return nWorkers > 0;
+  return nSearching > 0;
+}
+
+// A worker is done with the position. It says so before its callback, so that a caller that has
+// received the move finds the position free.
+void LeavePosition() {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  nSearching--;
 }
 
 // A run number greater than every earlier one. The processor-time clock alone is not enough: two
@@ -57,11 +65,16 @@ void RunSearch(SearchJob job) {
   {
     std::lock_guard<std::mutex> lock(mtx);
     // A job queued behind another search whose run has ended since does not search at all.
+    bool bSearched = false;
+    int mv = 0;
     if (job.nRun == begin.load()) {
       Search.mvResult = 0;  // an early return of SearchMain must not report an older move
       bLastStopped.store(GuardedSearchMain(job.nDepth, job.nLimitMs).bStopped);
-      if (job.nRun == begin.load() && job.onMove) job.onMove(Search.mvResult);
+      mv = Search.mvResult;
+      bSearched = true;
     }
+    LeavePosition();
+    if (bSearched && job.nRun == begin.load() && job.onMove) job.onMove(mv);
   }
   std::lock_guard<std::mutex> lock(mtxWorkers);
   nWorkers--;
@@ -104,7 +117,8 @@ int start(const char *bookPath) {
     // the position are rebuilt under it. A search of the running run is the caller's to end.
     std::unique_lock<std::mutex> lock(mtxWorkers);
     if (nWorkers > 0) {
-      if (begin.load() > 0) return 0;
+      if (nSearching > 0 && begin.load() > 0) return 0;
+      begin.store(0);  // a worker still to deliver drops its move
       Stop();
       cvWorkers.wait(lock, [] { return nWorkers == 0; });
     }
@@ -149,6 +163,7 @@ void search(int depth, std::function<void(int)> onMove) {
   {
     std::lock_guard<std::mutex> lock(mtxWorkers);
     nWorkers++;
+    nSearching++;
   }
   try {
     std::thread(RunSearch, SearchJob{nRun, depth, nThinkLimitMs.load(), std::move(onMove)}).detach();
@@ -158,6 +173,7 @@ void search(int depth, std::function<void(int)> onMove) {
     {
       std::lock_guard<std::mutex> lock(mtxWorkers);
       nWorkers--;
+      nSearching--;
       cvWorkers.notify_all();
     }
     if (onMove) onMove(0);

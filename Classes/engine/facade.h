@@ -2,8 +2,8 @@
 // codes, and a computer move searched on a background thread and reported through a callback.
 //
 // Every function is called from the game's main thread. While a search runs (from search() until
-// its worker has finished, also after end() while a stopped search winds down) the position
-// belongs to the worker: move, undo, canmove and allmoves are refused with their documented
+// its worker is done with the position, which is before its callback is called; also after end()
+// while a stopped search winds down) the position belongs to the worker: move, undo, canmove and allmoves are refused with their documented
 // results and change nothing, and start is refused while the running run's search goes on.
 // end may be called at any time.
 //

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,25 @@ TEST_F(FacadeBusy, PositionCallsAreRefusedWhileASearchRuns) {
   EXPECT_TRUE(tavrin::undo());
   EXPECT_FALSE(tavrin::undo()) << "nothing left to take back";
   EXPECT_GT(tavrin::start(""), nRun);
+}
+
+TEST_F(FacadeBusy, ThePositionIsFreeOnceTheMoveIsHandedOver) {
+  tavrin::start("");
+  // The worker stays inside its callback; the move it handed over can be played already.
+  std::promise<int> handed;
+  std::promise<void> leave;
+  std::shared_future<void> left = leave.get_future().share();
+  tavrin::search(2, [&handed, left](int mv) {
+    handed.set_value(mv);
+    left.wait();
+  });
+  int mv = handed.get_future().get();
+  EXPECT_FALSE(tavrin::busy());
+  ASSERT_GT(mv, 0);
+  EXPECT_NE(tavrin::move(mv, nullptr), ep_illegal);
+  EXPECT_TRUE(tavrin::undo());
+  leave.set_value();
+  tavrin::waitidle();
 }
 
 TEST_F(FacadeBusy, AnEndedSearchStillWindingDownKeepsThePositionButNotTheNextStart) {
