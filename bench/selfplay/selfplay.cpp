@@ -1,7 +1,7 @@
 // selfplay: a match between two settings of varnesh-engine.
 //
 //   selfplay --a level=10,guard=5000 --b level=10,guard=0 --games 100 --concurrency 6
-//            [--openings FILE] [--engine PATH] [--log FILE]
+//            [--minutes M] [--openings FILE] [--engine PATH] [--log FILE]
 //
 // A setting is a comma-separated list of level=<depth> (the "go depth" of each move), guard=<ms>
 // (the ThinkLimit option, 0 = none; default the game's) and book=on|off|<file> (default on).
@@ -11,6 +11,10 @@
 // driver's copy of the game): a mate, a repetition verdict or a draw (repetition, no attacking
 // material, the no-capture limit, the full ply list) ends a game. An illegal or missing move
 // loses the game for its side; an engine that stops answering voids the game (reported).
+// With --minutes no game starts after that time (the games under way are finished), so a match
+// fits a time budget; the summary then counts the games played and says how many pairs are whole.
+// The log has one line per game: its result, its moves and each move's think time (A or B, seconds,
+// "b" for a book move, "g" when the guard ended the search).
 //
 // Printed at the end: the score of A with its 95 % error margin and the Elo difference it
 // means, how each game ended, how often the guard ended a search, and per side the median, 90th
@@ -357,7 +361,7 @@ double Percentile(std::vector<double> v, double p) {
 void Usage() {
   std::fprintf(stderr,
                "usage: selfplay --a SETTING --b SETTING [--games N] [--concurrency N]\n"
-               "                [--openings FILE] [--engine PATH] [--log FILE]\n"
+               "                [--minutes M] [--openings FILE] [--engine PATH] [--log FILE]\n"
                "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>\n");
 }
 
@@ -367,6 +371,7 @@ int main(int argc, char **argv) {
   Setting settings[2];
   bool bHave[2] = {false, false};
   int nGames = 100, nConcurrency = 6;
+  double dBudgetMinutes = 0;  // 0: no time budget
   std::string strOpenings = VARNESH_SELFPLAY_DIR "/openings.txt";
   std::string strEngine = VARNESH_ENGINE;
   std::string strLog;
@@ -387,6 +392,8 @@ int main(int argc, char **argv) {
       bHave[n] = true;
     } else if (strArg == "--games") {
       nGames = std::atoi(strValue.c_str());
+    } else if (strArg == "--minutes") {
+      dBudgetMinutes = std::atof(strValue.c_str());
     } else if (strArg == "--concurrency") {
       nConcurrency = std::atoi(strValue.c_str());
     } else if (strArg == "--openings") {
@@ -418,12 +425,17 @@ int main(int argc, char **argv) {
   }
 
   std::vector<GameResult> results(static_cast<size_t>(nGames));
+  std::vector<bool> played(static_cast<size_t>(nGames), false);
   std::atomic<int> nNext{0};
   std::mutex mtxOut;
   std::FILE *fpLog = strLog.empty() ? nullptr : std::fopen(strLog.c_str(), "w");
   auto tStart = Clock::now();
   auto worker = [&] {
     for (;;) {
+      if (dBudgetMinutes > 0 &&
+          std::chrono::duration<double>(Clock::now() - tStart).count() > 60 * dBudgetMinutes) {
+        return;
+      }
       int nGame = nNext++;
       if (nGame >= nGames) return;
       const auto &opening = openings[static_cast<size_t>(nGame / 2) % openings.size()];
@@ -435,11 +447,20 @@ int main(int argc, char **argv) {
                                                                 : game.strReason.c_str(),
                    game.dScoreA, game.moves.size());
       if (fpLog != nullptr) {
-        std::fprintf(fpLog, "game %d red=%s result=%s A=%.1f moves:%s\n", nGame + 1, szRed,
-                     game.bVoid ? "void" : game.strReason.c_str(), game.dScoreA, game.strMoves.c_str());
+        std::string strTimes;
+        for (const MoveRecord &m : game.moves) {
+          char sz[48];
+          std::snprintf(sz, sizeof(sz), " %c%.3f%s%s", m.nSide == 0 ? 'A' : 'B', m.answer.dSeconds,
+                        m.answer.bSearched ? "" : "b", m.answer.bGuardStopped ? "g" : "");
+          strTimes += sz;
+        }
+        std::fprintf(fpLog, "game %d red=%s result=%s A=%.1f moves:%s times:%s\n", nGame + 1, szRed,
+                     game.bVoid ? "void" : game.strReason.c_str(), game.dScoreA, game.strMoves.c_str(),
+                     strTimes.c_str());
         std::fflush(fpLog);
       }
       results[static_cast<size_t>(nGame)] = std::move(game);
+      played[static_cast<size_t>(nGame)] = true;
     }
   };
   std::vector<std::thread> threads;
@@ -452,7 +473,16 @@ int main(int argc, char **argv) {
   int nWins = 0, nLosses = 0, nDraws = 0, nVoid = 0;
   std::vector<double> scores;
   std::map<std::string, int> reasons;
-  for (const GameResult &game : results) {
+  int nPairs = 0, nWholePairs = 0;
+  for (int i = 0; i < nGames; i += 2) {
+    bool bFirst = played[static_cast<size_t>(i)];
+    bool bSecond = i + 1 < nGames && played[static_cast<size_t>(i + 1)];
+    nPairs += bFirst || bSecond;
+    nWholePairs += bFirst && bSecond;
+  }
+  for (size_t i = 0; i < results.size(); i++) {
+    const GameResult &game = results[i];
+    if (!played[i]) continue;
     if (game.bVoid) {
       nVoid++;
       reasons["void: " + game.strReason]++;
@@ -475,8 +505,9 @@ int main(int argc, char **argv) {
   };
 
   std::printf("A: %s\nB: %s\n", settings[0].strText.c_str(), settings[1].strText.c_str());
-  std::printf("games: %d played (%d void), %d at a time, %zu openings, %.1f minutes\n",
-              static_cast<int>(n), nVoid, nConcurrency, openings.size(), dMinutes);
+  std::printf("games: %d played of %d asked (%d void), %d at a time, %d openings used (%d with both "
+              "colours), %.1f minutes\n",
+              static_cast<int>(n), nGames, nVoid, nConcurrency, nPairs, nWholePairs, dMinutes);
   std::printf("score of A: %.1f / %d = %.1f %% +- %.1f %% (95 %%), Elo %+.0f [%+.0f, %+.0f]\n",
               dMean * n, static_cast<int>(n), 100 * dMean, 100 * dMargin, Elo(dMean),
               Elo(dMean - dMargin), Elo(dMean + dMargin));
