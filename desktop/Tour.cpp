@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "Classes/data/CommonUtils.h"
@@ -10,6 +11,13 @@
 #include "Classes/scenes/LevelScene.h"
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
+#include "Classes/popups/HelpLayer.h"
+#include "Classes/scenes/BoardView.h"
+#include "Classes/scenes/GameScene.h"
+#include "Classes/scenes/HistoryScene.h"
+#include "Classes/scenes/ReplayScene.h"
+#include "Classes/scenes/StatisticsScene.h"
+#include "platform/ui/TableView.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Scheduler.h"
@@ -43,6 +51,91 @@ Node* levelRow(TourContext& t, int level) {
     return t.find([level](Node* n) { return n->getName() == LevelScene::kRowButtonName && n->getTag() == level; });
 }
 
+// ---- records (history, replay, statistics) ----------------------------------------------------
+
+// A short game, as (from, to) cell pairs from the start position: red mates in 13 plies.
+const std::vector<int> kTourMate = {88, 69, 0, 9, 64, 1, 25, 43, 60, 51, 43, 37, 1, 37,
+                                    7,  26, 70, 34, 27, 36, 34, 31, 9, 10, 37, 40};
+
+bool transitionDone() { return !dynamic_cast<TransitionScene*>(Director::getInstance()->getRootScene()); }
+
+// Plays a two-player game through taps on the board and leaves it through the game-over
+// popup, so the history holds a record written by the game itself.
+bool playTwoPlayerGame(TourContext& t, const std::vector<int>& cells) {
+    if (!t.show(GameScene::create(GameScene::kModeTwoPlayers, 1))) return false;
+    auto* game = t.sceneAs<GameScene>();
+    if (!game || !t.waitUntil([&] { return !game->isStopped() && !game->isAnimating(); }, 10)) return false;
+    if (Node* help = t.find([](Node* n) { return dynamic_cast<HelpLayer*>(n) != nullptr; })) {
+        t.advance(0.3f);
+        t.tap(static_cast<HelpLayer*>(help)->getCloseButton());
+        t.advance(0.5f);
+    }
+    BoardView* board = game->getBoard();
+    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+        if (!t.waitUntil([&] { return !game->isAnimating() && !game->isPaused(); }, 5)) return false;
+        t.tap(board->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(cells[i])));
+        t.tap(board->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(cells[i + 1])));
+    }
+    return t.waitUntil([&] { return game->isStopped() && t.findByName("Back"); }, 10);
+}
+
+// A record of a game against the computer as the game scene writes it (header and moves
+// encrypted), with moves that the engine accepted.
+void storeComputerGame(int level, bool first, double blackTime, double redTime, const char* result, long long end,
+                       const std::vector<int>& cells) {
+    char header[160];
+    std::snprintf(header, sizeof header, "0|%d|%d|%f|%f|%s|%lld", level, first ? 1 : 0, blackTime, redTime, result,
+                  end);
+    ValueVector moves;
+    for (size_t i = 0; i + 1 < cells.size(); i += 2)
+        moves.emplace_back(CommonUtils::encrypt(std::to_string(cells[i]) + "," + std::to_string(cells[i + 1])));
+    ValueVector record;
+    record.emplace_back(CommonUtils::encrypt(header));
+    record.emplace_back(std::move(moves));
+    Player::recordGame(Value(std::move(record)));
+}
+
+bool openHistory(TourContext& t) {
+    auto* menu = t.sceneAs<MenuScene>();
+    if (!menu || !t.tap(menu->getStartButton(MenuScene::kTagHistory))) return false;
+    return t.waitUntil([&] { return t.sceneAs<HistoryScene>() && transitionDone(); });
+}
+
+// Fills the history once: a two-player mate played through taps, and games against the
+// computer won, lost (as black) and drawn.
+bool ensureRecords(TourContext& t) {
+    if (Player::getRecordGame().size() >= 4) return true;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    storeComputerGame(3, true, 312.4, 287.9, "0", now - 86400 * 3, kTourMate);
+    storeComputerGame(5, false, 95.0, 1830.5, "0", now - 86400, kTourMate);
+    storeComputerGame(2, true, 640.2, 702.7, "2", now - 7200,
+                      {81, 72, 0, 9, 72, 81, 9, 0, 81, 72, 0, 9, 72, 81, 9, 0, 81, 72, 0, 9, 72, 81, 9, 0});
+    if (!playTwoPlayerGame(t, kTourMate)) return false;
+    return t.show(MenuScene::create());
+}
+
+// The replay of history row `row` (0 = newest), after `steps` taps on Next.
+bool openReplay(TourContext& t, long row, int steps) {
+    if (!ensureRecords(t) || !openHistory(t)) return false;
+    auto* history = t.sceneAs<HistoryScene>();
+    TableViewCell* cell = history->getTableView()->cellAtIndex(row);
+    if (!cell) return false;
+    Node* button = nullptr;
+    for (const auto& child : cell->getChildren())
+        if (child->getName() == "replayBtn") button = child.get();
+    if (!t.tap(button) || !t.waitUntil([&] { return t.sceneAs<ReplayScene>() != nullptr; })) return false;
+    auto* replay = t.sceneAs<ReplayScene>();
+    for (int i = 0; i < steps; ++i) {
+        t.waitUntil([&] { return !replay->isAnimating(); }, 1);
+        t.tap(replay->getButton(2));
+    }
+    return t.waitUntil([&] { return !replay->isAnimating(); }, 1);
+}
+
+
+// ---- game (board, effects, the game's popups) -------------------------------------------------
+
+// A game scene in play: the start effect over and the first-time help closed.
 }  // namespace
 
 // ---- TourContext ----------------------------------------------------------------------------
@@ -150,6 +243,42 @@ const std::vector<TourStep>& tourSteps() {
              for (int level = 1; level < LevelScene::kLevels; ++level) Player::savePlayInfo(level, true, false);
              Player::setLastChoiceLevel(10);
              return openLevelList(t);
+         }},
+        // Records: history list, delete confirmation, replay, statistics.
+        {"history-empty",
+         [](TourContext& t) { return Player::getRecordGame().empty() && openHistory(t); }},
+        {"history-games", [](TourContext& t) { return ensureRecords(t) && openHistory(t); }},
+        {"history-delete-confirm",
+         [](TourContext& t) {
+             if (!ensureRecords(t) || !openHistory(t)) return false;
+             TableViewCell* cell = t.sceneAs<HistoryScene>()->getTableView()->cellAtIndex(1);
+             for (const auto& child : cell ? cell->getChildren() : std::vector<RefPtr<Node>>{})
+                 if (child->getName() == "deleteBtn") return t.tap(child.get());
+             return false;
+         }},
+        {"replay-start", [](TourContext& t) { return openReplay(t, 0, 0); }},
+        {"replay-middle", [](TourContext& t) { return openReplay(t, 0, 7); }},
+        {"replay-mate", [](TourContext& t) {
+             if (!openReplay(t, 0, 13)) return false;
+             t.advance(0.3f);  // into the ending effect
+             return true;
+         }},
+        {"replay-as-black", [](TourContext& t) { return openReplay(t, 2, 6); }},
+        {"replay-settings",
+         [](TourContext& t) { return openReplay(t, 1, 2) && t.tap(t.findByName("pauseBtn")); }},
+        {"statistics",
+         [](TourContext& t) {
+             if (Player::getLevel() == 1) {  // a fresh store (the level list's steps did not run)
+                 Player::savePlayInfo(1, true, false);
+                 Player::savePlayInfo(1, false, false);
+                 Player::savePlayInfo(2, true, false);
+                 Player::savePlayInfo(2, false, false);
+                 Player::savePlayInfo(2, true, false);
+             }
+             Player::savePlayInfo(3, false, true);
+             auto* menu = t.sceneAs<MenuScene>();
+             if (!menu || !t.tap(menu->getStartButton(MenuScene::kTagStatistics))) return false;
+             return t.waitUntil([&] { return t.sceneAs<StatisticsScene>() && transitionDone(); });
          }},
     };
     return steps;
