@@ -139,13 +139,18 @@ int PositionStruct::StringHold() const {
   for (int sd = 0; sd < 2; sd++) {
     int sdOpp = OPP_SIDE(sd);
     int pcOwn = SIDE_TAG(sd), pcOpp = OPP_SIDE_TAG(sd);
-    // Targets: the enemy king first, then the enemy rooks.
+    // Targets: the enemy king first, then the enemy rooks. dwLines has bit x for a target on
+    // file x and bit 16 + y for one on rank y: a piece on none of those lines pins nothing.
     int sqTargets[3], nTargets = 0;
     bool bRookTarget[3];
+    uint32_t dwLines = 0;
     for (int pc : {pcOpp + KING_FROM, pcOpp + ROOK_FROM, pcOpp + ROOK_TO}) {
-      if (ucsqPieces[pc] != 0) {
+      int sqDst = ucsqPieces[pc];
+      if (sqDst != 0) {
+        ENGINE_ASSERT(IN_BOARD(sqDst));
         bRookTarget[nTargets] = pc != pcOpp + KING_FROM;
-        sqTargets[nTargets++] = ucsqPieces[pc];
+        sqTargets[nTargets++] = sqDst;
+        dwLines |= (uint32_t(1) << FILE_X(sqDst)) | (uint32_t(1) << (16 + RANK_Y(sqDst)));
       }
     }
     for (int i = ROOK_FROM; i <= CANNON_TO; i++) {
@@ -156,9 +161,11 @@ int PositionStruct::StringHold() const {
       ENGINE_ASSERT(IN_BOARD(sqSrc));
       bool bCannon = i >= CANNON_FROM;
       int x = FILE_X(sqSrc), y = RANK_Y(sqSrc);
+      if ((dwLines & ((uint32_t(1) << x) | (uint32_t(1) << (16 + y)))) == 0) {
+        continue;
+      }
       for (int t = 0; t < nTargets; t++) {
         int sqDst = sqTargets[t];
-        ENGINE_ASSERT(IN_BOARD(sqDst));
         int nDir = sqDst <= sqSrc ? 1 : 0;
         int sqStr, sqBehind;  // the pinned piece and the one behind it
         if (x == FILE_X(sqDst)) {
