@@ -3,14 +3,14 @@
 //
 // Every function is called from the game's main thread. While a search runs (from search() until
 // its worker is done with the position, which is before its callback is called; also after end()
-// while a stopped search winds down) the position belongs to the worker: move, undo, canmove and allmoves are refused with their documented
-// results and change nothing, and start is refused while the running run's search goes on.
-// end may be called at any time.
+// while a stopped search winds down) the position belongs to the worker: move (ep_illegal), undo
+// (false), canmove (-1) and allmoves (empty) are refused and change nothing, and start (0) is
+// refused while a search of the running run goes on. end may be called at any time.
 //
 // The level is the search depth, as a target: a search is under the think-time guard
 // (thinkguard.h, THINK_LIMIT_MS, 5 s unless the build sets another), which may cut it short and
 // then plays the best move of its deepest completed iteration. A hint's deeper search is under the
-// same guard. Below the guard's time the depth is always reached.
+// same guard. A search that needs less than the guard's time always reaches its depth.
 #pragma once
 
 #include <atomic>
