@@ -60,9 +60,20 @@ RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
     return label;
 }
 
-// A buy button: the sprite, and on it the coin icon and the price in white with a dark outline.
+// A button drawn by one picture at its own size (a picture that is not meant to stretch).
+RefPtr<ControlButton> makePictureButton(const char* frame) {
+    auto picture = Sprite::createWithFrameName(frame);
+    auto button = ControlButton::create();
+    const Size size = picture->getContentSize();
+    button->setPreferredSize(size);
+    picture->setPosition(size.width / 2, size.height / 2);
+    button->addChild(picture, -1);
+    return button;
+}
+
+// A buy button: the picture, and on it the coin icon and the price in white with a dark outline.
 RefPtr<ControlButton> makePriceButton(int price) {
-    auto button = ControlButton::create(Scale9Sprite::createWithFrameName("window-store-btn.png"));
+    auto button = makePictureButton("window-store-btn.png");
     const Size size = button->getContentSize();
     auto coin = Sprite::createWithFrameName("common-coin-l.png");
     auto label = makeLabel(std::to_string(price), 28, {255, 255, 255, 255});
@@ -145,7 +156,9 @@ RefPtr<Node> ShopLayer::createCoinPage(Size size) {
     const bool chinese = Application::getCurrentLanguage() == LanguageType::CHINESE;
     auto text = makeLabel(chinese ? "看广告得铜钱" : "Watch Video", 28, {255, 255, 255, 255});
     text->enableOutline(kOutline, 2);
-    auto button = ControlButton::create(text, Scale9Sprite::createWithFrameName("window-store-btn2.png"));
+    auto button = makePictureButton("window-store-btn2.png");
+    text->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
+    button->addChild(text, 1);
     button->setPosition(size.width - 20 - button->getContentSize().width / 2, rowY);
     button->setName("coinPurchase");
     button->addHandler(this, [this](Ref* sender, ControlEvent e) { coinPurchaseTouchUpInside(sender, e); },
