@@ -12,6 +12,12 @@
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/popups/HelpLayer.h"
+#include "Classes/popups/PropsPurchaseLayer.h"
+#include "Classes/popups/ReliveLayer.h"
+#include "Classes/popups/SettingLayer.h"
+#include "Classes/popups/ShopLayer.h"
+#include "Classes/scenes/GameScene.h"
+#include "Classes/popups/HelpLayer.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/HistoryScene.h"
@@ -215,6 +221,76 @@ Node* TourContext::findByName(const std::string& name) const {
 
 Node* TourContext::find(const std::function<bool(Node*)>& pred) const { return findIn(scene(), pred); }
 
+// ---- economy: shop, prop purchase, relive, settings, help -------------------------------------
+
+namespace {
+
+template <typename T>
+T* findEconomyPopup(TourContext& t) {
+    return static_cast<T*>(t.find([](Node* n) { return dynamic_cast<T*>(n) != nullptr; }));
+}
+
+// The shop from the menu's coin button, its pop-in over.
+ShopLayer* openShop(TourContext& t) {
+    if (!t.tap(t.findByName(MenuScene::kCoinButtonName))) return nullptr;
+    t.advance(0.3f);
+    return findEconomyPopup<ShopLayer>(t);
+}
+
+SettingLayer* openSettings(TourContext& t) {
+    if (!t.tap(t.findByName(MenuScene::kSettingButtonName))) return nullptr;
+    t.advance(0.3f);
+    return findEconomyPopup<SettingLayer>(t);
+}
+
+void setCoins(int coins) { Player::changeCoins(coins - Player::getCoins()); }
+
+// A game against the computer at level 1 in play (start effect over, first-time help closed),
+// with a balance that buys every prop.
+GameScene* economyGame(TourContext& t) {
+    setCoins(10000);
+    if (!t.show(GameScene::create(GameScene::kModeComputer, 1))) return nullptr;
+    auto* game = t.sceneAs<GameScene>();
+    if (!game || !t.waitUntil([&] { return !game->isStopped(); }, 10)) return nullptr;
+    if (auto* help = findEconomyPopup<HelpLayer>(t)) {
+        t.advance(0.3f);
+        t.tap(help->getCloseButton());
+        t.advance(0.5f);
+    }
+    return game;
+}
+
+// The purchase popup of a kind over a game, as the game opens it.
+bool showPurchase(TourContext& t, int kind) {
+    auto* game = economyGame(t);
+    auto popup = PropsPurchaseLayer::create(kind);
+    if (!game || !popup) return false;
+    game->setPaused(true);
+    popup->onClose = [game] { game->setPaused(false); };
+    return t.addPopup(popup);
+}
+
+// The relive offer over a game, as the game opens it after a lost game.
+ReliveLayer* showRelive(TourContext& t) {
+    auto* game = economyGame(t);
+    auto offer = ReliveLayer::create();
+    if (!game || !offer) return nullptr;
+    game->setPaused(true);
+    offer->onClose = [game] { game->setPaused(false); };
+    offer->onRelive = [game] { game->setPaused(false); };
+    if (!t.addPopup(offer)) return nullptr;
+    t.advance(0.3f);
+    return offer.get();
+}
+
+HelpLayer* openHelpFromSettings(TourContext& t) {
+    SettingLayer* settings = openSettings(t);
+    if (!settings || !t.tap(settings->getPanel()->getChildByName("Help"))) return nullptr;
+    return findEconomyPopup<HelpLayer>(t);
+}
+
+}  // namespace
+
 // ---- the steps ------------------------------------------------------------------------------
 // Append the entries of your screens and popups; keep each one short and self-contained.
 
@@ -279,6 +355,66 @@ const std::vector<TourStep>& tourSteps() {
              auto* menu = t.sceneAs<MenuScene>();
              if (!menu || !t.tap(menu->getStartButton(MenuScene::kTagStatistics))) return false;
              return t.waitUntil([&] { return t.sceneAs<StatisticsScene>() && transitionDone(); });
+         }},
+        // Economy: the shop's two tabs and a refused exchange, the prop purchase of each kind,
+        // the relive offer, the settings (switches on and off) and the help.
+        {"shop-coins", [](TourContext& t) { return openShop(t) != nullptr; }},
+        {"shop-props",
+         [](TourContext& t) {
+             ShopLayer* shop = openShop(t);
+             return shop && t.tap(shop->getTabButtons()[ShopLayer::kTabProps]);
+         }},
+        {"shop-too-few-coins",
+         [](TourContext& t) {
+             setCoins(150);
+             ShopLayer* shop = openShop(t);
+             if (!shop || !t.tap(shop->getTabButtons()[ShopLayer::kTabProps])) return false;
+             return t.tap(t.findByName("buyHint"));
+         }},
+        {"purchase-undo", [](TourContext& t) { return showPurchase(t, PropsPurchaseLayer::kKindUndo); }},
+        {"purchase-hint",
+         [](TourContext& t) {
+             // Through the game's Hint button with no hint left.
+             auto* game = economyGame(t);
+             if (!game) return false;
+             Player::changeHints(-Player::getHints());
+             return t.tap(game->getPropButton(GameScene::kPropHint)) &&
+                    findEconomyPopup<PropsPurchaseLayer>(t) != nullptr;
+         }},
+        {"purchase-relive", [](TourContext& t) { return showPurchase(t, PropsPurchaseLayer::kKindRelive); }},
+        {"relive",
+         [](TourContext& t) {
+             Player::changeRelives(2 - Player::getRelives());
+             return showRelive(t) != nullptr;
+         }},
+        {"relive-none-left-purchase",
+         [](TourContext& t) {
+             Player::changeRelives(-Player::getRelives());
+             ReliveLayer* offer = showRelive(t);
+             return offer && t.tap(offer->getPanel()->getChildByName("relive")) &&
+                    findEconomyPopup<PropsPurchaseLayer>(t) != nullptr;
+         }},
+        {"settings", [](TourContext& t) { return openSettings(t) != nullptr; }},
+        {"settings-switched-off",
+         [](TourContext& t) {
+             SettingLayer* settings = openSettings(t);
+             if (!settings) return false;
+             for (const char* name : {"Music", "Sound", "Mark"})
+                 if (!t.tap(settings->getPanel()->getChildByName(name))) return false;
+             t.advance(0.3f);
+             // Back on for the steps that follow.
+             CommonUtils::setMusicAvailable(true);
+             CommonUtils::setSoundAvailable(true);
+             CommonUtils::setMarkAvailable(true);
+             return true;
+         }},
+        {"help", [](TourContext& t) { return openHelpFromSettings(t) != nullptr; }},
+        {"help-end",
+         [](TourContext& t) {
+             if (!openHelpFromSettings(t)) return false;
+             for (int i = 0; i < 4; ++i) t.drag({384, 300}, {384, 1100}, 6);
+             t.advance(1.5f);
+             return true;
          }},
     };
     return steps;
