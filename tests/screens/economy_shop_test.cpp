@@ -157,7 +157,7 @@ TEST(EconomyShop, AVideoPaysOnceOnTheMainThreadAfterThePlayerLeft) {
     ScreenDriver d;
     // A sponsor screen long enough to leave the shop and the menu while it runs.
     DesktopJavaSettings settings = DesktopJavaSide::shared().settings();
-    settings.sponsorSeconds = 0.6;
+    settings.sponsorSeconds = 1.5;
     DesktopJavaSide::shared().configure(settings);
 
     ShopLayer* shop = openShop(d);
@@ -170,6 +170,13 @@ TEST(EconomyShop, AVideoPaysOnceOnTheMainThreadAfterThePlayerLeft) {
     ASSERT_TRUE(d.tap(video));
 
     // The player closes the shop and goes on to the level list meanwhile.
+    ASSERT_TRUE(d.tap(shop->getCloseButton()));
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<ShopLayer>() == nullptr; }, 1));
+    // While it runs there is no video to offer: the coin page opens empty.
+    shop = openShop(d);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->getTabPages()[ShopLayer::kTabCoins]->isVisible());
+    EXPECT_EQ(shop->getTabPages()[ShopLayer::kTabCoins]->getChildrenCount(), 0u);
     ASSERT_TRUE(d.tap(shop->getCloseButton()));
     ASSERT_TRUE(d.waitUntil([&] { return d.find<ShopLayer>() == nullptr; }, 1));
     ASSERT_TRUE(d.tap(d.find<MenuScene>()->getStartButton(MenuScene::kTagVSAI)));
