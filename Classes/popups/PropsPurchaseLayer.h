@@ -2,9 +2,9 @@
 // game's Undo and Hint buttons when their counter is empty, and by the relive popup when no
 // relive is left.
 //
-// What the player sees: a panel over the game (the game is not dimmed) titled with the prop's
-// name, a "Watch video" text button while the platform has a rewarded video, and the buttons
-// Confirm and Cancel. Confirm buys one unit: 600 coins for a hint, 400 for an undo or a relive.
+// What the player sees: a panel over the game (the game is not dimmed) asking whether to buy
+// one unit of the prop, a text button for a rewarded video while the platform has one to show,
+// and the buttons Confirm and Cancel. Confirm buys one unit: 600 coins for a hint, 400 for an undo or a relive.
 // With too few coins a toast tells how many are missing and the shop opens on top; the purchase
 // popup stays. Otherwise the popup closes after the purchase (also when it could not be stored).
 // Every touch is swallowed while the popup is open, so nothing under it can be tapped.
