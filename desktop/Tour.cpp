@@ -1,5 +1,7 @@
 #include "desktop/Tour.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,11 +22,17 @@
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/GameScene.h"
+#include "Classes/data/InfoUtils.h"
+#include "Classes/popups/ContinueLayer.h"
+#include "Classes/popups/GameOverLayer.h"
+#include "Classes/popups/ReliveLayer.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/ReplayScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/ui/TableView.h"
 #include "platform/scene/Director.h"
+#include "platform/ui/Sprite.h"
+#include "platform/base/FileUtils.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Scheduler.h"
 #include "platform/scene/Transition.h"
@@ -56,6 +64,7 @@ bool openLevelList(TourContext& t) {
 Node* levelRow(TourContext& t, int level) {
     return t.find([level](Node* n) { return n->getName() == LevelScene::kRowButtonName && n->getTag() == level; });
 }
+
 
 // ---- records (history, replay, statistics) ----------------------------------------------------
 
@@ -141,7 +150,86 @@ bool openReplay(TourContext& t, long row, int steps) {
 
 // ---- game (board, effects, the game's popups) -------------------------------------------------
 
-// A game scene in play: the start effect over and the first-time help closed.
+// A game scene in play: the start effect over and the first-time help closed. Fresh unless
+// asked to continue: an earlier step may have left a game of this mode and level.
+GameScene* startGame(TourContext& t, int mode, int level, bool fresh = true) {
+    if (fresh) InfoUtils::getInstance()->setValueForKey("Game", GameScene::snapshotKey(mode, level), Value());
+    if (!t.show(GameScene::create(mode, level))) return nullptr;
+    auto* game = t.sceneAs<GameScene>();
+    if (!game || !t.waitUntil([&] { return !game->isStopped(); }, 10)) return nullptr;
+    if (Node* help = t.find([](Node* n) { return dynamic_cast<HelpLayer*>(n) != nullptr; })) {
+        t.advance(0.3f);
+        t.tap(static_cast<HelpLayer*>(help)->getCloseButton());
+        t.advance(0.5f);
+    }
+    return game;
+}
+
+// Taps (from, to) cell pairs on the board, each after the previous move has settled.
+bool tapMoves(TourContext& t, GameScene* game, const std::vector<int>& cells) {
+    BoardView* board = game->getBoard();
+    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+        if (!t.waitUntil([&] { return !game->isAnimating() && !board->isEffectPlaying() && !game->isThinking(); }, 10))
+            return false;
+        t.tap(board->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(cells[i])));
+        t.tap(board->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(cells[i + 1])));
+    }
+    return t.waitUntil([&] { return !game->isAnimating(); }, 2);
+}
+
+// The quickest mate (b2g2 d9e8 g2g6 b7g7 g6g9) and a check in three plies (b2b9 f9e8 h2h9).
+const std::vector<int> kGameMate = {64, 69, 3, 13, 69, 33, 19, 24, 33, 6};
+const std::vector<int> kGameCheck = {64, 1, 5, 13, 70, 7};
+
+template <typename T>
+T* findPopup(TourContext& t) {
+    return static_cast<T*>(t.find([](Node* n) { return dynamic_cast<T*>(n) != nullptr; }));
+}
+
+// A game at level 1 lost to the computer (red, one move from mate in the stored game), the
+// relive declined: the game-over popup against the computer.
+bool lostComputerGame(TourContext& t) {
+    ValueVector texts;
+    for (const char* m : {"64,69", "3,13", "69,33", "19,24"}) texts.emplace_back(CommonUtils::encrypt(m));
+    ValueVector record;
+    record.emplace_back(CommonUtils::encrypt("0|1|0|48.0|75.0|0|0"));
+    record.emplace_back(std::move(texts));
+    InfoUtils::getInstance()->setValueForKey("Game", GameScene::snapshotKey(0, 1), Value(std::move(record)));
+    if (!startGame(t, GameScene::kModeComputer, 1, false)) return false;
+    if (!t.waitUntil([&] { return findPopup<ReliveLayer>(t) != nullptr; }, 30)) return false;
+    t.advance(0.3f);
+    if (!t.tap(findPopup<ReliveLayer>(t)->getCloseButton())) return false;
+    return t.waitUntil([&] { return findPopup<GameOverLayer>(t) != nullptr; }, 3);
+}
+
+
+// The last shared picture ("share.png" in the writable directory) alone on a scene, scaled to
+// fit, so the card a friend receives can be looked at too.
+bool showSharedCard(TourContext& t, const std::string& copyName) {
+    auto* files = FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + "share.png";
+    if (!files->fileExists(path)) return false;
+    // Images are cached by path: each card is shown from a copy of its own.
+    const std::string copy = files->getWritablePath() + copyName;
+    if (!files->writeStringToFile(files->readText(path), copy)) return false;
+    auto scene = Scene::create();
+    auto card = Sprite::create(copy);
+    if (!card || card->getContentSize().width <= 0) return false;
+    const Size vs = scene->getContentSize(), cs = card->getContentSize();
+    card->setScale(std::min(vs.width / cs.width, vs.height / cs.height) * 0.95f);
+    card->setPosition(vs.width / 2, vs.height / 2);
+    scene->addChild(card);
+    return t.show(scene);
+}
+
+
+bool openPause(TourContext& t) {
+    auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
+    if (!game || !tapMoves(t, game, {64, 67})) return false;
+    t.advance(1);
+    return t.tap(t.findByName("PauseButton"));
+}
+
 }  // namespace
 
 // ---- TourContext ----------------------------------------------------------------------------
@@ -355,6 +443,86 @@ const std::vector<TourStep>& tourSteps() {
              auto* menu = t.sceneAs<MenuScene>();
              if (!menu || !t.tap(menu->getStartButton(MenuScene::kTagStatistics))) return false;
              return t.waitUntil([&] { return t.sceneAs<StatisticsScene>() && transitionDone(); });
+         }},
+        // Game: the scene at its start, in play with marks, a check, the computer playing red, and
+        // the game's popups.
+        {"game-start", [](TourContext& t) { return t.show(GameScene::create(GameScene::kModeComputer, 1)); }},
+        {"game-mid-marks",
+         [](TourContext& t) {
+             auto* game = startGame(t, GameScene::kModeComputer, 1);
+             if (!game || !tapMoves(t, game, {70, 67})) return false;
+             if (!t.waitUntil([&] { return game->getMoves().size() == 2 && !game->isAnimating(); }, 30)) return false;
+             t.advance(2.5f);
+             t.tap(game->getBoard()->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(81)));
+             return game->getBoard()->getSelected() != nullptr;
+         }},
+        {"game-check",
+         [](TourContext& t) {
+             auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
+             if (!game || !tapMoves(t, game, kGameCheck)) return false;
+             t.advance(0.1f);
+             return t.findByName("check.csb") != nullptr;
+         }},
+        {"game-computer-red",
+         [](TourContext& t) {
+             Player::savePlayInfo(4, true, false);
+             auto* game = startGame(t, GameScene::kModeComputer, 4);
+             return game && t.waitUntil([&] { return game->getMoves().size() == 1 && !game->isAnimating(); }, 30);
+         }},
+        {"game-over-two-players",
+         [](TourContext& t) {
+             auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
+             if (!game || !tapMoves(t, game, kGameMate)) return false;
+             if (!t.waitUntil([&] { return findPopup<GameOverLayer>(t) != nullptr; }, 5)) return false;
+             t.advance(1);
+             return true;
+         }},
+        {"game-over-computer",
+         [](TourContext& t) {
+             if (!lostComputerGame(t)) return false;
+             t.advance(1);
+             return true;
+         }},
+        {"game-view",
+         [](TourContext& t) {
+             if (!lostComputerGame(t)) return false;
+             t.advance(1);
+             return t.tap(t.findByName("View"));
+         }},
+        {"game-continue",
+         [](TourContext& t) {
+             auto* game = startGame(t, GameScene::kModeComputer, 1);
+             if (!game || !tapMoves(t, game, {70, 67})) return false;
+             if (!t.waitUntil([&] { return game->getMoves().size() == 2 && !game->isAnimating(); }, 30)) return false;
+             if (!t.show(MenuScene::create()) || !openLevelList(t)) return false;
+             if (!t.tap(levelRow(t, 1))) return false;
+             return findPopup<ContinueLayer>(t) != nullptr;
+         }},
+        {"game-help-share-card",
+         [](TourContext& t) {
+             FileUtils::getInstance()->removeFile(FileUtils::getInstance()->getWritablePath() + "share.png");
+             auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
+             if (!game || !tapMoves(t, game, kGameCheck)) return false;
+             t.advance(2);
+             if (!t.tap(t.findByName("HelpButton"))) return false;
+             t.step(2);
+             return showSharedCard(t, "tour-help-card.png");
+         }},
+        {"game-over-share-card",
+         [](TourContext& t) {
+             FileUtils::getInstance()->removeFile(FileUtils::getInstance()->getWritablePath() + "share.png");
+             if (!lostComputerGame(t)) return false;
+             t.advance(1);
+             if (!t.tap(t.findByName("Flaunt"))) return false;
+             t.step(2);
+             return showSharedCard(t, "tour-result-card.png");
+         }},
+        {"game-pause", openPause},
+        {"game-restart-confirm",
+         [](TourContext& t) {
+             if (!openPause(t)) return false;
+             t.advance(0.3f);
+             return t.tap(t.findByName("RestartButton"));
          }},
         // Economy: the shop's two tabs and a refused exchange, the prop purchase of each kind,
         // the relive offer, the settings (switches on and off) and the help.
