@@ -35,7 +35,7 @@ inline bool KingSafeAfter(PositionStruct &pos, int mv) {
 }  // namespace
 
 bool MoveAccepted(PositionStruct &pos, int mv) {
-  return pos.nMoveNum < MAX_MOVE_NUM && KingSafeAfter(pos, mv);
+  return pos.nMoveNum < MAX_MOVE_NUM && !pos.CheckStays(mv) && KingSafeAfter(pos, mv);
 }
 
 int64_t Perft(PositionStruct &pos, int nDepth) {

@@ -31,6 +31,15 @@ bool PositionStruct::MakeMove(int mv) {
   const MoveStruct mvsLast = LastMove();
   uint32_t dwKeyBefore = zobr.dwKey;
   SaveStatus();
+  if (CheckStays(mv)) {
+#ifndef NDEBUG
+    int pcTaken = MovePiece(mv);
+    ENGINE_ASSERT(CheckedBy(true) > 0);
+    UndoMovePiece(mv, pcTaken);
+    Rollback();
+#endif
+    return false;
+  }
   int pcCaptured = MovePiece(mv);
   // The two king tests skip what the ply cannot change (KING_LINE_TOUCHED). The mover's king
   // was safe before unless the last ply gave check; a ply that leaves it alone and touches

@@ -138,6 +138,11 @@ struct PositionStruct {
   bool NullOkay() const { return (sdPlayer == 0 ? vlWhite : vlBlack) > 200; }
   bool NullSafe() const { return (sdPlayer == 0 ? vlWhite : vlBlack) > 400; }
   bool GoodCap(int mv) const;
+  // True when mv surely leaves the mover's king attacked: the side is in check by one knight,
+  // rook or cannon (LastMove's ChkChs names it), mv moves another piece, and it neither takes
+  // the checker nor stands on or leaves a square between it and the king (nor the knight's
+  // leg). False means nothing: MakeMove still tests the king.
+  inline bool CheckStays(int mv) const;
 
   // ---- evaluation (preeval.cpp, evaluate.cpp) ----
   void PreEvaluate();
@@ -226,6 +231,29 @@ __attribute__((always_inline)) inline void PositionStruct::UndoMovePiece(int mv,
     wBitRanks[RANK_Y(sqDst)] ^= PreGen.wBitRankMask[sqDst];
     wBitFiles[FILE_X(sqDst)] ^= PreGen.wBitFileMask[sqDst];
   }
+}
+
+inline bool PositionStruct::CheckStays(int mv) const {
+  int pcChecker = LastMove().ChkChs;
+  if (PIECE_INDEX(pcChecker) < KNIGHT_FROM || PIECE_INDEX(pcChecker) > CANNON_TO ||
+      pcChecker >= CHECK_MULTI || pcChecker <= 0) {
+    return false;  // no check, a pawn's (its code names no square) or several
+  }
+  int sqSrc = SRC(mv), sqDst = DST(mv);
+  int sqKing = ucsqPieces[SIDE_TAG(sdPlayer)];
+  int sqChecker = ucsqPieces[pcChecker];
+  if (sqSrc == sqKing || sqDst == sqChecker) {
+    return false;
+  }
+  if (PIECE_INDEX(pcChecker) <= KNIGHT_TO) {
+    return sqDst != KNIGHT_PIN(sqChecker, sqKing);
+  }
+  int sqLow = MIN(sqKing, sqChecker), sqHigh = MAX(sqKing, sqChecker);
+  auto between = [&](int sq) {
+    return sq > sqLow && sq < sqHigh &&
+           (SAME_RANK(sqKing, sqChecker) ? SAME_RANK(sq, sqKing) : SAME_FILE(sq, sqKing));
+  };
+  return !between(sqDst) && !(PIECE_INDEX(pcChecker) >= CANNON_FROM && between(sqSrc));
 }
 
 __attribute__((always_inline)) inline int PositionStruct::CheckedBy(bool bLazy) const {

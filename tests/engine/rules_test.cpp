@@ -38,6 +38,51 @@ TEST_F(RulesTest, CheckedByCases) {
   }
 }
 
+TEST_F(RulesTest, CheckStaysCases) {
+  // White to move and in check; CheckStays(mv) must mean that mv leaves the king attacked, and
+  // it is true for a move that neither takes the checker nor blocks or unblocks its line.
+  struct Case {
+    const char *szFen;
+    const char *szMove;
+    bool bStays;
+  };
+  const Case cases[] = {
+      {"4k4/9/9/9/9/R3r4/9/2N6/9/4K4 w", "a4e4", false},  // takes the rook
+      {"4k4/9/9/9/9/R3r4/9/2N6/9/4K4 w", "c2e1", false},  // blocks the file
+      {"4k4/9/9/9/9/R3r4/9/2N6/9/4K4 w", "c2e3", false},
+      {"4k4/9/9/9/9/R3r4/9/2N6/9/4K4 w", "c2a1", true},
+      {"4k4/9/9/9/9/R3r4/9/2N6/9/4K4 w", "a4a2", true},
+      {"4k4/9/9/9/9/R3r4/9/2N6/9/4K4 w", "e0d0", false},  // the king itself: tested in full
+      {"3k5/9/9/9/4c4/9/9/4N4/R8/4K4 w", "e2c1", false},  // the cannon's screen leaves
+      {"3k5/9/9/9/4c4/9/9/4N4/R8/4K4 w", "a1e1", false},  // a second screen
+      {"3k5/9/9/9/4c4/9/9/4N4/R8/4K4 w", "a1a2", true},
+      {"3k5/9/9/9/9/9/9/3n5/R8/4K4 w", "a1d1", false},  // stands on the knight's leg
+      {"3k5/9/9/9/9/9/9/3n5/R8/4K4 w", "a1a3", true},
+      {"3k5/9/9/9/9/9/9/3n5/R8/4K4 w", "a1b1", true},
+      {"3k5/9/9/9/9/9/9/9/4p4/R3K4 w", "a0a5", false},   // a pawn's check names no square
+      {"3k5/9/9/9/9/9/9/3n5/R3r4/4K4 w", "a1a2", false},  // two checkers
+      {"3k5/9/9/9/9/9/9/9/R8/4K4 w", "a1a2", false},      // no check at all
+  };
+  for (const Case &c : cases) {
+    PositionStruct &pos = Load(c.szFen);
+    int mv = IccsToMove(c.szMove);
+    ASSERT_TRUE(pos.LegalMove(mv)) << c.szFen << " " << c.szMove;
+    EXPECT_EQ(pos.CheckStays(mv), c.bStays) << c.szFen << " " << c.szMove;
+    // Over every generated move: CheckStays never refuses a move that saves the king.
+    MoveStruct mvs[MAX_GEN_MOVES];
+    int n = pos.GenAllMoves(mvs);
+    for (int i = 0; i < n; i++) {
+      if (!pos.CheckStays(mvs[i].wmv)) continue;
+      pos.SaveStatus();
+      int pcCaptured = pos.MovePiece(mvs[i].wmv);
+      bool bAttacked = pos.CheckedBy(true) > 0;
+      pos.UndoMovePiece(mvs[i].wmv, pcCaptured);
+      pos.Rollback();
+      EXPECT_TRUE(bAttacked) << c.szFen << " " << mvs[i].wmv;
+    }
+  }
+}
+
 TEST_F(RulesTest, LegalMoveAgreesWithTheGenerators) {
   const char *szFens[] = {
       cszStartFen,
