@@ -14,7 +14,10 @@
 // With --minutes no game starts after that time (the games under way are finished), so a match
 // fits a time budget; the summary then counts the games played and says how many pairs are whole.
 // The log has one line per game: its result, its moves and each move's think time (A or B, seconds,
-// "b" for a book move, "g" when the guard ended the search).
+// "b" for a book move, "g" when the guard ended the search). --reverse takes the games from the
+// last one down, so that a second run of the same match can fill in from the other end what a
+// first run's budget left; --summarize LOG... prints the summary of the games in logs (a game
+// number seen twice counts once), e.g. of both runs together.
 //
 // Printed at the end: the score of A with its 95 % error margin and the Elo difference it
 // means, how each game ended, how often the guard ended a search, and per side the median, 90th
@@ -358,117 +361,10 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: selfplay --a SETTING --b SETTING [--games N] [--concurrency N]\n"
-               "                [--minutes M] [--openings FILE] [--engine PATH] [--log FILE]\n"
-               "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>\n");
-}
-
-}  // namespace
-
-int main(int argc, char **argv) {
-  Setting settings[2];
-  bool bHave[2] = {false, false};
-  int nGames = 100, nConcurrency = 6;
-  double dBudgetMinutes = 0;  // 0: no time budget
-  std::string strOpenings = VARNESH_SELFPLAY_DIR "/openings.txt";
-  std::string strEngine = VARNESH_ENGINE;
-  std::string strLog;
-  for (int i = 1; i < argc; i++) {
-    std::string strArg = argv[i];
-    if (i + 1 >= argc) {
-      Usage();
-      return 2;
-    }
-    std::string strValue = argv[++i];
-    std::string strError;
-    if (strArg == "--a" || strArg == "--b") {
-      int n = strArg == "--a" ? 0 : 1;
-      if (!ParseSetting(strValue, settings[n], strError)) {
-        std::fprintf(stderr, "%s: %s\n", strArg.c_str(), strError.c_str());
-        return 2;
-      }
-      bHave[n] = true;
-    } else if (strArg == "--games") {
-      nGames = std::atoi(strValue.c_str());
-    } else if (strArg == "--minutes") {
-      dBudgetMinutes = std::atof(strValue.c_str());
-    } else if (strArg == "--concurrency") {
-      nConcurrency = std::atoi(strValue.c_str());
-    } else if (strArg == "--openings") {
-      strOpenings = strValue;
-    } else if (strArg == "--engine") {
-      strEngine = strValue;
-    } else if (strArg == "--log") {
-      strLog = strValue;
-    } else {
-      Usage();
-      return 2;
-    }
-  }
-  if (!bHave[0] || !bHave[1] || nGames < 1 || nConcurrency < 1) {
-    Usage();
-    return 2;
-  }
-  signal(SIGPIPE, SIG_IGN);
-  PreGenInit();
-  std::string strError;
-  auto openings = ReadOpenings(strOpenings, strError);
-  if (openings.empty()) {
-    std::fprintf(stderr, "%s\n", strError.c_str());
-    return 2;
-  }
-  if (static_cast<size_t>((nGames + 1) / 2) > openings.size()) {
-    std::fprintf(stderr, "note: %d games need %d openings, the list has %zu; openings repeat\n", nGames,
-                 (nGames + 1) / 2, openings.size());
-  }
-
-  std::vector<GameResult> results(static_cast<size_t>(nGames));
-  std::vector<bool> played(static_cast<size_t>(nGames), false);
-  std::atomic<int> nNext{0};
-  std::mutex mtxOut;
-  std::FILE *fpLog = strLog.empty() ? nullptr : std::fopen(strLog.c_str(), "w");
-  auto tStart = Clock::now();
-  auto worker = [&] {
-    for (;;) {
-      if (dBudgetMinutes > 0 &&
-          std::chrono::duration<double>(Clock::now() - tStart).count() > 60 * dBudgetMinutes) {
-        return;
-      }
-      int nGame = nNext++;
-      if (nGame >= nGames) return;
-      const auto &opening = openings[static_cast<size_t>(nGame / 2) % openings.size()];
-      GameResult game = PlayGame(nGame, opening, settings, strEngine);
-      std::lock_guard<std::mutex> lock(mtxOut);
-      const char *szRed = nGame % 2 == 0 ? "A" : "B";
-      std::fprintf(stderr, "game %3d: A as %s, %s, A scores %.1f (%zu plies)\n", nGame + 1,
-                   nGame % 2 == 0 ? "Red" : "Black", game.bVoid ? ("void: " + game.strReason).c_str()
-                                                                : game.strReason.c_str(),
-                   game.dScoreA, game.moves.size());
-      if (fpLog != nullptr) {
-        std::string strTimes;
-        for (const MoveRecord &m : game.moves) {
-          char sz[48];
-          std::snprintf(sz, sizeof(sz), " %c%.3f%s%s", m.nSide == 0 ? 'A' : 'B', m.answer.dSeconds,
-                        m.answer.bSearched ? "" : "b", m.answer.bGuardStopped ? "g" : "");
-          strTimes += sz;
-        }
-        std::fprintf(fpLog, "game %d red=%s result=%s A=%.1f moves:%s times:%s\n", nGame + 1, szRed,
-                     game.bVoid ? "void" : game.strReason.c_str(), game.dScoreA, game.strMoves.c_str(),
-                     strTimes.c_str());
-        std::fflush(fpLog);
-      }
-      results[static_cast<size_t>(nGame)] = std::move(game);
-      played[static_cast<size_t>(nGame)] = true;
-    }
-  };
-  std::vector<std::thread> threads;
-  for (int i = 0; i < std::min(nConcurrency, nGames); i++) threads.emplace_back(worker);
-  for (auto &t : threads) t.join();
-  if (fpLog != nullptr) std::fclose(fpLog);
-  double dMinutes = std::chrono::duration<double>(Clock::now() - tStart).count() / 60;
-
+// Prints the summary of the played games; returns the number of void games.
+int PrintSummary(const std::vector<GameResult> &results, const std::vector<bool> &played,
+                 const Setting settings[2], int nConcurrency, double dMinutes) {
+  const int nGames = static_cast<int>(results.size());
   // Score of A.
   int nWins = 0, nLosses = 0, nDraws = 0, nVoid = 0;
   std::vector<double> scores;
@@ -505,9 +401,10 @@ int main(int argc, char **argv) {
   };
 
   std::printf("A: %s\nB: %s\n", settings[0].strText.c_str(), settings[1].strText.c_str());
-  std::printf("games: %d played of %d asked (%d void), %d at a time, %d openings used (%d with both "
-              "colours), %.1f minutes\n",
-              static_cast<int>(n), nGames, nVoid, nConcurrency, nPairs, nWholePairs, dMinutes);
+  std::printf("games: %d played of %d asked (%d void), %d openings used (%d with both colours)",
+              static_cast<int>(n), nGames, nVoid, nPairs, nWholePairs);
+  if (dMinutes > 0) std::printf(", %d at a time, %.1f minutes", nConcurrency, dMinutes);
+  std::printf("\n");
   std::printf("score of A: %.1f / %d = %.1f %% +- %.1f %% (95 %%), Elo %+.0f [%+.0f, %+.0f]\n",
               dMean * n, static_cast<int>(n), 100 * dMean, 100 * dMargin, Elo(dMean),
               Elo(dMean - dMargin), Elo(dMean + dMargin));
@@ -518,7 +415,9 @@ int main(int argc, char **argv) {
   for (int nSide = 0; nSide < 2; nSide++) {
     std::vector<double> all, searched;
     int nStops = 0;
-    for (const GameResult &game : results) {
+    for (size_t i = 0; i < results.size(); i++) {
+      if (!played[i]) continue;
+      const GameResult &game = results[i];
       for (const MoveRecord &m : game.moves) {
         if (m.nSide != nSide) continue;
         all.push_back(m.answer.dSeconds);
@@ -535,5 +434,195 @@ int main(int argc, char **argv) {
                 Percentile(searched, 0.5), Percentile(searched, 0.9),
                 searched.empty() ? 0 : *std::max_element(searched.begin(), searched.end()));
   }
+  return nVoid;
+}
+
+// Reads the games of selfplay logs into results (by game number; the first line of a number wins).
+bool ReadLogs(const std::vector<std::string> &logs, std::vector<GameResult> &results,
+              std::vector<bool> &played, std::string &strError) {
+  for (const std::string &strFile : logs) {
+    std::ifstream in(strFile);
+    if (!in) {
+      strError = "cannot read " + strFile;
+      return false;
+    }
+    std::string strLine;
+    while (std::getline(in, strLine)) {
+      if (strLine.rfind("game ", 0) != 0) continue;
+      size_t nResult = strLine.find(" result="), nScore = strLine.find(" A="),
+             nMoves = strLine.find(" moves:"), nTimes = strLine.find(" times:");
+      if (nResult == std::string::npos || nScore == std::string::npos || nMoves == std::string::npos ||
+          nTimes == std::string::npos) {
+        strError = strFile + ": not a game line: " + strLine.substr(0, 60);
+        return false;
+      }
+      int nGame = std::atoi(strLine.c_str() + 5) - 1;
+      if (nGame < 0) continue;
+      if (static_cast<size_t>(nGame) >= results.size()) {
+        results.resize(static_cast<size_t>(nGame) + 1);
+        played.resize(static_cast<size_t>(nGame) + 1, false);
+      }
+      if (played[static_cast<size_t>(nGame)]) continue;
+      GameResult game;
+      game.nGame = nGame;
+      game.strReason = strLine.substr(nResult + 8, nScore - nResult - 8);
+      game.bVoid = game.strReason == "void";
+      game.dScoreA = std::atof(strLine.c_str() + nScore + 3);
+      game.strMoves = strLine.substr(nMoves + 7, nTimes - nMoves - 7);
+      std::stringstream ss(strLine.substr(nTimes + 7));
+      std::string strTime;
+      while (ss >> strTime) {
+        MoveRecord m;
+        m.nSide = strTime[0] == 'A' ? 0 : 1;
+        m.answer.bOk = true;
+        m.answer.dSeconds = std::atof(strTime.c_str() + 1);
+        m.answer.bSearched = strTime.find('b') == std::string::npos;
+        m.answer.bGuardStopped = strTime.find('g') != std::string::npos;
+        game.moves.push_back(m);
+      }
+      results[static_cast<size_t>(nGame)] = std::move(game);
+      played[static_cast<size_t>(nGame)] = true;
+    }
+  }
+  return true;
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: selfplay --a SETTING --b SETTING [--games N] [--concurrency N]\n"
+               "                [--minutes M] [--reverse] [--openings FILE] [--engine PATH] [--log FILE]\n"
+               "       selfplay --summarize --a SETTING --b SETTING [--games N] LOG...\n"
+               "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>\n");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Setting settings[2];
+  bool bHave[2] = {false, false};
+  int nGames = 100, nConcurrency = 6;
+  double dBudgetMinutes = 0;  // 0: no time budget
+  std::string strOpenings = VARNESH_SELFPLAY_DIR "/openings.txt";
+  std::string strEngine = VARNESH_ENGINE;
+  std::string strLog;
+  bool bReverse = false, bSummarize = false;
+  std::vector<std::string> logs;
+  for (int i = 1; i < argc; i++) {
+    std::string strArg = argv[i];
+    if (strArg == "--reverse" || strArg == "--summarize") {
+      (strArg == "--reverse" ? bReverse : bSummarize) = true;
+      continue;
+    }
+    if (bSummarize && strArg.rfind("--", 0) != 0) {
+      logs.push_back(strArg);
+      continue;
+    }
+    if (i + 1 >= argc) {
+      Usage();
+      return 2;
+    }
+    std::string strValue = argv[++i];
+    std::string strError;
+    if (strArg == "--a" || strArg == "--b") {
+      int n = strArg == "--a" ? 0 : 1;
+      if (!ParseSetting(strValue, settings[n], strError)) {
+        std::fprintf(stderr, "%s: %s\n", strArg.c_str(), strError.c_str());
+        return 2;
+      }
+      bHave[n] = true;
+    } else if (strArg == "--games") {
+      nGames = std::atoi(strValue.c_str());
+    } else if (strArg == "--minutes") {
+      dBudgetMinutes = std::atof(strValue.c_str());
+    } else if (strArg == "--concurrency") {
+      nConcurrency = std::atoi(strValue.c_str());
+    } else if (strArg == "--openings") {
+      strOpenings = strValue;
+    } else if (strArg == "--engine") {
+      strEngine = strValue;
+    } else if (strArg == "--log") {
+      strLog = strValue;
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  if (!bHave[0] || !bHave[1] || nGames < 1 || nConcurrency < 1 || (bSummarize && logs.empty())) {
+    Usage();
+    return 2;
+  }
+  if (bSummarize) {
+    std::vector<GameResult> results(static_cast<size_t>(nGames));
+    std::vector<bool> played(static_cast<size_t>(nGames), false);
+    std::string strError;
+    if (!ReadLogs(logs, results, played, strError)) {
+      std::fprintf(stderr, "%s\n", strError.c_str());
+      return 2;
+    }
+    std::printf("summary of:");
+    for (const std::string &strLog : logs) std::printf(" %s", strLog.c_str());
+    std::printf("\n");
+    return PrintSummary(results, played, settings, nConcurrency, 0) > 0 ? 1 : 0;
+  }
+  signal(SIGPIPE, SIG_IGN);
+  PreGenInit();
+  std::string strError;
+  auto openings = ReadOpenings(strOpenings, strError);
+  if (openings.empty()) {
+    std::fprintf(stderr, "%s\n", strError.c_str());
+    return 2;
+  }
+  if (static_cast<size_t>((nGames + 1) / 2) > openings.size()) {
+    std::fprintf(stderr, "note: %d games need %d openings, the list has %zu; openings repeat\n", nGames,
+                 (nGames + 1) / 2, openings.size());
+  }
+
+  std::vector<GameResult> results(static_cast<size_t>(nGames));
+  std::vector<bool> played(static_cast<size_t>(nGames), false);
+  std::atomic<int> nNext{0};
+  std::mutex mtxOut;
+  std::FILE *fpLog = strLog.empty() ? nullptr : std::fopen(strLog.c_str(), "w");
+  auto tStart = Clock::now();
+  auto worker = [&] {
+    for (;;) {
+      if (dBudgetMinutes > 0 &&
+          std::chrono::duration<double>(Clock::now() - tStart).count() > 60 * dBudgetMinutes) {
+        return;
+      }
+      int nTaken = nNext++;
+      if (nTaken >= nGames) return;
+      int nGame = bReverse ? nGames - 1 - nTaken : nTaken;
+      const auto &opening = openings[static_cast<size_t>(nGame / 2) % openings.size()];
+      GameResult game = PlayGame(nGame, opening, settings, strEngine);
+      std::lock_guard<std::mutex> lock(mtxOut);
+      const char *szRed = nGame % 2 == 0 ? "A" : "B";
+      std::fprintf(stderr, "game %3d: A as %s, %s, A scores %.1f (%zu plies)\n", nGame + 1,
+                   nGame % 2 == 0 ? "Red" : "Black", game.bVoid ? ("void: " + game.strReason).c_str()
+                                                                : game.strReason.c_str(),
+                   game.dScoreA, game.moves.size());
+      if (fpLog != nullptr) {
+        std::string strTimes;
+        for (const MoveRecord &m : game.moves) {
+          char sz[48];
+          std::snprintf(sz, sizeof(sz), " %c%.3f%s%s", m.nSide == 0 ? 'A' : 'B', m.answer.dSeconds,
+                        m.answer.bSearched ? "" : "b", m.answer.bGuardStopped ? "g" : "");
+          strTimes += sz;
+        }
+        std::fprintf(fpLog, "game %d red=%s result=%s A=%.1f moves:%s times:%s\n", nGame + 1, szRed,
+                     game.bVoid ? "void" : game.strReason.c_str(), game.dScoreA, game.strMoves.c_str(),
+                     strTimes.c_str());
+        std::fflush(fpLog);
+      }
+      results[static_cast<size_t>(nGame)] = std::move(game);
+      played[static_cast<size_t>(nGame)] = true;
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < std::min(nConcurrency, nGames); i++) threads.emplace_back(worker);
+  for (auto &t : threads) t.join();
+  if (fpLog != nullptr) std::fclose(fpLog);
+  double dMinutes = std::chrono::duration<double>(Clock::now() - tStart).count() / 60;
+
+  int nVoid = PrintSummary(results, played, settings, nConcurrency, dMinutes);
   return nVoid > 0 ? 1 : 0;
 }
