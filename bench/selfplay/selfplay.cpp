@@ -16,7 +16,8 @@
 // The log has one line per game: its result, its moves and each move's think time (A or B, seconds,
 // "b" for a book move, "g" when the guard ended the search). --reverse takes the games from the
 // last one down, so that a second run of the same match can fill in from the other end what a
-// first run's budget left; --summarize LOG... prints the summary of the games in logs (a game
+// first run's budget left; runs given one --claims DIR share out the games (each game number is
+// claimed by one of them, by creating DIR/game-N); --summarize LOG... prints the summary of the games in logs (a game
 // number seen twice counts once), e.g. of both runs together.
 //
 // Printed at the end: the score of A with its 95 % error margin and the Elo difference it
@@ -490,7 +491,8 @@ bool ReadLogs(const std::vector<std::string> &logs, std::vector<GameResult> &res
 void Usage() {
   std::fprintf(stderr,
                "usage: selfplay --a SETTING --b SETTING [--games N] [--concurrency N]\n"
-               "                [--minutes M] [--reverse] [--openings FILE] [--engine PATH] [--log FILE]\n"
+               "                [--minutes M] [--reverse] [--claims DIR] [--openings FILE] [--engine PATH]\n"
+               "                [--log FILE]\n"
                "       selfplay --summarize --a SETTING --b SETTING [--games N] LOG...\n"
                "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>\n");
 }
@@ -506,6 +508,7 @@ int main(int argc, char **argv) {
   std::string strEngine = VARNESH_ENGINE;
   std::string strLog;
   bool bReverse = false, bSummarize = false;
+  std::string strClaims;
   std::vector<std::string> logs;
   for (int i = 1; i < argc; i++) {
     std::string strArg = argv[i];
@@ -542,6 +545,8 @@ int main(int argc, char **argv) {
       strEngine = strValue;
     } else if (strArg == "--log") {
       strLog = strValue;
+    } else if (strArg == "--claims") {
+      strClaims = strValue;
     } else {
       Usage();
       return 2;
@@ -592,6 +597,12 @@ int main(int argc, char **argv) {
       int nTaken = nNext++;
       if (nTaken >= nGames) return;
       int nGame = bReverse ? nGames - 1 - nTaken : nTaken;
+      if (!strClaims.empty()) {
+        std::string strClaim = strClaims + "/game-" + std::to_string(nGame + 1);
+        int fd = open(strClaim.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+        if (fd < 0) continue;  // another run has it
+        close(fd);
+      }
       const auto &opening = openings[static_cast<size_t>(nGame / 2) % openings.size()];
       GameResult game = PlayGame(nGame, opening, settings, strEngine);
       std::lock_guard<std::mutex> lock(mtxOut);
