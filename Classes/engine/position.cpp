@@ -31,7 +31,7 @@ bool PositionStruct::MakeMove(int mv) {
   const MoveStruct mvsLast = LastMove();
   uint32_t dwKeyBefore = zobr.dwKey;
   SaveStatus();
-  if (CheckStays(mv)) {
+  if (mvsLast.ChkChs > 0 && CheckStays(mv)) {
 #ifndef NDEBUG
     int pcTaken = MovePiece(mv);
     ENGINE_ASSERT(CheckedBy(true) > 0);
