@@ -24,7 +24,9 @@ TEST_F(GamePlay, TwoPlayerGameToMateShowsGameOverAndRecordsTheGame) {
         playTaps(kMateLine[i].first, kMateLine[i].second);
         EXPECT_EQ(g->getMoves().size(), i + 1);
         ASSERT_TRUE(d.waitUntil([&] { return !g->isAnimating(); }, 2));
-        if (i + 1 < std::size(kMateLine)) ASSERT_TRUE(waitSettled(5));
+        if (i + 1 < std::size(kMateLine)) {
+            ASSERT_TRUE(waitSettled(5));
+        }
     }
     EXPECT_TRUE(g->isEnding());
     EXPECT_NE(d.findByName("kill.csb"), nullptr) << "the mate effect plays";
@@ -320,7 +322,9 @@ TEST_F(GamePlay, ALostGameOffersTheRelive) {
     for (bool accept : {true, false}) {
         SCOPED_TRACE(accept ? "relive" : "decline");
         InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1), lost);
-        if (accept) ASSERT_TRUE(Player::changeRelives(1));
+        if (accept) {
+            ASSERT_TRUE(Player::changeRelives(1));
+        }
         ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeComputer, 1)));
         GameScene* g = game();
         ASSERT_FALSE(g->isPlayerFirst());
@@ -388,7 +392,9 @@ TEST_F(GamePlay, BadSnapshotsStartAsTheyShould) {
         EXPECT_FALSE(g->isStopped());
         EXPECT_FALSE(g->isEnding());
         // The game goes on: the player (red) to move after an even count, else the computer.
-        if (c.moves % 2 == 1) EXPECT_TRUE(waitSettled(30));
+        if (c.moves % 2 == 1) {
+            EXPECT_TRUE(waitSettled(30));
+        }
         EXPECT_FALSE(g->isBlackTurn());
     }
 }
