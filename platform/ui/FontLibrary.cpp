@@ -132,20 +132,64 @@ std::string trimLeft(const std::string& s) {
     return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-// Pieces that may not be broken: a word with its trailing spaces, or one wide character.
+// Chinese punctuation that may not start a line (closing marks, stops, commas) or end one
+// (opening marks): it stays with the character before or after it, as Chinese typesetting does.
+bool mayNotStartLine(unsigned cp) {
+    switch (cp) {
+        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01:
+        case 0xFF1F: case 0xFF09: case 0x300B: case 0x3009: case 0x300D: case 0x300F: case 0x3011:
+        case 0x201D: case 0x2019: case 0xFF3D: case 0xFF5D: case 0x2026: case 0x30FC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool mayNotEndLine(unsigned cp) {
+    switch (cp) {
+        case 0xFF08: case 0x300A: case 0x3008: case 0x300C: case 0x300E: case 0x3010: case 0x201C:
+        case 0x2018: case 0xFF3B: case 0xFF5B:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Pieces that may not be broken: a word with its trailing spaces, or one wide character (with
+// the punctuation that must stay beside it).
 std::vector<std::string> units(const std::string& s) {
     std::vector<std::string> out;
     std::string cur;
+    bool glued = false;  // cur ends with an opening mark: it joins what follows
     for (size_t i = 0; i < s.size();) {
         size_t n = charLength(s, i);
         unsigned cp = codepoint(s, i, n);
         std::string ch = s.substr(i, n);
         i += n;
-        if (isWide(cp)) {
+        if (mayNotStartLine(cp)) {
+            if (!cur.empty()) {
+                cur += ch;
+            } else if (!out.empty()) {
+                out.back() += ch;
+            } else {
+                cur = ch;
+            }
+        } else if (mayNotEndLine(cp)) {
+            if (!cur.empty() && !glued) out.push_back(cur), cur.clear();
+            cur += ch;
+            glued = true;
+        } else if (isWide(cp)) {
+            if (glued) {
+                out.push_back(cur + ch);
+                cur.clear();
+                glued = false;
+                continue;
+            }
             if (!cur.empty()) out.push_back(cur);
             cur.clear();
             out.push_back(ch);
         } else if (cp == ' ') {
+            glued = false;
             cur += ch;
             // A word ends at its spaces.
             if (i >= s.size() || s[i] != ' ') {
@@ -153,10 +197,11 @@ std::vector<std::string> units(const std::string& s) {
                 cur.clear();
             }
         } else {
-            if (!cur.empty() && cur.back() == ' ') {
+            if (!glued && !cur.empty() && cur.back() == ' ') {
                 out.push_back(cur);
                 cur.clear();
             }
+            glued = false;
             cur += ch;
         }
     }

@@ -244,6 +244,10 @@ TEST_F(LabelMetrics, WrapsAtSpacesBetweenCjkCharactersAndInsideLongWords) {
         {"ab 中文字", width("ab 中", px), {"ab 中", "文字"}},
         {"abcdefgh", width("abcd", px), {"abcd", "efgh"}},
         {"x\n\ny", 100, {"x", "", "y"}},
+        // A full stop or a closing mark never starts a line, an opening mark never ends one.
+        {"抵制不良游戏。", width("抵制不良游戏", px), {"抵制不良游", "戏。"}},
+        {"好的（中文）", width("好的（", px), {"好的", "（中", "文）"}},
+        {"一二，三", width("一二", px), {"一", "二，", "三"}},
     };
     for (const auto& c : cases) {
         auto lines = text::wrap(FontLibrary::getInstance()->font("PingFangSC-Regular", px), c.text, c.width);
