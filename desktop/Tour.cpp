@@ -483,6 +483,14 @@ const std::vector<TourStep>& tourSteps() {
              t.advance(1);
              return true;
          }},
+        {"game-over-draw",
+         [](TourContext& t) {
+             Player::savePlayInfo(2, false, true);
+             auto* game = startGame(t, GameScene::kModeComputer, 2);
+             if (!game || !t.addPopup(GameOverLayer::create(GameScene::kModeComputer, false, false))) return false;
+             t.advance(1);
+             return true;
+         }},
         {"game-view",
          [](TourContext& t) {
              if (!lostComputerGame(t)) return false;
