@@ -178,6 +178,9 @@ TEST_F(GamePlay, UndoInBothModes) {
     waitForPlay();
     GameScene* g = game();
     EXPECT_FALSE(g->getPropButton(GameScene::kPropUndo)->isEnabled());
+    size_t mark = AudioEngine::startedEffects().size();
+    ASSERT_TRUE(d.tap(d.findByName("UndoButton")));
+    EXPECT_FALSE(soundStartedSince(mark, "undo")) << "nothing to take back, no sound";
     playTaps({1, 7}, {1, 0});  // the cannon takes the knight
     ASSERT_TRUE(waitSettled(3));
     ASSERT_EQ(g->getMoves().size(), 1u);
@@ -185,7 +188,7 @@ TEST_F(GamePlay, UndoInBothModes) {
     ASSERT_NE(knight, nullptr);
     EXPECT_FALSE(knight->isVisible());
     ASSERT_TRUE(g->getPropButton(GameScene::kPropUndo)->isEnabled());
-    const size_t mark = AudioEngine::startedEffects().size();
+    mark = AudioEngine::startedEffects().size();
     ASSERT_TRUE(d.tap(d.findByName("UndoButton")));
     EXPECT_TRUE(g->getMoves().empty());
     EXPECT_TRUE(knight->isVisible());

@@ -163,3 +163,59 @@ TEST_F(GameProps, LeavingWhileTheComputerThinksDropsItsMove) {
     d.advance(1);
     EXPECT_TRUE(game()->getMoves().empty());
 }
+
+TEST_F(GameProps, RepeatedShufflesEndInADraw) {
+    ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeTwoPlayers, 1)));
+    waitForPlay();
+    GameScene* g = game();
+    const size_t mark = AudioEngine::startedEffects().size();
+    // Both left rooks step out and back until the repetition rule ends the game.
+    const std::pair<Cell, Cell> cycle[] = {{{0, 9}, {0, 8}}, {{0, 0}, {0, 1}}, {{0, 8}, {0, 9}}, {{0, 1}, {0, 0}}};
+    for (int ply = 0; ply < 24 && !g->isEnding() && !g->isStopped(); ++ply) {
+        playTaps(cycle[ply % 4].first, cycle[ply % 4].second);
+        ASSERT_TRUE(d.waitUntil([&] { return !g->isAnimating(); }, 2));
+        if (!g->isEnding()) {
+            ASSERT_TRUE(waitSettled(3));
+        }
+    }
+    ASSERT_TRUE(g->isEnding());
+    EXPECT_NE(d.findByName("draw.csb"), nullptr);
+    EXPECT_TRUE(soundStartedSince(mark, "draw"));
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 5));
+    EXPECT_EQ(d.find<ReliveLayer>(), nullptr) << "no relive after a draw";
+    ASSERT_EQ(Player::getRecordGame().size(), 1u);
+    EXPECT_EQ(fields(decryptedHeader(Player::getRecordGame()[0]))[5], "2");
+    ASSERT_TRUE(d.waitUntil([&] { return d.findByName("Stamp")->isVisible(); }, 2));
+    EXPECT_FLOAT_EQ(d.findByName("Stamp")->getPositionX(), GameOverLayer::kPanelWidth / 2) << "the draw stamp is centred";
+}
+
+TEST_F(GameProps, GameOverPanelsFollowModeAndResult) {
+    struct Case {
+        int mode;
+        bool blackWon, decisive;
+        float height;
+        bool bar;
+        int stampSide;  // -1 left (black), 0 centre, 1 right (red)
+    } cases[] = {
+        {GameScene::kModeTwoPlayers, true, true, GameOverLayer::kHeightTwoPlayers, false, -1},
+        {GameScene::kModeTwoPlayers, false, true, GameOverLayer::kHeightTwoPlayers, false, 1},
+        {GameScene::kModeComputer, false, false, GameOverLayer::kHeightComputer, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << c.blackWon << c.decisive);
+        ASSERT_TRUE(d.show(GameScene::create(c.mode, 1)));
+        auto layer = GameOverLayer::create(c.mode, c.blackWon, c.decisive);
+        ASSERT_NE(layer, nullptr);
+        game()->addChild(layer, 100);
+        d.advance(1);
+        EXPECT_FLOAT_EQ(layer->getPanel()->getContentSize().height, c.height);
+        EXPECT_EQ(d.findByName("PlayInfoBar", layer.get()) != nullptr, c.bar);
+        EXPECT_EQ(layer->getCloseButton(), nullptr);
+        Node* stamp = d.findByName("Stamp", layer.get());
+        ASSERT_TRUE(stamp->isVisible());
+        EXPECT_FLOAT_EQ(stamp->getScale(), 1.0f);
+        const float mid = GameOverLayer::kPanelWidth / 2, x = stamp->getPositionX();
+        EXPECT_EQ(x < mid - 1 ? -1 : x > mid + 1 ? 1 : 0, c.stampSide);
+        EXPECT_EQ(d.findByName("StampLight", layer.get()), nullptr) << "the light twin fades and goes";
+    }
+}
