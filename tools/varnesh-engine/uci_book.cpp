@@ -1,6 +1,7 @@
 // The opening book of varnesh-engine: "setoption name OwnBook value true|false" (default true)
-// and "setoption name BookFile value <path>" (default the installed resource data/book, found
-// under $VARNESH_RESOURCES or else the build's resource folder).
+// and "setoption name BookFile value <path>" (default the resource data/book, in the resource
+// root the program's own search order finds: $VARNESH_RESOURCES, then the folder installed beside
+// the executable, then the build's resource folder; platform/base/FileUtils.h).
 //
 // A search command hands the book to the search through Search.szBookPath, so a book position
 // is answered at once with a book move chosen at random by weight, exactly as the game does. The
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "Classes/engine/search.h"
+#include "platform/base/FileUtils.h"
 #include "tools/varnesh-engine/uci_dispatch.h"
 
 #ifndef VARNESH_RESOURCE_DIR
@@ -32,10 +34,9 @@ BookOptions &Options() {
 }
 
 std::string InstalledBook() {
-  const char *szDir = std::getenv("VARNESH_RESOURCES");
-  std::string strDir = (szDir != nullptr && szDir[0] != '\0') ? szDir : VARNESH_RESOURCE_DIR;
-  if (!strDir.empty() && strDir.back() != '/') strDir += '/';
-  return strDir + "data/book";
+  return plat::FileUtils::findResourceRoot(plat::FileUtils::executablePath(), std::getenv("VARNESH_RESOURCES"),
+                                           VARNESH_RESOURCE_DIR) +
+         "data/book";
 }
 
 std::string BookPath() {
