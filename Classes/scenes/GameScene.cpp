@@ -735,7 +735,6 @@ void GameScene::save() {
 void GameScene::over(epresult result) {
     stopped = true;
     ending = false;
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, snapshotKey(mode, level), Value());
 
     const size_t n = moves.size();
     const bool decisive = result != ep_draw;
@@ -747,7 +746,9 @@ void GameScene::over(epresult result) {
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
-    Player::recordGame(Value(std::move(record)));
+    // The record goes in and the stored snapshot goes out in one write: a crash or a failed
+    // write leaves the game either finished or still to continue, never both or neither.
+    Player::recordGame(Value(std::move(record)), snapshotKey(mode, level));
 
     if (mode == kModeComputer) Player::savePlayInfo(level, decisive && blackWon != playerFirst, !decisive);
 
