@@ -63,7 +63,7 @@ bool GameOverLayer::init() {
     }
     const bool two = mode == GameScene::kModeTwoPlayers;
     const float height = two ? kHeightTwoPlayers : kHeightComputer;
-    std::string title = two ? localized("VSPlayer") : GameScene::formatText(localized("Level"), {std::to_string(level)});
+    std::string title = two ? localized("VSPlayer") : popup_text::levelName(level);
     if (!PopupLayer::init(title, height, false)) return false;
     Node* panel = getPanel();
 
@@ -108,8 +108,8 @@ bool GameOverLayer::init() {
         Player::getPlayInfo(level, played, wins);
         int rate = played ? static_cast<int>(wins * 100.0 / played) : 0;
         auto info = Label::createWithSystemFont(
-            GameScene::formatText(localized("PlayerInfo"),
-                                  {std::to_string(played), std::to_string(wins), std::to_string(rate)}),
+            popup_text::localizedFormat("PlayerInfo",
+                                        {std::to_string(played), std::to_string(wins), std::to_string(rate)}),
             CommonUtils::getSystemFont(), 30);
         info->setTextColor({168, 130, 76, 255});
         info->setPosition(344, 40);

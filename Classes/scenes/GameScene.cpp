@@ -11,11 +11,11 @@
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
-#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/HelpLayer.h"
+#include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/PauseLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
 #include "Classes/popups/ReliveLayer.h"
@@ -37,6 +37,7 @@
 #include "platform/ui/Timeline.h"
 
 using namespace plat;
+using popup_text::localized;
 
 namespace {
 
@@ -100,31 +101,6 @@ RefPtr<GameScene> GameScene::create(int mode, int level) {
 std::string GameScene::snapshotKey(int mode, int level) {
     if (mode == kModeTwoPlayers) return store::kTwoPlayerSnapshot;
     return store::entryKeyForLevel(store::kLevelSnapshotPrefix, level);
-}
-
-std::string GameScene::localized(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
-
-std::string GameScene::formatText(const std::string& format, const std::vector<std::string>& args) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (c == '%' && i + 1 < format.size()) {
-            char d = format[i + 1];
-            if (d == '%') {
-                out.push_back('%');
-                ++i;
-                continue;
-            }
-            if ((d == 'd' || d == 's') && next < args.size()) {
-                out += args[next++];
-                ++i;
-                continue;
-            }
-        }
-        out.push_back(c);
-    }
-    return out;
 }
 
 bool GameScene::init() {
@@ -315,7 +291,7 @@ void GameScene::layout() {
         std::uint32_t played = 0, wins = 0;
         Player::getPlayInfo(level, played, wins);
         int rate = played ? static_cast<int>(wins * 100.0 / played) : 0;
-        auto levelText = makeLabel(formatText(localized("Level"), {std::to_string(level)}), 32, kNameColor);
+        auto levelText = makeLabel(popup_text::levelName(level), 32, kNameColor);
         auto rateText = makeLabel(localized("StatisticsColumn_4") + " " + std::to_string(rate) + "%", 32, kNameColor);
         auto line = Sprite::createWithFrameName("game-level-line.png");
         line->setColor({238, 221, 204});
@@ -624,6 +600,9 @@ void GameScene::onMoveResult(int code, epresult result) {
 void GameScene::afterMove(epresult result) {
     animating = false;
     cancelSelect();
+    // Each move is stored as it lands, so a game killed without the background call (the
+    // process ended by the system) is still offered to continue, lacking at most this move.
+    if (!endsGame(result)) save();
     if (result == ep_move) {
         BoardView::playSound("put");
         if (isAITurn()) aimove(false);
@@ -885,7 +864,7 @@ void GameScene::shareHelp(Vec2 buttonWorld) {
     if (!cardShot->beginWithClear(0, 0, 0, 0)) return;
     cardShot->drawNode(card.get());
     cardShot->end();
-    std::string word = formatText(localized("AppShareWord"), {localized("AppName")});
+    std::string word = popup_text::localizedFormat("AppShareWord", localized("AppName"));
     cardShot->saveToFile("share.png", [buttonWorld, word](RenderTexture*, const std::string& path, bool ok) {
         if (ok) CommonUtils::share(buttonWorld, word, path, nullptr, false);
     });

@@ -114,12 +114,6 @@ public:
     // the restart cleared stays clear when this scene leaves.
     void discard();
 
-    // A localised text used as a format: each "%d" or "%s" takes the next argument in order,
-    // "%%" is a percent sign; a missing argument leaves the rest as it stands. Safe for any
-    // table text (no printf of outside formats).
-    static std::string formatText(const std::string& format, const std::vector<std::string>& args);
-    static std::string localized(const std::string& key);
-
 protected:
     GameScene() = default;
 

@@ -11,11 +11,11 @@
 #include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
+#include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/ReplayScene.h"
-#include "Classes/scenes/StatisticsScene.h"
 #include "platform/base/Application.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -236,7 +236,7 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     if (h.mode == 1) {
         titleText = tr("VSPlayer");
     } else if (h.level >= 1) {
-        titleText = tr("VSAI") + "\xEF\xBC\x88" + StatisticsScene::levelText(h.level) + "\xEF\xBC\x89";
+        titleText = tr("VSAI") + "\xEF\xBC\x88" + popup_text::levelName(h.level) + "\xEF\xBC\x89";
     } else {
         titleText = tr("VSAI");
     }

@@ -165,8 +165,7 @@ bool LevelScene::tableScrolledDuringTouch() const { return tableView->isTouchMov
 
 void LevelScene::chooseLevel(int level) {
     if (Player::getLevel() < level) {
-        CommonUtils::showMsg(popup_text::substituteFirst(localized("LevelUnlock"), std::to_string(level)),
-                             kToastSeconds);
+        CommonUtils::showMsg(popup_text::localizedFormat("LevelUnlock", level), kToastSeconds);
         return;
     }
     Player::setLastChoiceLevel(level);

@@ -6,6 +6,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
+#include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
@@ -39,14 +40,6 @@ RefPtr<Label> columnLabel(const std::string& text, float size, ColorRGBA color, 
 }
 
 }  // namespace
-
-std::string StatisticsScene::levelText(int level) {
-    std::string format = tr("Level");
-    const std::string number = std::to_string(level);
-    size_t at = format.find("%d");
-    if (at == std::string::npos) return format + " " + number;
-    return format.replace(at, 2, number);
-}
 
 RefPtr<StatisticsScene> StatisticsScene::create(std::function<void()> backAction) {
     RefPtr<StatisticsScene> scene(new StatisticsScene());
@@ -168,7 +161,7 @@ RefPtr<TableViewCell> StatisticsScene::tableCellAtIndex(TableView* table, long i
         std::string value;
         float x;
     } columns[4] = {
-        {"level", levelText(level), levelX},
+        {"level", popup_text::levelName(level), levelX},
         {"played", std::to_string(played), 200},
         {"wins", std::to_string(wins), 408},
         {"rate", rateText, chinese() ? 598.0f : 590.0f},

@@ -30,9 +30,6 @@ public:
 
     void backBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
-    // The localised "Level" text with the level number in place of its "%d".
-    static std::string levelText(int level);
-
     plat::TableView* getTableView() const { return tableView.get(); }
 
     static constexpr int kLevels = 10;
