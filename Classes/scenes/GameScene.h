@@ -12,7 +12,8 @@
 // (ComputerMove hands the move to the main thread).
 //
 // What the store holds ("Game" group, encrypted texts, layout of the records in Player.h):
-//   - leaving the scene in any way, or the app going to the background, while a game is under way
+//   - after each move that does not end the game (so a process killed in play is offered to
+//     continue), and on leaving the scene in any way or the app going to the background, while a game is under way
 //     with at least one move: the snapshot under snapshotKey(mode, level) (mode, level, first,
 //     clocks, undos and hints used, every move); before the first move, or after the end, nothing
 //     is written and an older snapshot stays;
