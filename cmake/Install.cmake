@@ -111,5 +111,5 @@ if(VARNESH_SANITIZE)
 endif()
 # `cpack --config CPackSourceConfig.cmake` packs the sources without build folders or history.
 set(CPACK_SOURCE_GENERATOR TXZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/")
 include(CPack)
