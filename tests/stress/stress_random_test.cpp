@@ -48,7 +48,7 @@ TEST(StressRandom, SeededStreamsFindNothing) {
     }
     // Three short streams: each reaches the menu, the level list and a game, and the way out.
     for (unsigned long long seed : {1ULL, 2ULL, 3ULL}) {
-        RandomPlayResult r = runStream(seed, 400, false);
+        RandomPlayResult r = runStream(seed, 1500, false);
         EXPECT_TRUE(r.ok) << r.failure;
         EXPECT_GT(r.restarts, 0);
         EXPECT_TRUE(r.screens.count("GameScene")) << "seed " << seed << " never reached a game";
