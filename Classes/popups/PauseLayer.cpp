@@ -1,15 +1,15 @@
 #include "Classes/popups/PauseLayer.h"
 
-#include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/popups/CaptionedIconButton.h"
 #include "Classes/popups/ConfirmRestartLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/QnControlSwitch.h"
+#include "Classes/popups/SettingSwitches.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "platform/scene/Director.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
@@ -20,21 +20,6 @@ namespace {
 constexpr float kInner = PopupLayer::kPanelWidth - 48;
 constexpr float kButtonWidth = 80;
 constexpr float kLineY = 236;
-
-RefPtr<ControlButton> iconButton(const char* icon, const char* labelKey) {
-    auto button = ControlButton::create();
-    auto sprite = Sprite::createWithFrameName(icon);
-    auto label = Label::createWithSystemFont(localized(labelKey), CommonUtils::getSystemFont(), 25);
-    label->setTextColor({135, 113, 86, 255});
-    const Size is = sprite->getContentSize(), ls = label->getContentSize();
-    const float height = is.height + ls.height + 10;
-    button->setPreferredSize({kButtonWidth, height});
-    sprite->setPosition(kButtonWidth / 2, height - is.height / 2);
-    label->setPosition(kButtonWidth / 2, ls.height / 2);
-    button->addChild(sprite);
-    button->addChild(label);
-    return button;
-}
 
 }  // namespace
 
@@ -47,37 +32,15 @@ bool PauseLayer::init() {
     if (!PopupLayer::init(localized("Pause"), kHeight, true)) return false;
     Node* panel = getPanel();
 
-    struct Toggle {
-        const char* label;
-        bool on;
-        void (PauseLayer::*handler)(Ref*, ControlEvent);
+    const SettingSwitchEntry switches[] = {
+        {"Music", CommonUtils::getMusicAvailable(), "MusicSwitch",
+         [this](Ref* s, ControlEvent e) { musicSwitchValueChange(s, e); }},
+        {"Sound", CommonUtils::getSoundAvailable(), "SoundSwitch",
+         [this](Ref* s, ControlEvent e) { soundSwitchValueChange(s, e); }},
+        {"Mark", CommonUtils::getMarkAvailable(), "MarkSwitch",
+         [this](Ref* s, ControlEvent e) { markSwitchValueChange(s, e); }},
     };
-    const Toggle toggles[] = {
-        {"Music", CommonUtils::getMusicAvailable(), &PauseLayer::musicSwitchValueChange},
-        {"Sound", CommonUtils::getSoundAvailable(), &PauseLayer::soundSwitchValueChange},
-        {"Mark", CommonUtils::getMarkAvailable(), &PauseLayer::markSwitchValueChange},
-    };
-    const float r = kHeight - 90 - 212 - 24;
-    for (int k = 0; k < 3; ++k) {
-        auto toggle = QnControlSwitch::create(Sprite::createWithFrameName("window-setting-on.png"),
-                                              Sprite::createWithFrameName("window-setting-off.png"),
-                                              Sprite::createWithFrameName("window-setting-switch.png"));
-        if (!toggle) continue;
-        const float x = (2 * k + 1) * kInner / 6 + 24;
-        const float h = toggle->getContentSize().height;
-        toggle->setPosition(x, r / 2 + kLineY - h / 2);
-        toggle->setOn(toggles[k].on);
-        toggle->setName(std::string(toggles[k].label) + "Switch");
-        auto handler = toggles[k].handler;
-        toggle->addHandler(this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); },
-                           ControlEvent::VALUE_CHANGED);
-        panel->addChild(toggle);
-        auto label = Label::createWithSystemFont(localized(toggles[k].label), CommonUtils::getSystemFont(), 32);
-        label->setTextColor({153, 120, 76, 255});
-        label->setAnchorPoint({0.5f, 0});
-        label->setPosition(x, r / 2 + kLineY + h / 2 + 5);
-        panel->addChild(label);
-    }
+    addSettingSwitchRow(panel, this, switches, kInner, kHeight, kLineY);
 
     auto line = Sprite::createWithFrameName("window-line.png");
     const auto* director = Director::getInstance();
@@ -87,8 +50,8 @@ bool PauseLayer::init() {
     panel->addChild(line);
 
     const float gap = (kInner - kButtonWidth * 2) / 2;
-    auto home = iconButton("window-score-home.png", "Home");
-    auto restart = iconButton("window-score-reset.png", "Restart");
+    auto home = createCaptionedIconButton("window-score-home.png", "Home", kButtonWidth);
+    auto restart = createCaptionedIconButton("window-score-reset.png", "Restart", kButtonWidth);
     home->setPosition(gap / 2 + 24 + kButtonWidth / 2, 130);
     restart->setPosition(gap / 2 + 24 + kButtonWidth / 2 + kButtonWidth + gap, 130);
     home->setName("HomeButton");
@@ -101,22 +64,9 @@ bool PauseLayer::init() {
     return true;
 }
 
-void PauseLayer::musicSwitchValueChange(Ref* sender, ControlEvent) {
-    CommonUtils::playClickSound();
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (!toggle) return;
-    CommonUtils::setMusicAvailable(toggle->isOn());
-    AudioEngine::setBackgroundMusicEnable(toggle->isOn());
-}
+void PauseLayer::musicSwitchValueChange(Ref* sender, ControlEvent) { applyMusicSwitch(sender); }
 
-void PauseLayer::soundSwitchValueChange(Ref* sender, ControlEvent) {
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (toggle) {
-        CommonUtils::setSoundAvailable(toggle->isOn());
-        AudioEngine::setEffectsEnable(toggle->isOn());
-    }
-    CommonUtils::playClickSound();
-}
+void PauseLayer::soundSwitchValueChange(Ref* sender, ControlEvent) { applySoundSwitch(sender); }
 
 void PauseLayer::markSwitchValueChange(Ref* sender, ControlEvent) {
     CommonUtils::playClickSound();

@@ -1,11 +1,10 @@
 #include "Classes/popups/ReplaySettingLayer.h"
 
-#include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/LocalLanguage.h"
 #include "Classes/popups/QnControlSwitch.h"
+#include "Classes/popups/SettingSwitches.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Sprite.h"
 
 using namespace plat;
 
@@ -37,35 +36,16 @@ bool ReplaySettingLayer::init() {
             label->setPosition(130, row.y);
             panel->addChild(label);
         }
-        RefPtr<QnControlSwitch> toggle = QnControlSwitch::create(Sprite::createWithFrameName("window-setting-on.png"),
-                                                                 Sprite::createWithFrameName("window-setting-off.png"),
-                                                                 Sprite::createWithFrameName("window-setting-switch.png"));
+        auto handler = row.handler;
+        RefPtr<QnControlSwitch> toggle = createSettingSwitch(
+            row.on, std::string(row.key) + "Switch", this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); });
         if (!toggle) continue;
         toggle->setPosition(kPanelWidth - 130 - toggle->getContentSize().width / 2, row.y);
-        // The stored state first, so building the popup changes nothing.
-        toggle->setOn(row.on);
-        toggle->setName(std::string(row.key) + "Switch");
-        auto handler = row.handler;
-        toggle->addHandler(this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); },
-                           ControlEvent::VALUE_CHANGED);
         panel->addChild(toggle);
     }
     return true;
 }
 
-void ReplaySettingLayer::musicSwitchValueChange(Ref* sender, ControlEvent) {
-    CommonUtils::playClickSound();
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (!toggle) return;
-    CommonUtils::setMusicAvailable(toggle->isOn());
-    AudioEngine::setBackgroundMusicEnable(toggle->isOn());
-}
+void ReplaySettingLayer::musicSwitchValueChange(Ref* sender, ControlEvent) { applyMusicSwitch(sender); }
 
-void ReplaySettingLayer::soundSwitchValueChange(Ref* sender, ControlEvent) {
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (toggle) {
-        CommonUtils::setSoundAvailable(toggle->isOn());
-        AudioEngine::setEffectsEnable(toggle->isOn());
-    }
-    CommonUtils::playClickSound();
-}
+void ReplaySettingLayer::soundSwitchValueChange(Ref* sender, ControlEvent) { applySoundSwitch(sender); }

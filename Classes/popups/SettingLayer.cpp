@@ -1,12 +1,12 @@
 #include "Classes/popups/SettingLayer.h"
 
-#include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/popups/CaptionedIconButton.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/QnControlSwitch.h"
+#include "Classes/popups/SettingSwitches.h"
 #include "platform/scene/Director.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
@@ -28,19 +28,7 @@ RefPtr<SettingLayer> SettingLayer::create() {
 }
 
 RefPtr<ControlButton> SettingLayer::createActionButton(const std::string& icon, const std::string& labelKey) {
-    auto button = ControlButton::create();
-    auto sprite = Sprite::createWithFrameName(icon);
-    auto label = Label::createWithSystemFont(localized(labelKey), CommonUtils::getSystemFont(), 25);
-    label->setTextColor({135, 113, 86, 255});
-    const Size is = sprite->getContentSize();
-    const Size ls = label->getContentSize();
-    const float height = is.height + ls.height + 10;
-    button->setPreferredSize({kButtonWidth, height});
-    sprite->setPosition(kButtonWidth / 2, height - is.height / 2);
-    label->setPosition(kButtonWidth / 2, ls.height / 2);
-    button->addChild(sprite);
-    button->addChild(label);
-    return button;
+    return createCaptionedIconButton(icon, labelKey, kButtonWidth);
 }
 
 bool SettingLayer::init() {
@@ -77,39 +65,12 @@ bool SettingLayer::init() {
     line->setPosition(kPanelWidth / 2, kLineY);
     panel->addChild(line);
 
-    struct Toggle {
-        const char* label;
-        bool on;
-        void (SettingLayer::*handler)(Ref*, ControlEvent);
+    const SettingSwitchEntry switches[] = {
+        {"Music", CommonUtils::getMusicAvailable(), "Music", [this](Ref* s, ControlEvent e) { musicSwitchValueChange(s, e); }},
+        {"Sound", CommonUtils::getSoundAvailable(), "Sound", [this](Ref* s, ControlEvent e) { soundSwitchValueChange(s, e); }},
+        {"Mark", CommonUtils::getMarkAvailable(), "Mark", [this](Ref* s, ControlEvent e) { markSwitchValueChange(s, e); }},
     };
-    const Toggle toggles[] = {
-        {"Music", CommonUtils::getMusicAvailable(), &SettingLayer::musicSwitchValueChange},
-        {"Sound", CommonUtils::getSoundAvailable(), &SettingLayer::soundSwitchValueChange},
-        {"Mark", CommonUtils::getMarkAvailable(), &SettingLayer::markSwitchValueChange},
-    };
-    const float r = kHeight - 90 - 212 - 24;
-    for (int j = 0; j < 3; ++j) {
-        auto toggle = QnControlSwitch::create(Sprite::createWithFrameName("window-setting-on.png"),
-                                              Sprite::createWithFrameName("window-setting-off.png"),
-                                              Sprite::createWithFrameName("window-setting-switch.png"));
-        if (!toggle) continue;
-        const float x = (2 * j + 1) * kInner / 6 + 24;
-        const float h = toggle->getContentSize().height;
-        toggle->setPosition(x, r / 2 + kLineY - h / 2);
-        // The stored state first, so building the popup changes nothing.
-        toggle->setOn(toggles[j].on);
-        toggle->setName(toggles[j].label);
-        auto handler = toggles[j].handler;
-        toggle->addHandler(this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); },
-                           ControlEvent::VALUE_CHANGED);
-        panel->addChild(toggle);
-
-        auto label = Label::createWithSystemFont(localized(toggles[j].label), CommonUtils::getSystemFont(), 32);
-        label->setTextColor({153, 120, 76, 255});
-        label->setAnchorPoint({0.5f, 0});
-        label->setPosition(x, r / 2 + kLineY + h / 2 + 5);
-        panel->addChild(label);
-    }
+    addSettingSwitchRow(panel, this, switches, kInner, kHeight, kLineY);
     return true;
 }
 
@@ -138,23 +99,9 @@ void SettingLayer::helpBtnTouchUpInside(Ref*, ControlEvent) {
     parent->addChild(help, getLocalZOrder());
 }
 
-void SettingLayer::musicSwitchValueChange(Ref* sender, ControlEvent) {
-    CommonUtils::playClickSound();
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (!toggle) return;
-    CommonUtils::setMusicAvailable(toggle->isOn());
-    AudioEngine::setBackgroundMusicEnable(toggle->isOn());
-}
+void SettingLayer::musicSwitchValueChange(Ref* sender, ControlEvent) { applyMusicSwitch(sender); }
 
-void SettingLayer::soundSwitchValueChange(Ref* sender, ControlEvent) {
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (toggle) {
-        CommonUtils::setSoundAvailable(toggle->isOn());
-        AudioEngine::setEffectsEnable(toggle->isOn());
-    }
-    // After the change, so that turning sound on is heard and turning it off is not.
-    CommonUtils::playClickSound();
-}
+void SettingLayer::soundSwitchValueChange(Ref* sender, ControlEvent) { applySoundSwitch(sender); }
 
 void SettingLayer::markSwitchValueChange(Ref* sender, ControlEvent) {
     CommonUtils::playClickSound();
