@@ -5,11 +5,13 @@
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/Player.h"
+#include "Classes/popups/CaptionedIconButton.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ViewLayer.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/ShareCard.h"
 #include "platform/base/Application.h"
 #include "platform/scene/InstantActions.h"
 #include "platform/scene/IntervalActions.h"
@@ -39,17 +41,7 @@ RefPtr<GameOverLayer> GameOverLayer::create(int mode, bool blackWon, bool decisi
 }
 
 RefPtr<ControlButton> GameOverLayer::createRowButton(const char* icon, const char* labelKey) {
-    auto button = ControlButton::create();
-    auto sprite = Sprite::createWithFrameName(icon);
-    auto label = Label::createWithSystemFont(localized(labelKey), CommonUtils::getSystemFont(), 25);
-    label->setTextColor({135, 113, 86, 255});
-    const Size is = sprite->getContentSize(), ls = label->getContentSize();
-    const float height = is.height + ls.height + 10;
-    button->setPreferredSize({kButtonWidth, height});
-    sprite->setPosition(kButtonWidth / 2, height - is.height / 2);
-    label->setPosition(kButtonWidth / 2, ls.height / 2);
-    button->addChild(sprite);
-    button->addChild(label);
+    auto button = createCaptionedIconButton(icon, labelKey, kButtonWidth);
     button->setName(labelKey);
     return button;
 }
@@ -243,39 +235,5 @@ void GameOverLayer::flauntBtnTouchUpInside(Ref* sender, ControlEvent) {
     panel->setScale(homeScale);
     if (!drawn) return;
 
-    const Size cardSize(768, 820);
-    auto card = Scale9Sprite::createWithFrameName("share-box.png", Rect(27, 27, 2, 2));
-    card->setPreferredSize(cardSize);
-    card->setAnchorPoint({0.5f, 0.5f});
-    auto picture = Sprite::createWithTexture(shot->getTexture());
-    picture->setPosition(cardSize.width / 2, cardSize.height / 2);
-    card->addChild(picture);
-    auto title = Sprite::createWithFrameName(chinese() ? "home-title-cn.png" : "home-title-en.png");
-    title->setAnchorPoint({0.5f, 1});
-    title->setPosition(cardSize.width / 2, cardSize.height - 60);
-    card->addChild(title);
-    auto icon = Sprite::createWithFrameName("share-icon.png");
-    icon->setAnchorPoint({1, 1});
-    icon->setPosition(cardSize.width - 30, cardSize.height - 30);
-    card->addChild(icon);
-    auto qr = Sprite::createWithFrameName("qrcode.png");
-    qr->setAnchorPoint({0, 0});
-    qr->setPosition(30, 30);
-    card->addChild(qr);
-    auto text = Label::createWithSystemFont(localized("QRShare"), CommonUtils::getSystemFont(), 36, Size(520, 0));
-    text->setTextColor({245, 221, 186, 255});
-    text->setAnchorPoint({0, 0.5f});
-    text->setPosition(30 + qr->getContentSize().width + 15, 30 + qr->getContentSize().height / 2);
-    card->addChild(text);
-
-    auto cardShot = RenderTexture::create(static_cast<int>(cardSize.width), static_cast<int>(cardSize.height));
-    if (!cardShot) return;
-    card->setPosition(cardSize.width / 2, cardSize.height / 2);
-    if (!cardShot->beginWithClear(0, 0, 0, 0)) return;
-    cardShot->drawNode(card.get());
-    cardShot->end();
-    std::string word = popup_text::localizedFormat("AppShareWord", localized("AppName"));
-    cardShot->saveToFile("share.png", [at, word](RenderTexture*, const std::string& path, bool ok) {
-        if (ok) CommonUtils::share(at, word, path, nullptr, false);
-    });
+    shareCard({Size(768, 820), 60, 520}, Sprite::createWithTexture(shot->getTexture()), at);
 }

@@ -22,6 +22,7 @@
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/ShareCard.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/base/Application.h"
 #include "platform/base/FileUtils.h"
@@ -829,43 +830,9 @@ void GameScene::shareHelp(Vec2 buttonWorld) {
     layer->setPosition(home);
     if (!drawn) return;
 
-    const Size cardSize(788, 1260);
-    auto card = Scale9Sprite::createWithFrameName("share-box.png", Rect(27, 27, 2, 2));
-    card->setPreferredSize(cardSize);
-    card->setAnchorPoint({0.5f, 0.5f});
     auto boardImage = Sprite::createWithFrameName("game-chessboard.png");
-    boardImage->setPosition(cardSize.width / 2, cardSize.height / 2);
-    card->addChild(boardImage);
     auto picture = Sprite::createWithTexture(boardShot->getTexture());
     picture->setPosition(boardImage->getContentSize().width / 2, boardImage->getContentSize().height / 2);
     boardImage->addChild(picture);
-    bool chinese = Application::getCurrentLanguage() == LanguageType::CHINESE;
-    auto title = Sprite::createWithFrameName(chinese ? "home-title-cn.png" : "home-title-en.png");
-    title->setAnchorPoint({0.5f, 1});
-    title->setPosition(cardSize.width / 2, cardSize.height - 50);
-    card->addChild(title);
-    auto icon = Sprite::createWithFrameName("share-icon.png");
-    icon->setAnchorPoint({1, 1});
-    icon->setPosition(cardSize.width - 30, cardSize.height - 30);
-    card->addChild(icon);
-    auto qr = Sprite::createWithFrameName("qrcode.png");
-    qr->setAnchorPoint({0, 0});
-    qr->setPosition(30, 30);
-    card->addChild(qr);
-    auto text = Label::createWithSystemFont(localized("QRShare"), CommonUtils::getSystemFont(), 36, Size(560, 0));
-    text->setTextColor({245, 221, 186, 255});
-    text->setAnchorPoint({0, 0.5f});
-    text->setPosition(30 + qr->getContentSize().width + 15, 30 + qr->getContentSize().height / 2);
-    card->addChild(text);
-
-    auto cardShot = RenderTexture::create(static_cast<int>(cardSize.width), static_cast<int>(cardSize.height));
-    if (!cardShot) return;
-    card->setPosition(cardSize.width / 2, cardSize.height / 2);
-    if (!cardShot->beginWithClear(0, 0, 0, 0)) return;
-    cardShot->drawNode(card.get());
-    cardShot->end();
-    std::string word = popup_text::localizedFormat("AppShareWord", localized("AppName"));
-    cardShot->saveToFile("share.png", [buttonWorld, word](RenderTexture*, const std::string& path, bool ok) {
-        if (ok) CommonUtils::share(buttonWorld, word, path, nullptr, false);
-    });
+    shareCard({Size(788, 1260), 50, 560}, boardImage, buttonWorld);
 }
