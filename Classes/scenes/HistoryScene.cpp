@@ -15,6 +15,7 @@
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/RecordsHeader.h"
 #include "Classes/scenes/ReplayScene.h"
 #include "platform/base/Application.h"
 #include "platform/scene/Director.h"
@@ -131,30 +132,9 @@ bool HistoryScene::init() {
     records = Player::getRecordGame();
 
     const Size size = getContentSize();
-    const float top = size.height - CommonUtils::designMarginTop();
 
-    RefPtr<Sprite> bg = Sprite::createWithFrameName("game-bg.png");
-    if (bg) {
-        Size b = bg->getContentSize();
-        float s = b.height > 0 ? size.height / b.height : 1;
-        if (b.width * s < size.width && b.width > 0) s *= size.width / (b.width * s);
-        bg->setScale(s);
-        bg->setPosition(size.width / 2, size.height / 2);
-        addChild(bg, -1);
-    }
-
-    RefPtr<ControlButton> back = createSpriteButton("home-back.png");
-    float backY = top - kBackInset;
-    if (back) {
-        const Size button = back->getContentSize();
-        const float iconW = button.width / 1.5f, iconH = button.height / 1.5f;
-        back->setPosition(kBackInset + iconW / 2, top - kBackInset - iconH / 2);
-        back->setName("backBtn");
-        back->addHandler(this, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); },
-                         ControlEvent::TOUCH_UP_INSIDE);
-        addChild(back, 1);
-        backY = back->getPositionY();
-    }
+    addCenteredBackground(this);
+    const float backY = addBackButton(this, kBackInset, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
 
     RefPtr<Sprite> title = Sprite::createWithFrameName(tr("Sprite_Title_HIS"));
     float titleBottom = backY;

@@ -9,6 +9,7 @@
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/RecordsHeader.h"
 #include "platform/base/FileUtils.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scale9Sprite.h"
@@ -111,14 +112,7 @@ bool ReplayScene::init(const ValueVector& record) {
         bg->setPosition(size.width / 2, size.height - b.height * s / 2);
         addChild(bg, -9);
     }
-    if (RefPtr<ControlButton> back = createSpriteButton("home-back.png")) {
-        const Size bs = back->getContentSize();
-        back->setPosition(bs.width / 1.5f / 2 + 10, top - bs.height / 1.5f / 2 - 10);
-        back->setName("backBtn");
-        back->addHandler(this, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); },
-                         ControlEvent::TOUCH_UP_INSIDE);
-        addChild(back, 1);
-    }
+    addBackButton(this, 10, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
     if (RefPtr<ControlButton> pause = createSpriteButton("game-pause.png")) {
         const Size bs = pause->getContentSize();
         pause->setPosition(size.width - bs.width / 1.5f / 2 - 10, top - bs.height / 1.5f / 2 - 10);
