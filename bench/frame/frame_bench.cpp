@@ -23,7 +23,10 @@
 #include "platform/ui/SpriteFrame.h"
 #include "platform/video/sdl/SdlRenderer.h"
 
+#include "bench/OffscreenBench.h"
+
 using namespace plat;
+using namespace offscreen_bench;
 
 namespace {
 
@@ -79,23 +82,11 @@ private:
     int turning_ = 0;
 };
 
-struct Stats {
-    double median, p90;
-};
-
 Stats measure(const RefPtr<Scene>& scene, int frames) {
     auto* d = Director::getInstance();
     d->replaceScene(scene);
-    for (int i = 0; i < 60; ++i) d->step(1.0f / 60);
-    std::vector<double> ms;
-    ms.reserve(frames);
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        d->step(1.0f / 60);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)]};
+    for (int i = 0; i < 60; ++i) d->step(kFrameSeconds);
+    return summarize(timeSteps(frames));
 }
 
 }  // namespace
@@ -103,21 +94,9 @@ Stats measure(const RefPtr<Scene>& scene, int frames) {
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames < 10) frames = 10;
-    auto* files = FileUtils::getInstance();
-    if (!std::getenv("VARNESH_RESOURCES")) files->setDefaultResourceRootPath(VARNESH_BENCH_RESOURCES);
-    files->setSearchPaths({"data", "hd"});
-    auto renderer = SdlRenderer::createOffscreen(768, 1366);
-    if (!renderer) {
-        std::fprintf(stderr, "bench-frame: no offscreen renderer\n");
-        return 1;
-    }
+    auto renderer = startOffscreen("bench-frame", {"data", "hd"});
+    if (!renderer) return 1;
     auto* d = Director::getInstance();
-    d->setRenderer(renderer.get());
-    d->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
-    if (!FrameCache::getInstance()->loadSheet("texture.plist")) {
-        std::fprintf(stderr, "bench-frame: texture.plist cannot be loaded\n");
-        return 1;
-    }
     d->runWithScene(Scene::create());
     d->step(1.0f / 60);
 

@@ -38,21 +38,12 @@
 #include "platform/ui/SpriteFrame.h"
 #include "platform/video/sdl/SdlRenderer.h"
 
+#include "bench/OffscreenBench.h"
+
 using namespace plat;
-using Clock = std::chrono::steady_clock;
+using namespace offscreen_bench;
 
 namespace {
-
-struct Stats {
-    double median, p90;
-};
-
-Stats summarize(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)]};
-}
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 // Steps with a fixed dt until cond holds (at most `frames`).
 template <typename F>
@@ -66,16 +57,10 @@ bool stepUntil(F cond, int frames) {
 }
 
 std::vector<double> measure(int frames, BoardView* keepEffect) {
-    auto* d = Director::getInstance();
-    std::vector<double> ms;
-    ms.reserve(frames);
-    for (int i = 0; i < frames; ++i) {
-        if (keepEffect && !keepEffect->isEffectPlaying()) keepEffect->playEffect("check.csb");
-        auto t0 = Clock::now();
-        d->step(1.0f / 60);
-        ms.push_back(msSince(t0));
-    }
-    return ms;
+    if (!keepEffect) return timeSteps(frames);
+    return timeSteps(frames, [keepEffect] {
+        if (!keepEffect->isEffectPlaying()) keepEffect->playEffect("check.csb");
+    });
 }
 
 Value snapshot(const std::string& header, const std::vector<std::string>& moves) {
@@ -92,27 +77,11 @@ Value snapshot(const std::string& header, const std::vector<std::string>& moves)
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames < 10) frames = 10;
-    char home[] = "/tmp/varnesh-game-bench-XXXXXX";
-    if (!mkdtemp(home)) {
-        std::perror("bench-game-frame: mkdtemp");
-        return 1;
-    }
-    auto* files = FileUtils::getInstance();
-    files->setWritablePath(home);
-    if (!std::getenv("VARNESH_RESOURCES")) files->setDefaultResourceRootPath(VARNESH_BENCH_RESOURCES);
-    files->setSearchPaths({"data", "sound", "hd"});
-    auto renderer = SdlRenderer::createOffscreen(768, 1366);
-    if (!renderer) {
-        std::fprintf(stderr, "bench-game-frame: no offscreen renderer\n");
-        return 1;
-    }
+    const std::string home = useTemporaryWritableDirectory("bench-game-frame");
+    if (home.empty()) return 1;
+    auto renderer = startOffscreen("bench-game-frame", {"data", "sound", "hd"});
+    if (!renderer) return 1;
     auto* d = Director::getInstance();
-    d->setRenderer(renderer.get());
-    d->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
-    if (!FrameCache::getInstance()->loadSheet("texture.plist")) {
-        std::fprintf(stderr, "bench-game-frame: texture.plist cannot be loaded\n");
-        return 1;
-    }
     // The help has been seen: no popup over the board.
     InfoUtils::getInstance()->setStringForKey(store::kGroupBase, store::kHelpShownTime, "1");
 

@@ -39,23 +39,14 @@
 #include "platform/ui/TableView.h"
 #include "platform/video/sdl/SdlRenderer.h"
 
+#include "bench/OffscreenBench.h"
+
 using namespace plat;
-using Clock = std::chrono::steady_clock;
+using namespace offscreen_bench;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-
-struct Stats {
-    double median, p90;
-};
-
-Stats summarize(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)]};
-}
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+constexpr float kDt = kFrameSeconds;
 
 // One game of `plies` random legal moves that never end it; false when the random walk got
 // stuck (every move would end the game).
@@ -118,16 +109,7 @@ std::vector<double> openings(int times) {
     return ms;
 }
 
-std::vector<double> idleFrames(int frames) {
-    auto* d = Director::getInstance();
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = Clock::now();
-        d->step(kDt);
-        ms.push_back(msSince(t0));
-    }
-    return ms;
-}
+std::vector<double> idleFrames(int frames) { return timeSteps(frames); }
 
 // A finger dragging the list: down the list and back, 20 points a frame, lifted and put down
 // again at each turn.
@@ -170,27 +152,11 @@ int main(int argc, char** argv) {
     int opens = argc > 2 ? std::atoi(argv[2]) : 20;
     frames = std::max(frames, 10);
     opens = std::max(opens, 3);
-    char home[] = "/tmp/varnesh-history-bench-XXXXXX";
-    if (!mkdtemp(home)) {
-        std::perror("bench-history: mkdtemp");
-        return 1;
-    }
-    auto* files = FileUtils::getInstance();
-    files->setWritablePath(home);
-    if (!std::getenv("VARNESH_RESOURCES")) files->setDefaultResourceRootPath(VARNESH_BENCH_RESOURCES);
-    files->setSearchPaths({"data", "sound", "hd"});
-    auto renderer = SdlRenderer::createOffscreen(768, 1366);
-    if (!renderer) {
-        std::fprintf(stderr, "bench-history: no offscreen renderer\n");
-        return 1;
-    }
+    const std::string home = useTemporaryWritableDirectory("bench-history");
+    if (home.empty()) return 1;
+    auto renderer = startOffscreen("bench-history", {"data", "sound", "hd"});
+    if (!renderer) return 1;
     auto* d = Director::getInstance();
-    d->setRenderer(renderer.get());
-    d->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
-    if (!FrameCache::getInstance()->loadSheet("texture.plist")) {
-        std::fprintf(stderr, "bench-history: texture.plist cannot be loaded\n");
-        return 1;
-    }
     d->runWithScene(Scene::create());
     d->step(kDt);
 
