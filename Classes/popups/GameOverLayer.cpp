@@ -6,6 +6,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/CaptionedIconButton.h"
+#include "Classes/popups/CoveringPopup.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ViewLayer.h"
 #include "Classes/scenes/GameScene.h"
@@ -197,13 +198,7 @@ void GameOverLayer::closeBtnTouchUpInside(Ref*, ControlEvent) {
 
 void GameOverLayer::viewBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
-    Node* parent = getParent();
-    auto view = ViewLayer::create();
-    if (!parent || !view) return;
-    setVisible(false);
-    RefPtr<GameOverLayer> self(this);
-    view->onClose = [self] { self->setVisible(true); };
-    parent->addChild(view, getLocalZOrder());
+    coverPopup(this, ViewLayer::create());
 }
 
 void GameOverLayer::retryBtnTouchUpInside(Ref*, ControlEvent) {

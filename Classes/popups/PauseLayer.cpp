@@ -3,6 +3,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/popups/CaptionedIconButton.h"
 #include "Classes/popups/ConfirmRestartLayer.h"
+#include "Classes/popups/CoveringPopup.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/QnControlSwitch.h"
 #include "Classes/popups/SettingSwitches.h"
@@ -84,11 +85,5 @@ void PauseLayer::homeBtnTouchUpInside(Ref*, ControlEvent) {
 
 void PauseLayer::restartBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
-    Node* parent = getParent();
-    auto confirm = ConfirmRestartLayer::create();
-    if (!parent || !confirm) return;
-    setVisible(false);
-    RefPtr<PauseLayer> self(this);
-    confirm->onClose = [self] { self->setVisible(true); };
-    parent->addChild(confirm, getLocalZOrder());
+    coverPopup(this, ConfirmRestartLayer::create());
 }

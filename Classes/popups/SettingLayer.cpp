@@ -2,6 +2,7 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/popups/CaptionedIconButton.h"
+#include "Classes/popups/CoveringPopup.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/QnControlSwitch.h"
@@ -88,15 +89,11 @@ void SettingLayer::rateBtnTouchUpInside(Ref*, ControlEvent) {
 
 void SettingLayer::helpBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
-    Node* parent = getParent();
     auto help = HelpLayer::create();
-    if (!parent || !help) return;
-    setVisible(false);
+    if (!help) return;
+    // The help takes the settings' place at once, without popping in.
     help->bAnimate = false;
-    // The help keeps the settings alive until it closes, then shows them again as they were.
-    RefPtr<SettingLayer> self(this);
-    help->onClose = [self] { self->setVisible(true); };
-    parent->addChild(help, getLocalZOrder());
+    coverPopup(this, help);
 }
 
 void SettingLayer::musicSwitchValueChange(Ref* sender, ControlEvent) { applyMusicSwitch(sender); }
