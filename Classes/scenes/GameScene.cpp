@@ -640,6 +640,7 @@ void GameScene::relive() {
     paused = false;
     ending = false;
     for (int i = 0; i < kReliveTakeBacks; ++i) undo();
+    storeAfterTakeBack();
     // After the take-backs it may be the computer's turn (a game lost by the player's own
     // repeated checks): it plays on, or the board would wait for a move nobody makes.
     if (isAITurn()) aimove(false);
@@ -710,6 +711,16 @@ void GameScene::save() {
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
     InfoUtils::getInstance()->setValueForKey(store::kGroupGame, snapshotKey(mode, level), Value(std::move(record)));
+}
+
+void GameScene::storeAfterTakeBack() {
+    if (stopped) return;
+    // Taken-back moves leave the store too, so a game killed right after an undo does not
+    // come back with them; with no move left there is nothing to continue.
+    if (moves.empty())
+        InfoUtils::getInstance()->setValueForKey(store::kGroupGame, snapshotKey(mode, level), Value());
+    else
+        save();
 }
 
 void GameScene::over(epresult result) {
@@ -786,10 +797,12 @@ void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {
     if (!canUseProps()) return;
     CommonUtils::playClickSound();
     if (mode == kModeTwoPlayers) {
-        if (tag == kPropUndo)
+        if (tag == kPropUndo) {
             undo();
-        else
+            storeAfterTakeBack();
+        } else {
             aimove(false);
+        }
         return;
     }
     int count = tag == kPropUndo ? Player::getUndos() : Player::getHints();
@@ -807,6 +820,7 @@ void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {
         ++undosUsed;
         undo();
         undo();
+        storeAfterTakeBack();
     } else {
         if (!Player::changeHints(-1)) return;
         CommonUtils::useLog("Hint", 1);

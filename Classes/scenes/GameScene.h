@@ -82,6 +82,9 @@ public:
     void undo();
     // Writes the snapshot when a game is under way with at least one move.
     void save();
+    // After a take-back (undo or relive): the snapshot follows the board, or is cleared when no
+    // move is left.
+    void storeAfterTakeBack();
     // Finishes the game with its deciding result.
     void over(epresult result);
 

@@ -187,10 +187,13 @@ TEST_F(GamePlay, UndoInBothModes) {
     Node* knight = g->getMoves()[0].captured;
     ASSERT_NE(knight, nullptr);
     EXPECT_FALSE(knight->isVisible());
+    EXPECT_FALSE(snapshotOf(GameScene::kModeTwoPlayers, 1).isNull()) << "the move is stored as it lands";
     ASSERT_TRUE(g->getPropButton(GameScene::kPropUndo)->isEnabled());
     mark = AudioEngine::startedEffects().size();
     ASSERT_TRUE(d.tap(d.findByName("UndoButton")));
     EXPECT_TRUE(g->getMoves().empty());
+    // The store follows the take-back: with no move left there is nothing to continue.
+    EXPECT_TRUE(snapshotOf(GameScene::kModeTwoPlayers, 1).isNull());
     EXPECT_TRUE(knight->isVisible());
     EXPECT_EQ(g->getBoard()->letterAt(1), 'n');
     EXPECT_EQ(g->getBoard()->letterAt(7 * 9 + 1), 'C');
@@ -210,6 +213,25 @@ TEST_F(GamePlay, UndoInBothModes) {
     ASSERT_NE(d.find<PropsPurchaseLayer>(), nullptr);
     EXPECT_TRUE(g->isPaused());
     EXPECT_EQ(g->getMoves().size(), 2u);
+}
+
+TEST_F(GamePlay, TheStoredGameFollowsAnUndo) {
+    // Three moves, one taken back: the stored game holds two, as the board does, so a game
+    // ended right after the undo (killed, or the power gone) does not bring the move back.
+    ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeTwoPlayers, 1)));
+    waitForPlay();
+    GameScene* g = game();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(playAnyMove());
+        ASSERT_TRUE(waitSettled(3));
+    }
+    ASSERT_EQ(g->getMoves().size(), 3u);
+    ASSERT_TRUE(d.tap(d.findByName("UndoButton")));
+    ASSERT_EQ(g->getMoves().size(), 2u);
+    Value stored = snapshotOf(GameScene::kModeTwoPlayers, 1);
+    ASSERT_EQ(stored.getType(), Value::Type::VECTOR);
+    ASSERT_EQ(stored.asValueVector().size(), 2u);
+    EXPECT_EQ(stored.asValueVector()[1].asValueVector().size(), 2u);
 }
 
 TEST_F(GamePlay, RefusedMoveBouncesAndMoveIntoCheckShowsTheCheckEffect) {
