@@ -1,17 +1,16 @@
 #include "Classes/popups/ConfirmDeleteLayer.h"
 
 #include "Classes/data/CommonUtils.h"
-#include "Classes/data/LocalLanguage.h"
+#include "Classes/popups/LocalizedFormat.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "platform/ui/ControlButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scale9Sprite.h"
 
 using namespace plat;
+using popup_text::localized;
 
 namespace {
-
-std::string tr(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
 
 RefPtr<ControlButton> textButton(const std::string& text, const std::string& frame) {
     RefPtr<Label> label = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), 34);
@@ -30,11 +29,11 @@ RefPtr<ConfirmDeleteLayer> ConfirmDeleteLayer::create() {
 }
 
 bool ConfirmDeleteLayer::init() {
-    if (!PopupLayer::init(tr("ConfirmDelete"), kHeight, false)) return false;
+    if (!PopupLayer::init(localized("ConfirmDelete"), kHeight, false)) return false;
     Node* panel = getPanel();
     const float w = kPanelWidth;
 
-    RefPtr<Label> intro = Label::createWithSystemFont(tr("ConfirmDeleteIntro"), CommonUtils::getSystemFont(), 36,
+    RefPtr<Label> intro = Label::createWithSystemFont(localized("ConfirmDeleteIntro"), CommonUtils::getSystemFont(), 36,
                                                       Size(w - 120, 0), TextHAlignment::CENTER);
     if (intro) {
         intro->setTextColor({135, 113, 86, 255});
@@ -44,14 +43,14 @@ bool ConfirmDeleteLayer::init() {
     }
 
     const float buttonY = 110;
-    if (RefPtr<ControlButton> confirm = textButton(tr("Confirm"), "window-btn-g.png")) {
+    if (RefPtr<ControlButton> confirm = textButton(localized("Confirm"), "window-btn-g.png")) {
         confirm->setPosition(w / 2 - 10 - confirm->getContentSize().width / 2, buttonY);
         confirm->setName("confirmBtn");
         confirm->addHandler(this, [this](Ref* s, ControlEvent e) { confirmBtnTouchUpInside(s, e); },
                             ControlEvent::TOUCH_UP_INSIDE);
         panel->addChild(confirm);
     }
-    if (RefPtr<ControlButton> cancel = textButton(tr("Cancel"), "window-btn-r.png")) {
+    if (RefPtr<ControlButton> cancel = textButton(localized("Cancel"), "window-btn-r.png")) {
         cancel->setPosition(w / 2 + 10 + cancel->getContentSize().width / 2, buttonY);
         cancel->setName("cancelBtn");
         cancel->addHandler(this, [this](Ref* s, ControlEvent e) { cancelBtnTouchUpInside(s, e); },

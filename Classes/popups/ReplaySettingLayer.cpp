@@ -1,12 +1,13 @@
 #include "Classes/popups/ReplaySettingLayer.h"
 
 #include "Classes/data/CommonUtils.h"
-#include "Classes/data/LocalLanguage.h"
+#include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/QnControlSwitch.h"
 #include "Classes/popups/SettingSwitches.h"
 #include "platform/ui/Label.h"
 
 using namespace plat;
+using popup_text::localized;
 
 RefPtr<ReplaySettingLayer> ReplaySettingLayer::create() {
     RefPtr<ReplaySettingLayer> layer(new ReplaySettingLayer());
@@ -14,8 +15,7 @@ RefPtr<ReplaySettingLayer> ReplaySettingLayer::create() {
 }
 
 bool ReplaySettingLayer::init() {
-    LocalLanguage* lang = LocalLanguage::getInstance();
-    if (!PopupLayer::init(lang->localizedString("Setting"), kHeight, true)) return false;
+    if (!PopupLayer::init(localized("Setting"), kHeight, true)) return false;
     Node* panel = getPanel();
 
     struct Row {
@@ -29,7 +29,7 @@ bool ReplaySettingLayer::init() {
         {"Sound", CommonUtils::getSoundAvailable(), &ReplaySettingLayer::soundSwitchValueChange, 85},
     };
     for (const Row& row : rows) {
-        RefPtr<Label> label = Label::createWithSystemFont(lang->localizedString(row.key), CommonUtils::getSystemFont(), 36);
+        RefPtr<Label> label = Label::createWithSystemFont(localized(row.key), CommonUtils::getSystemFont(), 36);
         if (label) {
             label->setTextColor({153, 120, 76, 255});
             label->setAnchorPoint({0, 0.5f});
@@ -37,8 +37,8 @@ bool ReplaySettingLayer::init() {
             panel->addChild(label);
         }
         auto handler = row.handler;
-        RefPtr<QnControlSwitch> toggle = createSettingSwitch(
-            row.on, std::string(row.key) + "Switch", this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); });
+        auto onChange = [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); };
+        RefPtr<QnControlSwitch> toggle = createSettingSwitch(row.on, std::string(row.key) + "Switch", this, onChange);
         if (!toggle) continue;
         toggle->setPosition(kPanelWidth - 130 - toggle->getContentSize().width / 2, row.y);
         panel->addChild(toggle);

@@ -67,9 +67,12 @@ bool SettingLayer::init() {
     panel->addChild(line);
 
     const SettingSwitchEntry switches[] = {
-        {"Music", CommonUtils::getMusicAvailable(), "Music", [this](Ref* s, ControlEvent e) { musicSwitchValueChange(s, e); }},
-        {"Sound", CommonUtils::getSoundAvailable(), "Sound", [this](Ref* s, ControlEvent e) { soundSwitchValueChange(s, e); }},
-        {"Mark", CommonUtils::getMarkAvailable(), "Mark", [this](Ref* s, ControlEvent e) { markSwitchValueChange(s, e); }},
+        {"Music", CommonUtils::getMusicAvailable(), "Music",
+         [this](Ref* s, ControlEvent e) { musicSwitchValueChange(s, e); }},
+        {"Sound", CommonUtils::getSoundAvailable(), "Sound",
+         [this](Ref* s, ControlEvent e) { soundSwitchValueChange(s, e); }},
+        {"Mark", CommonUtils::getMarkAvailable(), "Mark",
+         [this](Ref* s, ControlEvent e) { markSwitchValueChange(s, e); }},
     };
     addSettingSwitchRow(panel, this, switches, kInner, kHeight, kLineY);
     return true;

@@ -30,7 +30,8 @@ void addSettingSwitchRow(Node* panel, Ref* target, const SettingSwitchEntry (&en
         toggle->setPosition(x, r / 2 + lineY - h / 2);
         panel->addChild(toggle);
 
-        auto label = Label::createWithSystemFont(popup_text::localized(entries[k].key), CommonUtils::getSystemFont(), 32);
+        auto label =
+            Label::createWithSystemFont(popup_text::localized(entries[k].key), CommonUtils::getSystemFont(), 32);
         label->setTextColor({153, 120, 76, 255});
         label->setAnchorPoint({0.5f, 0});
         label->setPosition(x, r / 2 + lineY + h / 2 + 5);

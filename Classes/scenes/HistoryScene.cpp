@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "Classes/data/CommonUtils.h"
-#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
@@ -26,6 +25,7 @@
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
+using popup_text::localized;
 
 namespace {
 
@@ -36,8 +36,6 @@ constexpr float kPressSeconds = 1.0f / 24;
 const ColorRGBA kBrown{140, 95, 41, 255};
 const ColorRGBA kRowText{135, 113, 86, 255};
 const ColorRGBA kTimeText{122, 103, 78, 255};
-
-std::string tr(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
 
 bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
 
@@ -136,14 +134,14 @@ bool HistoryScene::init() {
     addCenteredBackground(this);
     const float backY = addBackButton(this, kBackInset, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
 
-    RefPtr<Sprite> title = Sprite::createWithFrameName(tr("Sprite_Title_HIS"));
+    RefPtr<Sprite> title = Sprite::createWithFrameName(localized("Sprite_Title_HIS"));
     float titleBottom = backY;
     if (title) {
         title->setPosition(size.width / 2, backY);
         addChild(title);
         titleBottom = backY - title->getContentSize().height / 2;
     }
-    RefPtr<Label> warning = makeLabel(tr("RecordWarning"), 28, kBrown);
+    RefPtr<Label> warning = makeLabel(localized("RecordWarning"), 28, kBrown);
     if (warning) {
         warning->setAnchorPoint({0.5f, 1});
         warning->setPosition(size.width / 2, titleBottom - 10);
@@ -161,7 +159,7 @@ bool HistoryScene::init() {
     tableView->setName("historyTable");
     addChild(tableView);
 
-    emptyLabel = makeLabel(tr("RecordEmpty"), 36, kBrown);
+    emptyLabel = makeLabel(localized("RecordEmpty"), 36, kBrown);
     if (emptyLabel) {
         emptyLabel->setPosition(size.width / 2, 60 + tableHeight / 2);
         emptyLabel->setName("emptyLabel");
@@ -214,11 +212,11 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     const float topY = bgTop - kBandHeight / 2;
     std::string titleText;
     if (h.mode == 1) {
-        titleText = tr("VSPlayer");
+        titleText = localized("VSPlayer");
     } else if (h.level >= 1) {
-        titleText = tr("VSAI") + "\xEF\xBC\x88" + popup_text::levelName(h.level) + "\xEF\xBC\x89";
+        titleText = localized("VSAI") + "\xEF\xBC\x88" + popup_text::levelName(h.level) + "\xEF\xBC\x89";
     } else {
-        titleText = tr("VSAI");
+        titleText = localized("VSAI");
     }
     if (RefPtr<Label> title = makeLabel(titleText, 30, kRowText)) {
         title->setAnchorPoint({0, 0.5f});
@@ -248,14 +246,14 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     // Middle: black on the left, red on the right.
     std::string blackName, redName;
     if (h.mode == 1 || !h.valid) {
-        blackName = tr("BlackStone");
-        redName = tr("WhiteStone");
+        blackName = localized("BlackStone");
+        redName = localized("WhiteStone");
     } else if (h.first) {
-        blackName = tr("AI");
-        redName = tr("Player");
+        blackName = localized("AI");
+        redName = localized("Player");
     } else {
-        blackName = tr("Player");
-        redName = tr("AI");
+        blackName = localized("Player");
+        redName = localized("AI");
     }
     const float midY = row.height / 2;
     float spriteBottom = midY;
@@ -344,7 +342,7 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         button->setName(kind == 0 ? "deleteBtn" : "replayBtn");
         button->setTag(storedIndex);
         RefPtr<Sprite> icon = Sprite::createWithFrameName(kind == 0 ? "home-history-delete.png" : "home-history-replay.png");
-        RefPtr<Label> label = makeLabel(tr(kind == 0 ? "Delete" : "Replay"), 30, kRowText);
+        RefPtr<Label> label = makeLabel(localized(kind == 0 ? "Delete" : "Replay"), 30, kRowText);
         const float iw = icon ? icon->getContentSize().width : 0;
         const float lw = label ? label->getContentSize().width : 0;
         const float gap = 10;

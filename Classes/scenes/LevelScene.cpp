@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Classes/data/CommonUtils.h"
-#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
+using popup_text::localized;
 
 namespace {
 
@@ -28,8 +28,6 @@ constexpr float kBackInset = 25;
 constexpr float kTableBottom = 60;
 constexpr float kPressScale = 1.1f;
 constexpr float kPressSeconds = 1.0f / 24;
-
-std::string localized(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
 
 void scaleBack(Node* sprite) {
     sprite->stopAllActions();

@@ -5,9 +5,9 @@
 
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
-#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/ContinueLayer.h"
+#include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SettingLayer.h"
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/popups/SpriteButton.h"
@@ -29,6 +29,7 @@
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
+using popup_text::localized;
 
 namespace {
 
@@ -52,8 +53,6 @@ constexpr MainButton kMainButtons[] = {
     {MenuScene::kTagHistory, "Sprite_History", 520},
     {MenuScene::kTagStatistics, "Sprite_Statistics", 320},
 };
-
-std::string localized(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
 
 }  // namespace
 

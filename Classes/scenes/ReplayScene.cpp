@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Classes/data/CommonUtils.h"
-#include "Classes/data/LocalLanguage.h"
+#include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/HistoryScene.h"
@@ -16,6 +16,7 @@
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
+using popup_text::localized;
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr int kForbidTag = 4;
 constexpr float kBoxSize = 116;
 const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
-
-std::string tr(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
 
 // A whole decimal number, nothing else; false otherwise.
 bool parseCell(const std::string& text, int& out) {
@@ -157,11 +156,11 @@ bool ReplayScene::init(const ValueVector& record) {
         addChild(bar);
         std::string blackName, redName;
         if (mode == 1 || !headerRead) {
-            blackName = tr("BlackStone");
-            redName = tr("WhiteStone");
+            blackName = localized("BlackStone");
+            redName = localized("WhiteStone");
         } else {
-            blackName = tr(playerFirst ? "AI" : "Player");
-            redName = tr(playerFirst ? "Player" : "AI");
+            blackName = localized(playerFirst ? "AI" : "Player");
+            redName = localized(playerFirst ? "Player" : "AI");
         }
         struct Text {
             std::string text;
@@ -199,7 +198,7 @@ bool ReplayScene::init(const ValueVector& record) {
         if (!button) continue;
         button->setPreferredSize(bs);
         button->setTag(tag);
-        if (RefPtr<Sprite> label = Sprite::createWithFrameName(tr(keys[tag]))) {
+        if (RefPtr<Sprite> label = Sprite::createWithFrameName(localized(keys[tag]))) {
             label->setPosition(bs.width / 2, bs.height / 2);
             button->addChild(label, 1, kLabelTag);
         }
@@ -268,7 +267,8 @@ void ReplayScene::setButtonEnabled(ControlButton* button, bool enabled) {
 
 void ReplayScene::setButtonSprite(ControlButton* button, const std::string& spriteKey) {
     if (!button) return;
-    if (auto* label = dynamic_cast<Sprite*>(button->getChildByTag(kLabelTag))) label->setSpriteFrame(tr(spriteKey));
+    if (auto* label = dynamic_cast<Sprite*>(button->getChildByTag(kLabelTag)))
+        label->setSpriteFrame(localized(spriteKey));
 }
 
 void ReplayScene::select(int column, int row) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "Classes/data/CommonUtils.h"
-#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
+using popup_text::localized;
 
 namespace {
 
@@ -26,8 +26,6 @@ constexpr float kBackInset = 25;
 const ColorRGBA kHeaderText{245, 179, 98, 255};
 const ColorRGB kLockedText{140, 115, 90};
 const ColorRGB kOpenText{232, 226, 216};
-
-std::string tr(const std::string& key) { return LocalLanguage::getInstance()->localizedString(key); }
 
 bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
 
@@ -56,7 +54,7 @@ bool StatisticsScene::init() {
     const float backY = addBackButton(this, kBackInset, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
 
     float titleY = backY;
-    if (RefPtr<Sprite> title = Sprite::createWithFrameName(tr("Sprite_Title_STA"))) {
+    if (RefPtr<Sprite> title = Sprite::createWithFrameName(localized("Sprite_Title_STA"))) {
         title->setPosition(size.width / 2, titleY);
         addChild(title);
     }
@@ -72,8 +70,8 @@ bool StatisticsScene::init() {
         const bool zh = chinese();
         const float xs[4] = {20, 200, 408, zh ? 598.0f : 588.0f};
         for (int c = 0; c < 4; ++c) {
-            if (RefPtr<Label> l = columnLabel(tr("StatisticsColumn_" + std::to_string(c + 1)), 36, kHeaderText, xs[c],
-                                              kBoxHeight / 2))
+            const std::string heading = localized("StatisticsColumn_" + std::to_string(c + 1));
+            if (RefPtr<Label> l = columnLabel(heading, 36, kHeaderText, xs[c], kBoxHeight / 2))
                 box->addChild(l);
         }
     }

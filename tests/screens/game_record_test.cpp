@@ -115,7 +115,8 @@ TEST_F(GameRecord, TheEndOfAGameIsStoredInOneWriteThatLeavesNoHalfState) {
             EXPECT_EQ(games[0].asValueVector()[1].asValueVector().size(), std::size(kMateLine));
         }
         // Clean slate for the next case.
-        InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(GameScene::kModeTwoPlayers, 1), Value());
+        InfoUtils::getInstance()->setValueForKey(store::kGroupGame,
+                                                 GameScene::snapshotKey(GameScene::kModeTwoPlayers, 1), Value());
     }
 }
 
