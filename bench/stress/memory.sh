@@ -67,7 +67,7 @@ done
 echo "$line"
 click 384 920; sleep 1.2                # the level list, scrolled to level 10
 import -window root "$WORK/levels.png" 2>/dev/null; cp "$WORK/levels.png" /tmp/varnesh-memory-levels.png 2>/dev/null
-click 384 "${LEVEL10_Y:-300}"; sleep 1.5
+click 384 "${LEVEL10_Y:-171}"; sleep 1.5   # the level-10 row, at the bottom of the scrolled list
 import -window root /tmp/varnesh-memory-game.png 2>/dev/null
 line="resident set during the level-10 game, every 2 s (kB):"
 for _ in $(seq 10); do
