@@ -5,13 +5,12 @@
 #include "Classes/popups/ConfirmRestartLayer.h"
 #include "Classes/popups/CoveringPopup.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/PanelDivider.h"
 #include "Classes/popups/QnControlSwitch.h"
 #include "Classes/popups/SettingSwitches.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
-#include "platform/scene/Director.h"
-#include "platform/ui/Sprite.h"
 
 using namespace plat;
 using popup_text::localized;
@@ -43,12 +42,7 @@ bool PauseLayer::init() {
     };
     addSettingSwitchRow(panel, this, switches, kInner, kHeight, kLineY);
 
-    auto line = Sprite::createWithFrameName("window-line.png");
-    const auto* director = Director::getInstance();
-    const float frameWidth = director->getFrameSize().width;
-    if (frameWidth > 0) line->setScaleY(director->getWinSizeInPixels().width / frameWidth);
-    line->setPosition(kPanelWidth / 2, kLineY);
-    panel->addChild(line);
+    addPanelDivider(panel, kLineY);
 
     const float gap = (kInner - kButtonWidth * 2) / 2;
     auto home = createCaptionedIconButton("window-score-home.png", "Home", kButtonWidth);

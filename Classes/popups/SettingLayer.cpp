@@ -5,10 +5,9 @@
 #include "Classes/popups/CoveringPopup.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/PanelDivider.h"
 #include "Classes/popups/QnControlSwitch.h"
 #include "Classes/popups/SettingSwitches.h"
-#include "platform/scene/Director.h"
-#include "platform/ui/Sprite.h"
 
 using namespace plat;
 using popup_text::localized;
@@ -58,13 +57,7 @@ bool SettingLayer::init() {
         panel->addChild(button);
     }
 
-    // One device pixel thick, whatever the screen's scale.
-    auto line = Sprite::createWithFrameName("window-line.png");
-    const auto* director = Director::getInstance();
-    const float frameWidth = director->getFrameSize().width;
-    if (frameWidth > 0) line->setScaleY(director->getWinSizeInPixels().width / frameWidth);
-    line->setPosition(kPanelWidth / 2, kLineY);
-    panel->addChild(line);
+    addPanelDivider(panel, kLineY);
 
     const SettingSwitchEntry switches[] = {
         {"Music", CommonUtils::getMusicAvailable(), "Music",
