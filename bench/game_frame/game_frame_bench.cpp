@@ -6,7 +6,8 @@
 // 1. One Director::step (scheduler, actions, drawing) of the game scene in play — the full start
 //    position, both clocks and turn indicators running, a timeline effect ("check.csb") playing
 //    all the time — against the empty scene measured in the same run: median and 90th
-//    percentile in milliseconds and their ratio.
+//    percentile in milliseconds and their ratio; then the same with the shop popup (its props
+//    page, the busiest popup) open over it.
 // 2. A game at level 10 in which the computer (red) searches a position outside the opening
 //    book, with the frame loop paced at 60 frames a second in real time as the program runs it:
 //    the longest gap between two frames from the request until the move is on the board, the
@@ -29,6 +30,7 @@
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/engine/facade.h"
+#include "Classes/popups/ShopLayer.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/GameScene.h"
 #include "platform/base/FileUtils.h"
@@ -100,6 +102,18 @@ int main(int argc, char** argv) {
     measure(60, game->getBoard());
     Stats full = summarize(measure(frames, game->getBoard()));
 
+    // The busiest popup: the shop on its props page over the game in play.
+    auto shop = ShopLayer::create();
+    if (!shop) {
+        std::fprintf(stderr, "bench-game-frame: no shop\n");
+        return 1;
+    }
+    game->addChild(shop, 1000);
+    shop->getTabButtons()[ShopLayer::kTabProps]->sendActionsForControlEvents(ControlEvent::TOUCH_UP_INSIDE);
+    measure(60, game->getBoard());
+    Stats withShop = summarize(measure(frames, game->getBoard()));
+    shop->removeFromParent();
+
     // 2. Level 10, the computer (red) to move in a position the book does not know.
     InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 10),
                                              snapshot("0|10|0|0.0|0.0|0|0", {"54,45", "35,44", "45,36", "44,53"}));
@@ -135,6 +149,8 @@ int main(int argc, char** argv) {
     std::printf("%-52s %8.3f %8.3f %12.2f\n", "empty scene (reference)", empty.median, empty.p90, 1.0);
     std::printf("%-52s %8.3f %8.3f %12.2f\n", "game scene: full board, clocks, effect playing", full.median, full.p90,
                 full.median / empty.median);
+    std::printf("%-52s %8.3f %8.3f %12.2f\n", "the same with the shop's props page over it", withShop.median,
+                withShop.p90, withShop.median / empty.median);
     std::printf("p90 of the game scene against the 1/60 s budget: %.3f\n", full.p90 / (1000.0 / 60));
     Stats gap = summarize(gaps.empty() ? std::vector<double>{0} : gaps);
     std::printf("computer at level 10: %s after %.0f ms, %ld frames drawn meanwhile\n", moved ? "moved" : "NO MOVE",
