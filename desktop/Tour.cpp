@@ -177,6 +177,17 @@ bool tapMoves(TourContext& t, GameScene* game, const std::vector<int>& cells) {
     return t.waitUntil([&] { return !game->isAnimating(); }, 2);
 }
 
+// The player's central cannon (h2e2 as red, h7e7 as black, after the computer's first move),
+// then the computer's answer: two moves on the board, whichever side the level gave the player.
+bool playOpeningExchange(TourContext& t, GameScene* game) {
+    if (!game->isPlayerFirst() &&
+        !t.waitUntil([&] { return game->getMoves().size() == 1 && !game->isAnimating() && !game->isThinking(); }, 30))
+        return false;
+    if (!tapMoves(t, game, game->isPlayerFirst() ? std::vector<int>{70, 67} : std::vector<int>{25, 22})) return false;
+    const size_t expected = game->isPlayerFirst() ? 2 : 3;
+    return t.waitUntil([&] { return game->getMoves().size() == expected && !game->isAnimating(); }, 30);
+}
+
 // The quickest mate (b2g2 d9e8 g2g6 b7g7 g6g9) and a check in three plies (b2b9 f9e8 h2h9).
 const std::vector<int> kGameMate = {64, 69, 3, 13, 69, 33, 19, 24, 33, 6};
 const std::vector<int> kGameCheck = {64, 1, 5, 13, 70, 7};
@@ -450,10 +461,10 @@ const std::vector<TourStep>& tourSteps() {
         {"game-mid-marks",
          [](TourContext& t) {
              auto* game = startGame(t, GameScene::kModeComputer, 1);
-             if (!game || !tapMoves(t, game, {70, 67})) return false;
-             if (!t.waitUntil([&] { return game->getMoves().size() == 2 && !game->isAnimating(); }, 30)) return false;
+             if (!game || !playOpeningExchange(t, game)) return false;
              t.advance(2.5f);
-             t.tap(game->getBoard()->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(81)));
+             const int rook = game->isPlayerFirst() ? 81 : 0;  // the player's left-hand rook
+             t.tap(game->getBoard()->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(rook)));
              return game->getBoard()->getSelected() != nullptr;
          }},
         {"game-check",
@@ -500,8 +511,8 @@ const std::vector<TourStep>& tourSteps() {
         {"game-continue",
          [](TourContext& t) {
              auto* game = startGame(t, GameScene::kModeComputer, 1);
-             if (!game || !tapMoves(t, game, {70, 67})) return false;
-             if (!t.waitUntil([&] { return game->getMoves().size() == 2 && !game->isAnimating(); }, 30)) return false;
+             if (!game || !playOpeningExchange(t, game)) return false;
+             Player::setLastChoiceLevel(1);  // the list opens with level 1 in view
              if (!t.show(MenuScene::create()) || !openLevelList(t)) return false;
              if (!t.tap(levelRow(t, 1))) return false;
              return findPopup<ContinueLayer>(t) != nullptr;
