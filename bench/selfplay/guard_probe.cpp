@@ -1,0 +1,62 @@
+// guard_probe: how often the think-time guard's move (the deepest completed iteration's best)
+// differs from the move Stop() leaves (the best root move fully searched so far, which may come
+// from the interrupted iteration), over the positions of a selfplay log where the guard ended A's
+// search.
+//   guard_probe LOG [limit-ms] [max-positions]
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/engine/hash.h"
+#include "Classes/engine/iccs.h"
+#include "Classes/engine/position.h"
+#include "Classes/engine/pregen.h"
+#include "Classes/engine/search.h"
+#include "Classes/engine/thinkguard.h"
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: guard_probe LOG [limit-ms] [max-positions]\n");
+    return 2;
+  }
+  int nLimitMs = argc > 2 ? std::atoi(argv[2]) : THINK_LIMIT_MS;
+  int nMax = argc > 3 ? std::atoi(argv[3]) : 30;
+  PreGenInit();
+  NewHash(25);
+  Search.szBookPath[0] = '\0';
+  std::ifstream in(argv[1]);
+  std::string strLine;
+  int nPositions = 0, nDiffer = 0, nStopped = 0;
+  while (nPositions < nMax && std::getline(in, strLine)) {
+    size_t nMoves = strLine.find(" moves:"), nTimes = strLine.find(" times:");
+    if (nMoves == std::string::npos || nTimes == std::string::npos) continue;
+    std::vector<std::string> moves, times;
+    std::stringstream sm(strLine.substr(nMoves + 7, nTimes - nMoves - 7)), st(strLine.substr(nTimes + 7));
+    for (std::string s; sm >> s;) moves.push_back(s);
+    for (std::string s; st >> s;) times.push_back(s);
+    size_t nOpening = moves.size() >= times.size() ? moves.size() - times.size() : 0;
+    for (size_t i = 0; i < times.size() && nPositions < nMax; i++) {
+      if (times[i][0] != 'A' || times[i].find('g') == std::string::npos) continue;
+      Search.pos.FromFen(cszStartFen);
+      for (size_t j = 0; j < nOpening + i; j++) Search.pos.MakeMove(IccsToMove(moves[j]));
+      Search.pos.PreEvaluate();
+      Search.bStopRequest = false;
+      GuardedSearchResult result = GuardedSearchMain(10, nLimitMs);
+      if (!result.bStopped) continue;
+      nStopped++;
+      int mvStop = SearchRun.wmvBestLine[0];
+      bool bDiffer = mvStop != 0 && mvStop != result.mv;
+      nDiffer += bDiffer;
+      nPositions++;
+      std::printf("%s ply %zu: depth %d, guard %s, Stop %s%s\n", strLine.substr(0, strLine.find(' ', 5)).c_str(),
+                  nOpening + i + 1, result.nCompletedDepth, MoveToIccs(result.mv).c_str(),
+                  MoveToIccs(mvStop).c_str(), bDiffer ? "  (differs)" : "");
+      std::fflush(stdout);
+    }
+  }
+  std::printf("positions stopped by the guard: %d; Stop's move differs from the guard's in %d\n", nStopped, nDiffer);
+  return 0;
+}
