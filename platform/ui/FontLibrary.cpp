@@ -175,7 +175,10 @@ std::vector<std::string> units(const std::string& s) {
                 cur = ch;
             }
         } else if (mayNotEndLine(cp)) {
-            if (!cur.empty() && !glued) out.push_back(cur), cur.clear();
+            if (!cur.empty() && !glued) {
+                out.push_back(cur);
+                cur.clear();
+            }
             cur += ch;
             glued = true;
         } else if (isWide(cp)) {
