@@ -9,7 +9,7 @@
 //
 // The level is the search depth, as a target: a search is under the think-time guard
 // (thinkguard.h, THINK_LIMIT_MS, 5 s unless the build sets another), which may cut it short and
-// then plays the best move of its deepest completed iteration. A hint's deeper search is under the
+// then plays the best root move searched so far, as after stop. A hint's deeper search is under the
 // same guard. A search that needs less than the guard's time always reaches its depth.
 #pragma once
 

@@ -72,7 +72,7 @@ GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs) {
   GuardedSearchResult result;
   result.bStopped = guard.bFired;
   result.nCompletedDepth = guard.nCompletedDepth;
-  if (guard.bFired) Search.mvResult = guard.mvCompleted;
+  result.mvCompleted = guard.mvCompleted;
   result.mv = Search.mvResult;
   return result;
 }

@@ -3,13 +3,16 @@
 // GuardedSearchMain runs SearchMain(nMaxDepth) on the calling thread with a watchdog. The depth is
 // a target that the guard may cut short: once the search has run for the guard's time, the
 // watchdog ends it the way Stop() ends a search (every node returns at once) and the move played
-// is the best move of the deepest iteration that completed. A search that reaches its depth in
-// time is left alone and gives exactly SearchMain's result, so the move is the same as without the
-// guard whenever the depth is reached in time.
+// is the one Stop() leaves: the best root move searched so far. That is the deepest completed
+// iteration's best move, unless the interrupted iteration has already searched another root move
+// to its depth and found it better; then that move is played, since the deeper search has refuted
+// the completed iteration's choice. A search that reaches its depth in time is left alone and gives
+// exactly SearchMain's result, so the move is the same as without the guard whenever the depth is
+// reached in time.
 //
 // The watchdog never ends a search before its first iteration has completed: a position with a
-// legal move always gets a move that a completed iteration chose (a book move or an early return
-// of SearchMain is not affected at all). Unlike Stop() the guard does not set
+// legal move always gets a move that at least one completed iteration has searched (a book move or
+// an early return of SearchMain is not affected at all). Unlike Stop() the guard does not set
 // Search.bStopRequest, so it never reaches beyond the search it guards.
 //
 // An iteration hook set before the call (SetSearchIterationHook) is still called after every
@@ -29,6 +32,8 @@ struct GuardedSearchResult {
   int mv = 0;               // the move to play, also left in Search.mvResult; 0 for none
   bool bStopped = false;    // the guard ended the search before it was done
   int nCompletedDepth = 0;  // the deepest completed iteration; 0 for a book move or no search
+  int mvCompleted = 0;      // that iteration's best move; differs from mv when the interrupted
+                            // iteration found a better one
 };
 
 // Searches Search.pos to nMaxDepth under a guard of nLimitMs milliseconds (0 or less: no guard).

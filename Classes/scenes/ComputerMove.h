@@ -36,7 +36,7 @@ public:
     ComputerMove& operator=(const ComputerMove&) = delete;
 
     // Asks the engine for a move of its current position searched to `depth` (the search's time
-    // guard may end it sooner with the best move of its deepest completed iteration). Replaces this
+    // guard may end it sooner with the best root move searched so far). Replaces this
     // owner's pending request, whose move is then dropped. False, with the handler dropped and
     // never called, when the engine is not running (before tavrin::start, after tavrin::end).
     bool request(int depth, Handler handler);

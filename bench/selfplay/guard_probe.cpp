@@ -1,8 +1,10 @@
-// guard_probe: how often the think-time guard's move (the deepest completed iteration's best)
-// differs from the move Stop() leaves (the best root move fully searched so far, which may come
-// from the interrupted iteration), over the positions of a selfplay log where the guard ended A's
-// search.
-//   guard_probe LOG [limit-ms] [max-positions]
+// guard_probe: how often the move the think-time guard plays (the best root move searched so far,
+// as Stop() leaves it) differs from the deepest completed iteration's best move, over the positions
+// of a selfplay log where the guard ended A's search. With "verify", each position where the two
+// differ is searched again to depth 10 without the guard, and the line tells which of the two moves
+// (if either) the full search plays.
+//   guard_probe LOG [limit-ms] [max-positions] [verify]
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +26,8 @@ int main(int argc, char **argv) {
   }
   int nLimitMs = argc > 2 ? std::atoi(argv[2]) : THINK_LIMIT_MS;
   int nMax = argc > 3 ? std::atoi(argv[3]) : 30;
+  bool bVerify = argc > 4 && std::string(argv[4]) == "verify";
+  int nFullGuard = 0, nFullStop = 0, nFullNeither = 0;
   PreGenInit();
   NewHash(25);
   Search.szBookPath[0] = '\0';
@@ -47,16 +51,29 @@ int main(int argc, char **argv) {
       GuardedSearchResult result = GuardedSearchMain(10, nLimitMs);
       if (!result.bStopped) continue;
       nStopped++;
-      int mvStop = SearchRun.wmvBestLine[0];
-      bool bDiffer = mvStop != 0 && mvStop != result.mv;
+      int mvStop = result.mv, mvCompleted = result.mvCompleted;
+      bool bDiffer = mvStop != mvCompleted;
       nDiffer += bDiffer;
       nPositions++;
-      std::printf("%s ply %zu: depth %d, guard %s, Stop %s%s\n", strLine.substr(0, strLine.find(' ', 5)).c_str(),
-                  nOpening + i + 1, result.nCompletedDepth, MoveToIccs(result.mv).c_str(),
-                  MoveToIccs(mvStop).c_str(), bDiffer ? "  (differs)" : "");
+      std::string strFull;
+      if (bVerify && bDiffer) {
+        int mvFull = GuardedSearchMain(10, 0).mv;
+        nFullGuard += mvFull == mvCompleted;
+        nFullStop += mvFull == mvStop;
+        nFullNeither += mvFull != mvCompleted && mvFull != mvStop;
+        strFull = ", depth 10 plays " + MoveToIccs(mvFull);
+      }
+      std::printf("%s ply %zu: depth %d, completed %s, Stop %s%s%s\n", strLine.substr(0, strLine.find(' ', 5)).c_str(),
+                  nOpening + i + 1, result.nCompletedDepth, MoveToIccs(mvCompleted).c_str(),
+                  MoveToIccs(mvStop).c_str(), bDiffer ? "  (differs)" : "", strFull.c_str());
       std::fflush(stdout);
     }
   }
-  std::printf("positions stopped by the guard: %d; Stop's move differs from the guard's in %d\n", nStopped, nDiffer);
+  std::printf("positions stopped by the guard: %d; Stop's move differs from the completed iteration's in %d\n",
+              nStopped, nDiffer);
+  if (bVerify)
+    std::printf("where they differ, depth 10 plays the completed iteration's move %d times, Stop's %d, another %d\n",
+                nFullGuard,
+                nFullStop, nFullNeither);
   return 0;
 }

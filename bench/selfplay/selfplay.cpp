@@ -14,8 +14,8 @@
 // With --minutes no game starts after that time (the games under way are finished), so a match
 // fits a time budget; the summary then counts the games played and says how many pairs are whole.
 // The log has one line per game: its result, its moves and each move's think time (A or B, seconds,
-// "b" for a book move, "g" when the guard ended the search). --reverse takes the games from the
-// last one down, so that a second run of the same match can fill in from the other end what a
+// "b" for a book move, "g" when the guard ended the search, "n" when it then played a better move
+// of the interrupted iteration). --reverse takes the games from the last one down, so that a second run of the same match can fill in from the other end what a
 // first run's budget left; runs given one --claims DIR share out the games (each game number is
 // claimed by one of them, by creating DIR/game-N); --summarize LOG... prints the summary of the games in logs (a game
 // number seen twice counts once), e.g. of both runs together.
@@ -200,6 +200,7 @@ struct Answer {
   double dSeconds = 0;
   bool bSearched = false;  // at least one "info depth" line: not a book move
   bool bGuardStopped = false;
+  bool bGuardBetter = false;  // the guard played a better move that the interrupted iteration found
 };
 
 bool Configure(Engine &engine, const Setting &setting) {
@@ -240,7 +241,10 @@ Answer Think(Engine &engine, const Setting &setting, const std::string &strMoves
       return answer;
     }
     if (strLine.rfind("info depth ", 0) == 0) answer.bSearched = true;
-    if (strLine.rfind("info string ThinkLimit ", 0) == 0) answer.bGuardStopped = true;
+    if (strLine.rfind("info string ThinkLimit ", 0) == 0) {
+      answer.bGuardStopped = true;
+      answer.bGuardBetter = strLine.find("a better move found") != std::string::npos;
+    }
   }
   return answer;
 }
@@ -415,7 +419,7 @@ int PrintSummary(const std::vector<GameResult> &results, const std::vector<bool>
   std::printf("\n");
   for (int nSide = 0; nSide < 2; nSide++) {
     std::vector<double> all, searched;
-    int nStops = 0;
+    int nStops = 0, nBetter = 0;
     for (size_t i = 0; i < results.size(); i++) {
       if (!played[i]) continue;
       const GameResult &game = results[i];
@@ -424,11 +428,13 @@ int PrintSummary(const std::vector<GameResult> &results, const std::vector<bool>
         all.push_back(m.answer.dSeconds);
         if (m.answer.bSearched) searched.push_back(m.answer.dSeconds);
         nStops += m.answer.bGuardStopped;
+        nBetter += m.answer.bGuardBetter;
       }
     }
-    std::printf("%s (%s): %zu moves, %zu searched, guard stopped %d (%.1f %% of searched)\n",
+    std::printf("%s (%s): %zu moves, %zu searched, guard stopped %d (%.1f %% of searched), "
+                "%d of them with a better move of the interrupted iteration\n",
                 nSide == 0 ? "A" : "B", settings[nSide].strText.c_str(), all.size(), searched.size(),
-                nStops, searched.empty() ? 0.0 : 100.0 * nStops / static_cast<double>(searched.size()));
+                nStops, searched.empty() ? 0.0 : 100.0 * nStops / static_cast<double>(searched.size()), nBetter);
     std::printf("  think time, all moves:      median %.3f s, 90th percentile %.3f s, longest %.3f s\n",
                 Percentile(all, 0.5), Percentile(all, 0.9), all.empty() ? 0 : *std::max_element(all.begin(), all.end()));
     std::printf("  think time, searched moves: median %.3f s, 90th percentile %.3f s, longest %.3f s\n",
@@ -479,6 +485,7 @@ bool ReadLogs(const std::vector<std::string> &logs, std::vector<GameResult> &res
         m.answer.dSeconds = std::atof(strTime.c_str() + 1);
         m.answer.bSearched = strTime.find('b') == std::string::npos;
         m.answer.bGuardStopped = strTime.find('g') != std::string::npos;
+        m.answer.bGuardBetter = strTime.find('n') != std::string::npos;
         game.moves.push_back(m);
       }
       results[static_cast<size_t>(nGame)] = std::move(game);
@@ -615,8 +622,9 @@ int main(int argc, char **argv) {
         std::string strTimes;
         for (const MoveRecord &m : game.moves) {
           char sz[48];
-          std::snprintf(sz, sizeof(sz), " %c%.3f%s%s", m.nSide == 0 ? 'A' : 'B', m.answer.dSeconds,
-                        m.answer.bSearched ? "" : "b", m.answer.bGuardStopped ? "g" : "");
+          std::snprintf(sz, sizeof(sz), " %c%.3f%s%s%s", m.nSide == 0 ? 'A' : 'B', m.answer.dSeconds,
+                        m.answer.bSearched ? "" : "b", m.answer.bGuardStopped ? "g" : "",
+                        m.answer.bGuardBetter ? "n" : "");
           strTimes += sz;
         }
         std::fprintf(fpLog, "game %d red=%s result=%s A=%.1f moves:%s times:%s\n", nGame + 1, szRed,

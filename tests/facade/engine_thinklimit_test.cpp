@@ -58,7 +58,7 @@ int CountPrefix(const std::vector<std::string> &lines, const std::string &strPre
   return n;
 }
 
-TEST(EngineThinkLimit, GoDepthEndsUnderTheGuardWithTheDeepestCompletedMove) {
+TEST(EngineThinkLimit, GoDepthEndsUnderTheGuardWithTheBestMoveSearchedSoFar) {
   std::vector<std::string> out = RunEngine("setoption name ThinkLimit value 300\nposition fen " +
                                      std::string(kSlowFen) + "\ngo depth 10\n");
   ASSERT_EQ(CountPrefix(out, "info string ThinkLimit 300 ms reached"), 1);
@@ -67,9 +67,16 @@ TEST(EngineThinkLimit, GoDepthEndsUnderTheGuardWithTheDeepestCompletedMove) {
   ASSERT_GE(nDepth, 1);
   EXPECT_LT(nDepth, 10);
   ASSERT_GE(out.size(), 2u);
-  EXPECT_EQ(out[out.size() - 2],
-            "info string ThinkLimit 300 ms reached; playing the move of depth " + std::to_string(nDepth));
-  EXPECT_EQ(out.back(), "bestmove " + strMove);
+  // The last "info depth" line is the completed iteration's; its move is played unless the
+  // interrupted iteration found a better one, which the info line says.
+  const std::string strReached = "info string ThinkLimit 300 ms reached after depth " + std::to_string(nDepth);
+  const std::string &strInfo = out[out.size() - 2];
+  if (strInfo == strReached + "; playing its best move") {
+    EXPECT_EQ(out.back(), "bestmove " + strMove);
+  } else {
+    EXPECT_EQ(strInfo, strReached + "; playing a better move found at depth " + std::to_string(nDepth + 1));
+    EXPECT_NE(out.back(), "bestmove " + strMove);
+  }
 }
 
 TEST(EngineThinkLimit, ZeroMeansNoGuardAndTheDefaultIsTheGames) {

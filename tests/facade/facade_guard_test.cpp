@@ -1,5 +1,6 @@
-// The think-time guard: a search that runs too long ends with the best move of its deepest
-// completed iteration; a search that reaches its depth in time is left alone.
+// The think-time guard: a search that runs too long ends with the best root move searched so far
+// (the deepest completed iteration's, or a better one of the interrupted iteration); a search that
+// reaches its depth in time is left alone.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -17,6 +18,9 @@ namespace {
 
 // A middle-game position whose depth-10 search takes well over a minute.
 const char *const kSlowFen = "2b1Ca3/3R5/1r2k2r1/6R1p/6c2/P1B1p4/2P4nP/8B/3NA4/4KA3 b";
+// A position whose best move changes within iteration 7 (c7d5 replaces g8f8), about 0.13 to 0.4 s
+// into a release build's search and several times later under the sanitizers.
+const char *const kChangingFen = "2bakab1r/6r2/1cn3c1n/p3p3p/2p4P1/9/P1P1P3P/1CN1B2C1/6R1R/2BAKA1N1 b";
 const char *const kQuickFen = "2baka3/9/n3b4/pc2r2rp/2p1p1p2/7cP/P1PNP1P2/1R2C2R1/9/2BAKABN1 w";
 constexpr int kShortLimitMs = 300;
 
@@ -57,7 +61,7 @@ class ThinkGuard : public ::testing::Test {
   }
 };
 
-TEST_F(ThinkGuard, ALongSearchEndsWithTheDeepestCompletedIterationsMove) {
+TEST_F(ThinkGuard, ALongSearchEndsWithTheBestMoveSearchedSoFar) {
   Load(kSlowFen);
   Iterations iterations;
   SetSearchIterationHook(&Iterations::Hook, &iterations);
@@ -71,7 +75,10 @@ TEST_F(ThinkGuard, ALongSearchEndsWithTheDeepestCompletedIterationsMove) {
   EXPECT_EQ(GetSearchIterationHook(&lpContext), &Iterations::Hook);
   EXPECT_EQ(lpContext, &iterations);
   ASSERT_EQ(static_cast<int>(iterations.bestMoves.size()), result.nCompletedDepth);
-  EXPECT_EQ(result.mv, iterations.bestMoves.back());
+  EXPECT_EQ(result.mvCompleted, iterations.bestMoves.back());
+  // The move is what Stop() leaves: the best root move of the interrupted iteration once one has
+  // been searched to its depth, else the completed iteration's.
+  EXPECT_EQ(result.mv, SearchRun.wmvBestLine[0]);
   EXPECT_EQ(Search.mvResult, result.mv);
   // The position is as it was, and the move is legal in it.
   EXPECT_EQ(Search.pos.nMoveNum, 1);
@@ -83,8 +90,30 @@ TEST_F(ThinkGuard, ALongSearchEndsWithTheDeepestCompletedIterationsMove) {
   EXPECT_FALSE(Search.bStopRequest.load());
 
   SetSearchIterationHook(nullptr, nullptr);
-  EXPECT_EQ(Unguarded(kSlowFen, result.nCompletedDepth), result.mv)
-      << "the move is the one a search to the completed depth chooses";
+  EXPECT_EQ(Unguarded(kSlowFen, result.nCompletedDepth), result.mvCompleted)
+      << "the completed iteration's move is the one a search to that depth chooses";
+}
+
+// Where the interrupted iteration has already refuted the completed iteration's choice, the guard
+// plays the better move, as Stop() does. The guard's timing decides where a search stops, so the
+// test stops one at limits 1.25 times apart until a stop falls after the change of the best move
+// and before its iteration completes.
+TEST_F(ThinkGuard, AMoveThatTheInterruptedIterationFoundBetterIsPlayed) {
+  bool bSeenBetter = false;
+  for (double dLimitMs = 50; dLimitMs <= 30000 && !bSeenBetter; dLimitMs *= 1.25) {
+    SCOPED_TRACE(dLimitMs);
+    Load(kChangingFen);
+    GuardedSearchResult result = GuardedSearchMain(12, static_cast<int>(dLimitMs));
+    ASSERT_TRUE(result.bStopped);
+    ASSERT_TRUE(Search.pos.LegalMove(result.mv)) << MoveToIccs(result.mv);
+    if (result.mv == result.mvCompleted) continue;
+    bSeenBetter = true;
+    // The search is deterministic, so an unguarded search to the completed depth plays the refuted
+    // move, and one a depth further never comes back to it: the move played beat it there.
+    EXPECT_EQ(Unguarded(kChangingFen, result.nCompletedDepth), result.mvCompleted);
+    EXPECT_NE(Unguarded(kChangingFen, result.nCompletedDepth + 1), result.mvCompleted);
+  }
+  EXPECT_TRUE(bSeenBetter) << "no stop fell after a change of the best move";
 }
 
 TEST_F(ThinkGuard, ASearchThatEndsInTimeIsLeftAlone) {

@@ -9,9 +9,10 @@
 //
 // "go depth <n>" plays what the game plays: the depth is a target that the think-time guard may cut
 // short. "setoption name ThinkLimit value <ms>" sets the guard (0 = none; default the game's,
-// THINK_LIMIT_MS); once a depth search has run that long it ends with the best move of its
-// deepest completed iteration and says so in one "info string ThinkLimit ..." line before its
-// "bestmove". "go movetime" and "go infinite" are not guarded.
+// THINK_LIMIT_MS); once a depth search has run that long it ends with the best root move searched
+// so far (the deepest completed iteration's, or a better one the interrupted iteration found) and
+// says so in one "info string ThinkLimit ..." line before its "bestmove". "go movetime" and
+// "go infinite" are not guarded.
 #include <chrono>
 #include <charconv>
 #include <condition_variable>
@@ -156,8 +157,11 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0) {
     if (nGuardMs > 0) {
       GuardedSearchResult guarded = GuardedSearchMain(nDepth, nGuardMs);
       if (guarded.bStopped) {
-        uci::SendInfo("ThinkLimit " + std::to_string(nGuardMs) + " ms reached; playing the move of depth " +
-                      std::to_string(guarded.nCompletedDepth));
+        uci::SendInfo("ThinkLimit " + std::to_string(nGuardMs) + " ms reached after depth " +
+                      std::to_string(guarded.nCompletedDepth) + "; playing " +
+                      (guarded.mv == guarded.mvCompleted ? "its best move"
+                                                         : "a better move found at depth " +
+                                                               std::to_string(guarded.nCompletedDepth + 1)));
       }
     } else {
       SearchMain(nDepth);
