@@ -2,41 +2,18 @@
 // standard input as another program would.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "Classes/engine/thinkguard.h"
+#include "tests/search/engine_pipe.h"
 
 namespace {
 
 const char *const kSlowFen = "2b1Ca3/3R5/1r2k2r1/6R1p/6c2/P1B1p4/2P4nP/8B/3NA4/4KA3 b - - 3 50";
 
-std::vector<std::string> RunEngine(const std::string &strInput) {
-  char szPath[] = "/tmp/varnesh-thinklimit-XXXXXX";
-  int fd = mkstemp(szPath);
-  EXPECT_GE(fd, 0);
-  close(fd);
-  std::ofstream(szPath) << "setoption name OwnBook value false\n" << strInput;
-  std::string strCmd = "'" VARNESH_ENGINE "' < '" + std::string(szPath) + "'";
-  std::vector<std::string> lines;
-  FILE *fp = popen(strCmd.c_str(), "r");
-  if (fp != nullptr) {
-    char sz[8192];
-    while (std::fgets(sz, sizeof(sz), fp) != nullptr) {
-      std::string s(sz);
-      while (!s.empty() && s.back() == '\n') s.pop_back();
-      lines.push_back(s);
-    }
-    EXPECT_EQ(pclose(fp), 0);
-  }
-  std::remove(szPath);
-  return lines;
-}
+std::vector<std::string> RunEngine(const std::string &strInput) { return RunEngineWithoutBook(strInput); }
 
 // Depth and first move of the last "info depth" line; -1 when there is none.
 int LastDepth(const std::vector<std::string> &lines, std::string &strFirstMove) {

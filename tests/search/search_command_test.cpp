@@ -1,42 +1,19 @@
 // varnesh-engine's search commands driven through its standard input, as a GUI would.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "Classes/engine/searchbench.h"
+#include "tests/search/engine_pipe.h"
 
 namespace {
 
 class SearchCommands : public ::testing::Test {
  protected:
   // Feeds the text to a fresh engine (without its opening book) and returns its output lines.
-  static std::vector<std::string> Run(const std::string &strInput) {
-    char szPath[] = "/tmp/varnesh-search-commands-XXXXXX";
-    int fd = mkstemp(szPath);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::ofstream(szPath) << "setoption name OwnBook value false\n" << strInput;
-    std::string strCmd = "'" VARNESH_ENGINE "' < '" + std::string(szPath) + "'";
-    std::vector<std::string> lines;
-    FILE *fp = popen(strCmd.c_str(), "r");
-    if (fp != nullptr) {
-      char sz[8192];
-      while (std::fgets(sz, sizeof(sz), fp) != nullptr) {
-        std::string s(sz);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        lines.push_back(s);
-      }
-      EXPECT_EQ(pclose(fp), 0) << "the engine must exit cleanly";
-    }
-    std::remove(szPath);
-    return lines;
-  }
+  static std::vector<std::string> Run(const std::string &strInput) { return RunEngineWithoutBook(strInput); }
   static std::vector<std::string> Matching(const std::vector<std::string> &lines,
                                            const std::string &strPattern) {
     std::vector<std::string> out;
