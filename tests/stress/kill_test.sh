@@ -20,82 +20,21 @@ SEED=${4:-1}
 HERE=$(cd "$(dirname "$0")" && pwd)
 RANDOM=$SEED
 
-for tool in Xvfb xdotool import convert python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "kill test skipped: $tool is not installed"
-        exit 77
-    fi
-done
-
-WORK=$(mktemp -d)
-export VARNESH_HOME="$WORK/home/"
-mkdir -p "$VARNESH_HOME"
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=0
-XPID=""
-GAME=""
+. "$HERE/../window/xvfb_session.sh"
+xvfb_require "kill test" Xvfb xdotool import convert python3
+xvfb_start KEEP_KILL_TEST
 ROUND=0
-cleanup() {
-    [ -n "$GAME" ] && kill -9 "$GAME" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    if [ "${KEEP_KILL_TEST:-}" = "" ]; then rm -rf "$WORK"; else echo "kept in $WORK"; fi
-}
-trap cleanup EXIT
 fail() {
     echo "FAIL (seed $SEED, round $ROUND): $*"
     [ -f "$WORK/game.log" ] && tail -20 "$WORK/game.log"
     exit 1
 }
 
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1100x1400x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$WORK/display")"
-
-# The help pages were seen before: the first game opens without them.
-"$VARNESH_DATA" set Base A56CDE46-6939-4EAE-A055-638A5243A874 1700000000 > /dev/null || fail "cannot seed the store"
-
-WX=0 WY=0 SCALE=1
-start_game() {
-    "$VARNESH" --lang en >> "$WORK/game.log" 2>&1 &
-    GAME=$!
-    WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnesh$' 2>/dev/null | head -1)
-    [ -n "$WID" ] || fail "no window"
-    eval "$(xdotool getwindowgeometry --shell "$WID")"
-    WX=$X WY=$Y
-    SCALE=$(python3 -c "print($HEIGHT / 1366)")
-}
 kill_game() {
     kill -9 "$GAME" 2>/dev/null
     wait "$GAME" 2>/dev/null
     GAME=""
 }
-# Design point (y up) to screen pixel.
-px() { python3 -c "print(round($WX + $1 * $SCALE), round($WY + (1366 - $2) * $SCALE))"; }
-shot() { import -window root "$WORK/$1.png" 2>/dev/null; }
-rgb() {
-    read -r sx sy <<< "$(px "$2" "$3")"
-    convert "$WORK/$1.png" -crop "1x1+$sx+$sy" -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
-}
-is_red() { read -r r g b <<< "$(rgb "$1" "$2" "$3")"; [ "$r" -gt 140 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]; }
-click() {
-    read -r sx sy <<< "$(px "$1" "$2")"
-    xdotool mousemove "$sx" "$sy"
-    sleep 0.05
-    xdotool mousedown 1
-    sleep 0.08
-    xdotool mouseup 1
-}
-wait_for() {
-    local limit=$1; shift
-    for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-menu_shown() { shot now && is_red now 210 900; }
-levels_shown() { shot now && is_red now 210 1095; }
-dimmed() { shot now && read -r r g b <<< "$(rgb now 384 1300)" && [ "$r" -lt 60 ]; }
 # Board cell (column 0-8 from the left, row 0-9 from the top) to a design point.
 cell() { python3 -c "print(384 + ($1 - 4) * 81, 480.5 + (7 - $2) * 81)"; }
 click_cell() { read -r x y <<< "$(cell "$1" "$2")"; click "$x" "$y"; }

@@ -10,70 +10,10 @@ VARNESH=$1
 VARNESH_DATA=$2
 HERE=$(cd "$(dirname "$0")" && pwd)
 
-for tool in Xvfb xdotool import convert compare python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "window test skipped: $tool is not installed"
-        exit 77
-    fi
-done
+. "$HERE/xvfb_session.sh"
+xvfb_require "window test" Xvfb xdotool import convert compare python3
+xvfb_start KEEP_WINDOW_TEST
 
-WORK=$(mktemp -d)
-export VARNESH_HOME="$WORK/home/"
-mkdir -p "$VARNESH_HOME"
-export SDL_AUDIODRIVER=dummy
-# The X and font libraries keep caches to the end; leaks are checked by the headless tests.
-export ASAN_OPTIONS=detect_leaks=0
-XPID=""
-GAME=""
-cleanup() {
-    [ -n "$GAME" ] && kill -9 "$GAME" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    if [ "${KEEP_WINDOW_TEST:-}" = "" ]; then rm -rf "$WORK"; else echo "pictures kept in $WORK"; fi
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$WORK/game.log" ] && tail -20 "$WORK/game.log"
-    exit 1
-}
-
-# A display of our own.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1100x1400x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$WORK/display")"
-
-# The help pages were seen before: the first game opens without them.
-"$VARNESH_DATA" set Base A56CDE46-6939-4EAE-A055-638A5243A874 1700000000 > /dev/null || fail "cannot seed the store"
-
-WX=0 WY=0 SCALE=1
-start_game() {
-    "$VARNESH" --lang en > "$WORK/game.log" 2>&1 &
-    GAME=$!
-    WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnesh$' 2>/dev/null | head -1)
-    [ -n "$WID" ] || fail "no window"
-    eval "$(xdotool getwindowgeometry --shell "$WID")"
-    WX=$X WY=$Y
-    SCALE=$(python3 -c "print($HEIGHT / 1366)")
-}
-# Design point (y up) to screen pixel.
-px() { python3 -c "print(round($WX + $1 * $SCALE), round($WY + (1366 - $2) * $SCALE))"; }
-shot() { import -window root "$WORK/$1.png" 2>/dev/null; }
-rgb() {  # rgb FILE X Y (design) -> "r g b"
-    read -r sx sy <<< "$(px "$2" "$3")"
-    convert "$WORK/$1.png" -crop "1x1+$sx+$sy" -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
-}
-is_red() { read -r r g b <<< "$(rgb "$1" "$2" "$3")"; [ "$r" -gt 140 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]; }
-click() {
-    read -r sx sy <<< "$(px "$1" "$2")"
-    xdotool mousemove "$sx" "$sy"
-    sleep 0.05
-    xdotool mousedown 1
-    sleep 0.08
-    xdotool mouseup 1
-}
 # The board region of a picture: rows 0-4 ("top") or 5-9 ("bottom") of the board, centred.
 crop() {  # crop NAME PART OUT
     local y0=1088 y1=683
@@ -84,14 +24,6 @@ crop() {  # crop NAME PART OUT
 }
 # Differing pixels of two pictures (10 % colour tolerance).
 differ() { compare -metric AE -fuzz 10% "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
-# Waits (at most $2 tenths of a second) for a condition given as the remaining words.
-wait_for() {
-    local limit=$1; shift
-    for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-menu_shown() { shot now && is_red now 210 900; }
-levels_shown() { shot now && is_red now 210 1095; }
 # The whole board is unchanged over half a second (effects and animations are over).
 board_still() {
     shot a; crop a top at; crop a bottom ab; sleep 0.5; shot b; crop b top bt; crop b bottom bb
@@ -138,7 +70,6 @@ echo "closed in $(python3 -c "import time; print(round(time.time() - $t0, 2))") 
 start_game
 open_level_1
 sleep 1
-dimmed() { shot now && read -r r g b <<< "$(rgb now 384 1300)" && [ "$r" -lt 60 ]; }
 wait_for 50 dimmed || fail "no continue prompt"
 sleep 0.5
 click 224 503   # YES
