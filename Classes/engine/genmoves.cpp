@@ -15,10 +15,8 @@ int PositionStruct::GenCapMoves(MoveStruct *lpmvs) const {
   auto emit = [&](int sqSrc, int sqDst, int nLva) {
     int pcCaptured = ucpcSquares[sqDst];
     if ((pcCaptured & pcOppSide) != 0) {
-      // One 32-bit store: the sort's 32-bit loads of the entry soon after cannot take their
-      // data from two half-word stores still in flight, and would wait for them.
-      lpmv->dwmv = static_cast<uint32_t>(MOVE(sqSrc, sqDst)) |
-                   static_cast<uint32_t>(MvvLva(sqDst, pcCaptured, nLva)) << 16;
+      lpmv->wmv = static_cast<uint16_t>(MOVE(sqSrc, sqDst));
+      lpmv->wvl = static_cast<uint16_t>(MvvLva(sqDst, pcCaptured, nLva));
       lpmv++;
     }
   };

@@ -32,8 +32,7 @@ void MoveSortStruct::SetHistory() {
       ENGINE_ASSERT_BOUND(32768, vl, 65535);
       nShift += k;
     }
-    // The whole word in one store, as the sort reads it (see GenCapMoves).
-    mvs[i].dwmv = mvs[i].wmv | static_cast<uint32_t>(vl) << 16;
+    mvs[i].wvl = static_cast<uint16_t>(vl);
   }
 }
 
