@@ -23,6 +23,7 @@
 #include "platform/video/Image.h"
 #include "platform/video/sdl/SdlRenderer.h"
 #include "tests/screens/economy_fixtures.h"
+#include "tests/screens/game_support.h"
 
 using namespace plat;
 using economy::BridgeRecorder;
@@ -43,57 +44,16 @@ constexpr int kLostLevel = 2;
 
 void setCoins(int coins) { ASSERT_TRUE(Player::changeCoins(coins - Player::getCoins())); }
 
-class EconomyProps : public testing::Test {
+class EconomyProps : public game_support::GameFixture {
 protected:
-    ScreenDriver d;
-
-    GameScene* game() { return d.scene<GameScene>(); }
-
     // A game of the mode and level started directly, its start effect over and the first-time
     // help closed.
     void startGame(int mode, int level) {
         ASSERT_TRUE(d.show(GameScene::create(mode, level)));
-        ASSERT_TRUE(d.waitUntil([&] { return !game()->isStopped(); }, 5)) << "the start effect ends";
-        if (auto* help = d.find<HelpLayer>()) {
-            ASSERT_TRUE(d.tap(help->getCloseButton()));
-            ASSERT_TRUE(d.waitUntil([&] { return d.find<HelpLayer>() == nullptr; }, 2));
-        }
-        ASSERT_FALSE(game()->isPaused());
+        ASSERT_NO_FATAL_FAILURE(waitForPlay());
     }
 
-    // Moves, effects and the computer's answer are over.
-    bool waitSettled(float seconds = 30) {
-        return d.waitUntil(
-            [&] {
-                GameScene* g = game();
-                return g && !g->isAnimating() && !g->isThinking() && !g->getBoard()->isEffectPlaying() &&
-                       !(g->isAITurn() && !g->isStopped() && !g->isEnding());
-            },
-            seconds);
-    }
-
-    Vec2 cellPoint(int index) {
-        return game()->getBoard()->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(index));
-    }
-
-    // Plays a move of the side to move by taps (the first the engine accepts).
-    bool playAnyMove() {
-        GameScene* g = game();
-        const size_t before = g->getMoves().size();
-        for (int index = 0; index < BoardView::kCells; ++index) {
-            if (!g->getBoard()->isOwnPiece(index, g->isBlackTurn())) continue;
-            for (int code : tavrin::allmoves(index % 9, index / 9)) {
-                int c1, r1, c2, r2;
-                tavrin::mvinboard(code, c1, r1, c2, r2);
-                d.tap(cellPoint(r1 * 9 + c1));
-                d.tap(cellPoint(r2 * 9 + c2));
-                if (!d.waitUntil([&] { return !g->isAnimating(); }, 2)) return false;
-                if (g->getMoves().size() > before) return true;
-                d.waitUntil([&] { return !g->getBoard()->isEffectPlaying(); }, 3);
-            }
-        }
-        return false;
-    }
+    Vec2 cellPoint(int index) { return game_support::cellPoint(game(), {index % 9, index / 9}); }
 
     bool tapProp(int tag) { return d.tap(game()->getPropButton(tag)); }
 
