@@ -15,10 +15,11 @@
 // fits a time budget; the summary then counts the games played and says how many pairs are whole.
 // The log has one line per game: its result, its moves and each move's think time (A or B, seconds,
 // "b" for a book move, "g" when the guard ended the search, "n" when it then played a better move
-// of the interrupted iteration). --reverse takes the games from the last one down, so that a second run of the same match can fill in from the other end what a
-// first run's budget left; runs given one --claims DIR share out the games (each game number is
-// claimed by one of them, by creating DIR/game-N); --summarize LOG... prints the summary of the games in logs (a game
-// number seen twice counts once), e.g. of both runs together.
+// of the interrupted iteration). --reverse takes the games from the last one down, so that a
+// second run of the same match can fill in from the other end what a first run's budget left;
+// runs given one --claims DIR share out the games (each game number is claimed by one of them, by
+// creating DIR/game-N); --summarize LOG... prints the summary of the games in logs (a game number
+// seen twice counts once), e.g. of both runs together.
 //
 // Printed at the end: the score of A with its 95 % error margin and the Elo difference it
 // means, how each game ended, how often the guard ended a search, and per side the median, 90th
