@@ -2,8 +2,9 @@
 // as Stop() leaves it) differs from the deepest completed iteration's best move, over the positions
 // of a selfplay log where the guard ended A's search. With "verify", each position where the two
 // differ is searched again to depth 10 without the guard, and the line tells which of the two moves
-// (if either) the full search plays.
-//   guard_probe LOG [limit-ms] [max-positions] [verify]
+// (if either) the full search plays; "verify-all" does that at every position, which tells how
+// often the guarded move is not the one an unguarded search plays.
+//   guard_probe LOG [limit-ms] [max-positions] [verify|verify-all]
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,13 +22,15 @@
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: guard_probe LOG [limit-ms] [max-positions]\n");
+    std::fprintf(stderr, "usage: guard_probe LOG [limit-ms] [max-positions] [verify|verify-all]\n");
     return 2;
   }
   int nLimitMs = argc > 2 ? std::atoi(argv[2]) : THINK_LIMIT_MS;
   int nMax = argc > 3 ? std::atoi(argv[3]) : 30;
-  bool bVerify = argc > 4 && std::string(argv[4]) == "verify";
-  int nFullGuard = 0, nFullStop = 0, nFullNeither = 0;
+  const std::string strMode = argc > 4 ? argv[4] : "";
+  const bool bVerifyAll = strMode == "verify-all", bVerify = bVerifyAll || strMode == "verify";
+  int nFullGuard = 0, nFullStop = 0, nFullNeither = 0;  // where the two differ
+  int nVerified = 0, nFullIsPlayed = 0;                  // all verified positions
   PreGenInit();
   NewHash(25);
   Search.szBookPath[0] = '\0';
@@ -56,11 +59,15 @@ int main(int argc, char **argv) {
       nDiffer += bDiffer;
       nPositions++;
       std::string strFull;
-      if (bVerify && bDiffer) {
+      if (bVerifyAll || (bVerify && bDiffer)) {
         int mvFull = GuardedSearchMain(10, 0).mv;
-        nFullGuard += mvFull == mvCompleted;
-        nFullStop += mvFull == mvStop;
-        nFullNeither += mvFull != mvCompleted && mvFull != mvStop;
+        nVerified++;
+        nFullIsPlayed += mvFull == mvStop;
+        if (bDiffer) {
+          nFullGuard += mvFull == mvCompleted;
+          nFullStop += mvFull == mvStop;
+          nFullNeither += mvFull != mvCompleted && mvFull != mvStop;
+        }
         strFull = ", depth 10 plays " + MoveToIccs(mvFull);
       }
       std::printf("%s ply %zu: depth %d, completed %s, Stop %s%s%s\n", strLine.substr(0, strLine.find(' ', 5)).c_str(),
@@ -73,7 +80,9 @@ int main(int argc, char **argv) {
               nStopped, nDiffer);
   if (bVerify)
     std::printf("where they differ, depth 10 plays the completed iteration's move %d times, Stop's %d, another %d\n",
-                nFullGuard,
-                nFullStop, nFullNeither);
+                nFullGuard, nFullStop, nFullNeither);
+  if (bVerifyAll)
+    std::printf("of all %d positions, depth 10 plays the move the guard plays (Stop's) in %d\n", nVerified,
+                nFullIsPlayed);
   return 0;
 }
