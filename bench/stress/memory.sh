@@ -18,40 +18,22 @@ BUILD=${1:-build/stress-rel}
 [ -f "$BUILD/CMakeCache.txt" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$BUILD" -j 6 --target varnesh varnesh-data > /dev/null || exit 1
 VARNESH=$PWD/$BUILD/desktop/varnesh
-DATA=$PWD/$BUILD/tools/varnesh-data/varnesh-data
-WORK=$(mktemp -d)
-export VARNESH_HOME="$WORK/home/"
-mkdir -p "$VARNESH_HOME"
-export SDL_AUDIODRIVER=dummy
-XPID="" GAME=""
-cleanup() { [ -n "$GAME" ] && kill -9 "$GAME" 2>/dev/null; [ -n "$XPID" ] && kill "$XPID" 2>/dev/null; rm -rf "$WORK"; }
-trap cleanup EXIT
+VARNESH_DATA=$PWD/$BUILD/tools/varnesh-data/varnesh-data
+. tests/window/xvfb_session.sh
+xvfb_folder KEEP_MEMORY_BENCH
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 timed() { local t0 t1; t0=$(date +%s%N); "$@" > /dev/null 2>&1; t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 )); }
-"$DATA" set Base A56CDE46-6939-4EAE-A055-638A5243A874 1700000000 > /dev/null
 help=$(for _ in 1 2 3 4 5; do timed "$VARNESH" --help; done | median)
 first=$(for _ in 1 2 3 4 5; do timed "$VARNESH" --screenshot "$WORK/f.png" --frames 1; done | median)
 second=$(for _ in 1 2 3 4 5; do timed "$VARNESH" --screenshot "$WORK/f.png" --frames 61; done | median)
 echo "start-up (median of 5): first frame drawn and saved ${first} ms; with 60 more frames ${second} ms; process that only starts (--help) ${help} ms"
 
 command -v Xvfb > /dev/null && command -v xdotool > /dev/null || { echo "no Xvfb/xdotool: memory figures skipped"; exit 0; }
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1100x1400x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$WORK/display")"
-"$DATA" set Base B8FA0410-194C-48FB-8516-74EFBB1565BB 10 > /dev/null
-"$DATA" set Game FD190B02-1EF4-4335-830A-03474E3E5849 10 > /dev/null
-"$VARNESH" --lang en > "$WORK/game.log" 2>&1 &
-GAME=$!
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnesh$' | head -1)
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-SCALE=$(python3 -c "print($HEIGHT / 1366)")
-click() {
-    read -r sx sy <<< "$(python3 -c "print(round($X + $1 * $SCALE), round($Y + (1366 - $2) * $SCALE))")"
-    xdotool mousemove "$sx" "$sy"; sleep 0.05; xdotool mousedown 1; sleep 0.08; xdotool mouseup 1
-}
+xvfb_display
+"$VARNESH_DATA" set Base B8FA0410-194C-48FB-8516-74EFBB1565BB 10 > /dev/null
+"$VARNESH_DATA" set Game FD190B02-1EF4-4335-830A-03474E3E5849 10 > /dev/null
+start_game
 rss() { awk '/VmRSS/ {print $2}' "/proc/$GAME/status"; }
 sleep 5
 echo "resident set at the menu: $(rss) kB"

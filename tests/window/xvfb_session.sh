@@ -1,7 +1,8 @@
-# Sourced by the tests that drive the real program in a real window: a display of their own under
-# Xvfb, a fresh writable folder, the program started and clicked as a player would, and pictures of
-# the screen. The sourcing script sets VARNESH and VARNESH_DATA, then calls xvfb_require and
-# xvfb_start. Points are design points (768 x 1366, y up), as the program lays its screens out.
+# Sourced by the tests (and the memory benchmark) that drive the real program in a real window: a
+# display of their own under Xvfb, a fresh writable folder, the program started and clicked as a
+# player would, and pictures of the screen. The sourcing script sets VARNESH and VARNESH_DATA, then
+# calls xvfb_require and xvfb_start (or xvfb_folder and, later, xvfb_display). Points are design
+# points (768 x 1366, y up), as the program lays its screens out.
 
 # Exits 77 (skipped) when one of the tools is missing. $1 names the test in the message.
 xvfb_require() {
@@ -22,11 +23,11 @@ fail() {
     exit 1
 }
 
-# Makes $WORK (removed at exit unless the variable named by $1 is set), starts Xvfb on a display
-# of its own and marks the help pages as seen, so that the first game opens without them.
+# Makes $WORK (removed at exit unless the variable named by $1 is set) with the program's writable
+# folder in it, and marks the help pages as seen, so that the first game opens without them.
 XPID=""
 GAME=""
-xvfb_start() {
+xvfb_folder() {
     KEEP_VAR=$1
     WORK=$(mktemp -d)
     export VARNESH_HOME="$WORK/home/"
@@ -35,14 +36,22 @@ xvfb_start() {
     # The X and font libraries keep caches to the end; leaks are checked by the headless tests.
     export ASAN_OPTIONS=detect_leaks=0
     trap xvfb_cleanup EXIT
+    "$VARNESH_DATA" set Base A56CDE46-6939-4EAE-A055-638A5243A874 1700000000 > /dev/null ||
+        fail "cannot seed the store"
+}
+# Starts Xvfb on a display of its own and points DISPLAY at it.
+xvfb_display() {
     exec 3> "$WORK/display"
     Xvfb -displayfd 3 -screen 0 1100x1400x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
     XPID=$!
     for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
     [ -s "$WORK/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -1 "$WORK/display")"
-    "$VARNESH_DATA" set Base A56CDE46-6939-4EAE-A055-638A5243A874 1700000000 > /dev/null ||
-        fail "cannot seed the store"
+}
+# Both: the folder, then the display.
+xvfb_start() {
+    xvfb_folder "$1"
+    xvfb_display
 }
 xvfb_cleanup() {
     [ -n "$GAME" ] && kill -9 "$GAME" 2>/dev/null
