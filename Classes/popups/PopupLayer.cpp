@@ -36,6 +36,8 @@ RefPtr<PopupLayer> PopupLayer::create(const std::string& title, float height, bo
 
 bool PopupLayer::init(const std::string& title, float height, bool bShowClose) {
     if (!LayerColor::initWithColor({0, 0, 0, kDimOpacity})) return false;
+    // The dimmed scene under the popup is drawn again only where it changes.
+    setCoversScene(true);
     onClose = nullptr;
     bAnimate = true;
     const Size screen = getContentSize();

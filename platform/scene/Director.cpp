@@ -162,6 +162,7 @@ void Director::setNextScene() {
 
 void Director::drawScene() {
     if (!renderer_) return;
+    renderer_->setRetainFrames(isSceneCovered());
     renderer_->beginFrame();
     if (running_) {
         RefPtr<Scene> keep = running_;

@@ -19,6 +19,7 @@
 // when the slide ends.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,8 +110,12 @@ public:
     // The scene at the root of the tree, drawn each frame and ordering the node listeners: the
     // transition itself while one runs, otherwise the running scene.
     Scene* getRootScene() const { return running_.get(); }
-    // Drawing of one frame, without running time (used by step and by screenshots).
+    // Drawing of one frame, without running time (used by step and by screenshots). While a
+    // node that covers the scene runs (Node::setCoversScene), the renderer keeps its frames.
     void drawScene();
+    // Called by nodes that cover the scene as they enter (+1) and exit (-1).
+    void coverChanged(int delta) { covering_ = std::max(0, covering_ + delta); }
+    bool isSceneCovered() const { return covering_ > 0; }
 
 private:
     Director();
@@ -135,6 +140,7 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     unsigned long frames_ = 0;
+    int covering_ = 0;
 
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;

@@ -50,6 +50,10 @@ public:
     virtual bool readTarget(const Texture& target, Image& out) = 0;
     // Output size in pixels (the window's drawable or the offscreen surface).
     virtual Size framePixelSize() const = 0;
+    // While on, the frames to come are taken to change little from one to the next: a backend
+    // may keep the drawn picture and redraw only where it changed (RetainedFrame.h), drawing
+    // the same pixels. Set between frames; backends that cannot keep frames ignore it.
+    virtual void setRetainFrames(bool on) {}
 
     bool saveScreenshot(const std::string& pngPath);
 

@@ -1,8 +1,11 @@
 // A texture: pixels the renderers draw from. Backends upload the image on first use and keep
-// their copy in the texture's backend slot; a change of the pixels (setImage) bumps the version
-// so the copy is refreshed. A render target is a texture whose pixels the renderer produces.
+// their copy in the texture's backend slot; a change of the pixels (setImage) gives the texture
+// a new version so the copy is refreshed. Versions are unique across all textures of the
+// process, so a (texture, version) pair names one picture even after another texture takes
+// the address of a freed one. A render target is a texture whose pixels the renderer produces.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +43,16 @@ public:
     void setImage(Image image);
     uint64_t version() const { return version_; }
     bool isRenderTarget() const { return target_; }
+    // A render target whose owner fills every pixel opaquely: drawn at full opacity it is
+    // copied rather than blended. (Images are checked by the backends themselves.)
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    // A rectangle within `source` (texture pixels, origin at the top left) all of whose pixels
+    // have alpha 255: `source` itself when it is wholly opaque, else what is left after its
+    // translucent border lines are taken away, or an empty rectangle (a hole inside, or a
+    // rectangle reaching outside the image). Worked out once per rectangle and version. A
+    // render target answers all or nothing by isOpaque().
+    Rect opaqueCore(const Rect& source) const;
 
     // Smooth (linear) or sharp (nearest) sampling when scaled.
     bool isSmooth() const { return smooth_; }
@@ -55,8 +68,11 @@ private:
     float scale_ = 1.0f;
     bool target_ = false;
     bool smooth_ = true;
-    uint64_t version_ = 1;
+    bool opaque_ = false;
+    uint64_t version_ = nextVersion();
+    static uint64_t nextVersion();
     mutable std::unique_ptr<BackendTexture> backend_;
+    mutable std::map<std::array<int, 4>, std::array<int, 4>> opaqueCores_;  // of the current version
 };
 
 // Images loaded once by resource name (found through FileUtils' search paths).
