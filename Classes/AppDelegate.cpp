@@ -1,6 +1,7 @@
 #include "Classes/AppDelegate.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/AdUtils.h"
@@ -47,9 +48,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     AudioEngine::setEffectsEnable(CommonUtils::getSoundAvailable());
     AudioEngine::setBackgroundMusicEnable(CommonUtils::getMusicAvailable());
     AudioEngine::preloadBackgroundMusic("bgm");
-    for (const char* effect : kEffects) AudioEngine::preloadEffect(effect);
+    // The advisory plays no effect: each is decoded in a frame after the first, one a frame (an
+    // effect played before its turn is loaded when it plays).
+    for (const char* effect : kEffects)
+        director->runAfterFrame([name = std::string(effect)] { AudioEngine::preloadEffect(name); });
 
-    // 7: the sprite sheet (its frames are measured in points at the scale set above).
+    // 7: the sprite sheet (its frames are measured in points at the scale set above; its image
+    // is decoded on a worker while the advisory, which needs none of it, is shown).
     if (!FrameCache::getInstance()->loadSheet("texture.plist"))
         std::fprintf(stderr, "AppDelegate: the sprite sheet texture.plist cannot be loaded\n");
 

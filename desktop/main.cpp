@@ -13,13 +13,13 @@
 // scene ends, a running search is stopped, and the program exits within a second.
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -128,13 +128,14 @@ void installSignalHandlers() {
 // position notices the stop at once, but the program never hangs on one.
 void endEngine() {
     tavrin::end();
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    // Shared with the waiting thread, which may outlive this call when the search hangs.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> stopped = done->get_future();
     std::thread([done] {
         tavrin::waitidle();
-        done->store(true);
+        done->set_value();
     }).detach();
-    for (int i = 0; i < 100 && !done->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!done->load()) {
+    if (stopped.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
         std::fprintf(stderr, "varnesh: the search did not stop in time; leaving without it\n");
         std::fflush(nullptr);
         std::_Exit(0);

@@ -35,6 +35,7 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::purge() {
+    afterFrame_.clear();
     RefPtr<Scene> running = std::move(running_);
     next_.reset();
     if (running) exitScene(running.get());
@@ -171,14 +172,24 @@ void Director::drawScene() {
     renderer_->endFrame();
 }
 
+void Director::runAfterFrame(std::function<void()> work) {
+    if (work) afterFrame_.push_back({drawn_, std::move(work)});
+}
+
 void Director::step(float dt) {
     if (ended_ || !animating_) return;
     ++frames_;
+    if (!afterFrame_.empty() && drawn_ > afterFrame_.front().after) {
+        std::function<void()> work = std::move(afterFrame_.front().work);
+        afterFrame_.pop_front();
+        work();
+    }
     scheduler_->runFunctionsFromOtherThreads();
     scheduler_->update(dt);
     actionManager_->update(dt);
     if (next_) setNextScene();
     drawScene();
+    ++drawn_;
 }
 
 }  // namespace plat

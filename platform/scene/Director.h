@@ -1,8 +1,9 @@
 // The director runs the frame loop of the node tree: one scene at a time, the scheduler, the
 // actions, the event dispatcher and the drawing of each frame.
 //
-// step(dt) runs one frame, always in this order: the functions other threads queued
-// (Scheduler::runOnMainThread), the scheduler (updates, keyed and one-shot
+// step(dt) runs one frame, always in this order: one piece of the work deferred past drawn
+// frames (runAfterFrame), the functions other threads queued (Scheduler::runOnMainThread), the
+// scheduler (updates, keyed and one-shot
 // callbacks), the actions, a pending scene change, then drawing through the renderer when one
 // is set. The program's loop calls it at the frame interval with real time; tests call it with
 // a fixed dt, so every frame is deterministic.
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +102,11 @@ public:
 
     void step(float dt);
     unsigned long getTotalFrames() const { return frames_; }
+    // Work the frames just ahead do not need (preloading, warming caches): `work` runs on the
+    // main thread at the start of a step after a frame has been drawn since the call, at most
+    // one such piece a step, in the order given, so that it neither delays the next frame nor
+    // makes one frame long. Pieces still waiting when the director goes are dropped.
+    void runAfterFrame(std::function<void()> work);
 
     // --- scenes -----------------------------------------------------------------------------
     void runWithScene(const RefPtr<Scene>& scene);
@@ -141,6 +148,12 @@ private:
     bool ended_ = false;
     unsigned long frames_ = 0;
     int covering_ = 0;
+    unsigned long drawn_ = 0;  // frames drawn
+    struct Deferred {
+        unsigned long after;  // runs once more frames than this were drawn
+        std::function<void()> work;
+    };
+    std::deque<Deferred> afterFrame_;
 
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;

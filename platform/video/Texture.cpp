@@ -25,7 +25,28 @@ std::shared_ptr<Texture> Texture::createTarget(int pixelsWide, int pixelsHigh, f
     return t;
 }
 
+std::shared_ptr<Texture> Texture::createDecoding(std::future<Image> decoding, int pixelsWide, int pixelsHigh,
+                                                 float contentScale) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->scale_ = contentScale > 0 ? contentScale : 1.0f;
+    t->width_ = pixelsWide > 0 ? pixelsWide : 0;
+    t->height_ = pixelsHigh > 0 ? pixelsHigh : 0;
+    t->decoding_ = std::move(decoding);
+    return t;
+}
+
+void Texture::finishDecoding() const {
+    Image decoded = decoding_.get();
+    if (decoded.width() != width_ || decoded.height() != height_) {
+        std::fprintf(stderr, "texture: the image decoded is %dx%d, not the %dx%d announced; left transparent\n",
+                     decoded.width(), decoded.height(), width_, height_);
+        decoded = Image(width_, height_);
+    }
+    image_ = std::move(decoded);
+}
+
 void Texture::setImage(Image image) {
+    if (decoding_.valid()) decoding_.get();  // the decoded image is replaced
     image_ = std::move(image);
     width_ = image_.width();
     height_ = image_.height();
@@ -40,6 +61,7 @@ Rect Texture::opaqueCore(const Rect& source) const {
     const int y1 = static_cast<int>(std::ceil(std::max(source.minY(), source.maxY())));
     if (x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x1 <= x0 || y1 <= y0) return {};
     if (target_) return opaque_ ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+    image();  // the pixels are there
     const std::array<int, 4> key{x0, y0, x1, y1};
     auto found = opaqueCores_.find(key);
     if (found == opaqueCores_.end()) {
@@ -112,6 +134,17 @@ std::shared_ptr<Texture> TextureCache::addImage(const std::string& file, float c
     Image img;
     if (!img.loadFile(path)) return nullptr;
     auto tex = Texture::create(std::move(img), contentScale);
+    textures_[file] = tex;
+    return tex;
+}
+
+std::shared_ptr<Texture> TextureCache::addImageInBackground(const std::string& file, float contentScale) {
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second;
+    std::string path = FileUtils::getInstance()->fullPathOf(file);
+    int wide = 0, high = 0;
+    if (path.empty() || !Image::readPngSize(path, wide, high)) return addImage(file, contentScale);
+    auto tex = Texture::createDecoding(Image::loadFileInBackground(path), wide, high, contentScale);
     textures_[file] = tex;
     return tex;
 }

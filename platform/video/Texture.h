@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ public:
     static std::shared_ptr<Texture> create(Image image, float contentScale = 1.0f);
     // A render target of the given pixel size, transparent until drawn into.
     static std::shared_ptr<Texture> createTarget(int pixelsWide, int pixelsHigh, float contentScale = 1.0f);
+    // A texture of a known pixel size whose image a worker is still decoding: the first call
+    // that needs the pixels (image(), a backend's upload) waits for it. An image that comes out
+    // of another size, or not at all, is logged and leaves the texture transparent.
+    static std::shared_ptr<Texture> createDecoding(std::future<Image> decoding, int pixelsWide, int pixelsHigh,
+                                                   float contentScale = 1.0f);
 
     // The content scale of images loaded without one: the resource folder's pixels a point,
     // set at launch with the search paths (1 for "hd", 2 for "fhd").
@@ -39,7 +45,10 @@ public:
     // Size in points.
     Size contentSize() const { return {width_ / scale_, height_ / scale_}; }
 
-    const Image& image() const { return image_; }
+    const Image& image() const {
+        if (decoding_.valid()) finishDecoding();
+        return image_;
+    }
     void setImage(Image image);
     uint64_t version() const { return version_; }
     bool isRenderTarget() const { return target_; }
@@ -63,7 +72,9 @@ public:
 
 private:
     Texture() = default;
-    Image image_;
+    void finishDecoding() const;
+    mutable Image image_;
+    mutable std::future<Image> decoding_;
     int width_ = 0, height_ = 0;
     float scale_ = 1.0f;
     bool target_ = false;
@@ -84,6 +95,9 @@ public:
     // The texture of an image file; null (logged) when it cannot be found or read.
     std::shared_ptr<Texture> addImage(const std::string& file);
     std::shared_ptr<Texture> addImage(const std::string& file, float contentScale);
+    // The same, but a PNG is decoded on a worker thread while the program goes on
+    // (Texture::createDecoding); other files, and a PNG whose header cannot be read, load at once.
+    std::shared_ptr<Texture> addImageInBackground(const std::string& file, float contentScale);
     std::shared_ptr<Texture> getTextureForKey(const std::string& file) const;
     void removeTextureForKey(const std::string& file);
     void removeAllTextures();

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "platform/video/Image.h"
 #include "platform/video/Renderer.h"
+#include "platform/video/Texture.h"
 #include "platform/video/null/NullRenderer.h"
 #include "platform/video/sdl/SdlRenderer.h"
 #include "platform/video/sdl/SdlWindow.h"
@@ -240,6 +243,75 @@ TEST(ViewMapping, WindowShrinksToFitASmallerDesktop) {
         Size w = SdlWindow::fitToDesktop({768, 1366}, c.desktop);
         EXPECT_EQ(w, c.window) << c.desktop.width << "x" << c.desktop.height;
     }
+}
+
+// A PNG decoded on a worker: the texture knows its size at once and has its pixels at the first
+// use; a file whose body is damaged behind a good header leaves a transparent texture of the
+// announced size; the header reader refuses what is not a PNG.
+TEST(BackgroundDecoding, SizeAtOncePixelsOnUseDamageLeavesItTransparent) {
+    const fs::path dir = fs::temp_directory_path() / ("varnesh-decode-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    Image img(7, 5);
+    img.fill(kBlue);
+    img.setPixel(6, 4, kRed);
+    const std::string good = (dir / "good.png").string(), damaged = (dir / "damaged.png").string(),
+                      text = (dir / "text.png").string(), cut = (dir / "cut.png").string();
+    ASSERT_TRUE(img.savePng(good));
+    {
+        std::string bytes;
+        std::FILE* f = std::fopen(good.c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+        std::fclose(f);
+        auto write = [](const std::string& path, const std::string& content) {
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            std::fwrite(content.data(), 1, content.size(), out);
+            std::fclose(out);
+        };
+        std::string broken = bytes;
+        for (size_t i = 40; i < broken.size(); ++i) broken[i] = static_cast<char>(0x5a);
+        write(damaged, broken);
+        write(text, "not a picture at all, just some words");
+        write(cut, bytes.substr(0, 20));
+    }
+    struct Case {
+        const std::string& path;
+        bool readable;
+    };
+    const Case headers[] = {{good, true}, {damaged, true}, {text, false}, {cut, false}};
+    for (const Case& c : headers) {
+        int w = 0, h = 0;
+        EXPECT_EQ(Image::readPngSize(c.path, w, h), c.readable) << c.path;
+        if (c.readable) EXPECT_EQ(w * 10 + h, 75) << c.path;
+    }
+
+    auto decoded = Texture::createDecoding(Image::loadFileInBackground(good), 7, 5);
+    EXPECT_EQ(decoded->pixelsWide(), 7);
+    EXPECT_EQ(decoded->pixelsHigh(), 5);
+    EXPECT_EQ(decoded->image().pixel(6, 4), kRed);
+    EXPECT_EQ(decoded->image().pixel(0, 0), kBlue);
+    EXPECT_EQ(decoded->opaqueCore(Rect(0, 0, 7, 5)), Rect(0, 0, 7, 5));
+
+    auto broken = Texture::createDecoding(Image::loadFileInBackground(damaged), 7, 5);
+    ASSERT_EQ(broken->image().width(), 7);
+    EXPECT_EQ(broken->image().pixel(3, 3).a, 0);
+
+    // Drawn by the SDL backend, whose upload is the first use.
+    auto r = SdlRenderer::createOffscreen(7, 5);
+    ASSERT_TRUE(r);
+    r->setDesignResolutionSize(7, 5, ResolutionPolicy::FIXED_HEIGHT);
+    auto drawn = Texture::createDecoding(Image::loadFileInBackground(good), 7, 5);
+    TexturedQuad q = filled(Rect(0, 0, 7, 5), kWhite);
+    q.texture = drawn.get();
+    q.source = Rect(0, 0, 7, 5);
+    r->beginFrame();
+    r->drawQuad(q);
+    r->endFrame();
+    Image frame;
+    ASSERT_TRUE(r->readFrame(frame));
+    EXPECT_EQ(frame.pixel(6, 4), kRed);
+    fs::remove_all(dir);
 }
 
 TEST(NullBackend, RecordsQuadsWithTheirClipAndTarget) {

@@ -9,6 +9,7 @@
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "Classes/scenes/HistoryScene.h"
+#include "platform/audio/SimpleAudioPlayer.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -39,6 +40,20 @@ TEST(ShellLaunch, LoadingShowsTheAdvisoryForThreeSecondsThenTheMenu) {
     d.advance(0.2f);
     ASSERT_NE(d.scene<MenuScene>(), nullptr);
     EXPECT_FALSE(d.inTransition()) << "the menu replaces the loading scene without a transition";
+}
+
+// The twelve effects are decoded during the advisory, in the frames after the first, so the
+// menu's first tap plays a loaded sound.
+TEST(ShellLaunch, EffectsArePreloadedWhileTheAdvisoryShows) {
+    ScreenDriver d(atLoading());
+    ASSERT_TRUE(d.launched());
+    auto* player = SimpleAudioPlayer::getInstance();
+    if (!player->isOpen()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    d.advance(0.5f);
+    ASSERT_NE(d.scene<LoadingScene>(), nullptr);
+    for (const char* effect : {"click", "coin_in", "coin_out", "draw", "eat", "forbidden", "kill", "king", "over",
+                               "put", "start", "undo"})
+        EXPECT_TRUE(player->isEffectLoaded(std::string(effect) + ".mp3")) << effect;
 }
 
 TEST(ShellLaunch, LaunchSettingsFollowTheScreen) {
