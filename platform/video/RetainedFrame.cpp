@@ -199,6 +199,8 @@ bool DrawCall::sameAs(const DrawCall& o) const {
     if (kind != o.kind) return false;
     switch (kind) {
         case Kind::Quad:
+            // A render target's pixels change without a new version: never taken as unchanged.
+            if (quad.texture && quad.texture->isRenderTarget()) return false;
             return quad.texture == o.quad.texture && version == o.version && quad.source == o.quad.source &&
                    std::equal(std::begin(quad.corners), std::end(quad.corners), std::begin(o.quad.corners)) &&
                    quad.color == o.quad.color;

@@ -14,8 +14,10 @@
 // than redrawing it whole would cost, is redrawn whole into the picture.
 //
 // Frames that draw into render targets of their own are drawn straight onto the output, and
-// the kept picture is dropped. Drawing clipped to an area samples scaled images like a whole
-// draw does up to a rounding of the clipped edge; what a player sees is the same.
+// the kept picture is dropped. Drawing clipped to an area samples a scaled image as a whole
+// draw does up to the rounding of the clipped edge to whole texels: a step or two of a colour
+// channel, which no player sees. Images stretched to more than a few points a texel, where that
+// rounding would show, are never cut by an area (see changedAreas).
 #pragma once
 
 #include <memory>

@@ -4,6 +4,7 @@
 // redrawing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,13 +109,14 @@ public:
         EXPECT_TRUE(renderer_->readFrame(img));
         return img;
     }
-    // Pixels that differ between two frames, and the first of them.
+    // Pixels that differ between two frames by more than the rounding of a scaled image drawn
+    // clipped (RetainedFrame.h), two steps of a channel; and the first of them.
     static int differing(const Image& a, const Image& b, std::string& first) {
         int n = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x) {
                 ColorRGBA p = a.pixel(x, y), q = b.pixel(x, y);
-                if (p == q) continue;
+                if (std::abs(p.r - q.r) <= 2 && std::abs(p.g - q.g) <= 2 && std::abs(p.b - q.b) <= 2) continue;
                 if (n++ == 0)
                     first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + std::to_string(p.r) + "," +
                             std::to_string(p.g) + "," + std::to_string(p.b) + " against " + std::to_string(q.r) + "," +
