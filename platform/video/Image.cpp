@@ -51,6 +51,7 @@ std::future<Image> Image::loadFileInBackground(const std::string& path) {
     return std::async(std::launch::async, [path] {
         Image img;
         img.loadFile(path);
+        SDL_TLSCleanup();  // SDL keeps an error text per thread; one it did not start frees it itself
         return img;
     });
 }

@@ -199,8 +199,7 @@ bool DrawCall::sameAs(const DrawCall& o) const {
     if (kind != o.kind) return false;
     switch (kind) {
         case Kind::Quad:
-            // A render target's pixels change without a new version: never taken as unchanged.
-            if (quad.texture && quad.texture->isRenderTarget()) return false;
+            if (fromTarget || o.fromTarget) return false;
             return quad.texture == o.quad.texture && version == o.version && quad.source == o.quad.source &&
                    std::equal(std::begin(quad.corners), std::end(quad.corners), std::begin(o.quad.corners)) &&
                    quad.color == o.quad.color;
@@ -224,6 +223,7 @@ void FrameRecorder::drawQuad(const TexturedQuad& quad) {
     c.kind = DrawCall::Kind::Quad;
     c.quad = quad;
     c.version = quad.texture ? quad.texture->version() : 0;
+    c.fromTarget = quad.texture && quad.texture->isRenderTarget();
     c.area = boundsOf(quad);
     if (!clips_.empty()) c.area = intersect(c.area, clips_.back());
     c.hides = intersect(opaquePart(quad), c.area);

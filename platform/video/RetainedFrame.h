@@ -33,6 +33,7 @@ struct DrawCall {
     Kind kind = Kind::Quad;
     TexturedQuad quad;         // Quad
     uint64_t version = 0;      // Quad: the texture's version when it was drawn
+    bool fromTarget = false;   // Quad: drawn from a render target, whose pixels change unversioned
     Rect area;                 // Quad: the world area it can touch (its bounds within the clip);
                                // PushClip: the clip rectangle
     Rect hides;                // Quad: the world rectangle it covers opaquely (may be empty)
@@ -40,6 +41,8 @@ struct DrawCall {
     bool clear = false;
     ColorRGBA clearColor;
 
+    // Whether two calls draw the same. Only what was recorded is compared: a texture of an older
+    // frame may be gone, and is never looked at.
     bool sameAs(const DrawCall& o) const;
 };
 
