@@ -219,7 +219,6 @@ int DesktopActivity::run(Application& app) {
     director->setViewFactory(nullptr);
     director->setRenderer(nullptr);
     renderer_ = nullptr;
-    TextureCache::getInstance()->finishDecoding();
     if (window_) {
         window_.reset();
         // Closes what SDL opened for the window (the desktop bus, the display connection).

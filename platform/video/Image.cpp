@@ -46,11 +46,19 @@ bool Image::loadFile(const std::string& path) {
 }
 
 std::future<Image> Image::loadFileInBackground(const std::string& path) {
+    // The file is read here; the worker decodes its own copy of the bytes and touches nothing
+    // else, so a program that ends while it runs leaves no file or shared state half-used.
+    std::vector<unsigned char> bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        unsigned char buf[1 << 16];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+        std::fclose(f);
+    }
     // The decoders' one-time set-up is not safe from two threads at once: done here first.
     IMG_Init(IMG_INIT_PNG);
-    return std::async(std::launch::async, [path] {
+    return std::async(std::launch::async, [path, bytes = std::move(bytes)] {
         Image img;
-        img.loadFile(path);
+        if (!img.loadData(bytes)) std::fprintf(stderr, "image: cannot load \"%s\": %s\n", path.c_str(), IMG_GetError());
         SDL_TLSCleanup();  // SDL keeps an error text per thread; one it did not start frees it itself
         return img;
     });

@@ -19,8 +19,9 @@ public:
 
     // Loads a PNG (or any format SDL_image reads). False, and an empty image, when it cannot.
     bool loadFile(const std::string& path);
-    // Starts loading a file on a worker thread (call from the main thread): the future holds
-    // the image, empty when it cannot be loaded (logged as loadFile does).
+    // Reads a file and starts decoding it on a worker thread (call from the main thread): the
+    // future holds the image, empty when it cannot be loaded (logged as loadFile does). The
+    // worker uses only its copy of the bytes: a program may end while it decodes.
     static std::future<Image> loadFileInBackground(const std::string& path);
     // The pixel size a PNG file's header gives, without decoding it; false for a file that is
     // not a PNG or cannot be read.

@@ -149,10 +149,6 @@ std::shared_ptr<Texture> TextureCache::addImageInBackground(const std::string& f
     return tex;
 }
 
-void TextureCache::finishDecoding() const {
-    for (const auto& [file, texture] : textures_) texture->image();
-}
-
 std::shared_ptr<Texture> TextureCache::getTextureForKey(const std::string& file) const {
     auto it = textures_.find(file);
     return it == textures_.end() ? nullptr : it->second;

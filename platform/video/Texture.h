@@ -99,9 +99,6 @@ public:
     // (Texture::createDecoding); other files, and a PNG whose header cannot be read, load at once.
     std::shared_ptr<Texture> addImageInBackground(const std::string& file, float contentScale);
     std::shared_ptr<Texture> getTextureForKey(const std::string& file) const;
-    // Waits for every image still being decoded in the background: before the program ends,
-    // so that no worker reads a file while the process comes down.
-    void finishDecoding() const;
     void removeTextureForKey(const std::string& file);
     void removeAllTextures();
 
