@@ -4,6 +4,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/PropPurchase.h"
 #include "Classes/popups/ShopLayer.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -14,7 +15,6 @@
 
 using namespace plat;
 using popup_text::localized;
-using popup_text::localizedFormat;
 
 namespace {
 
@@ -23,18 +23,9 @@ constexpr float kPanelHeight = 370;
 constexpr uint8_t kPanelStartOpacity = 77;
 constexpr float kPopScale = 1.12f;
 constexpr float kPopHalf = 0.125f;
-constexpr float kMessageSeconds = 1.5f;
 
 const char* const kTitles[] = {"PurchaseUndoProps", "PurchaseHintProps", "PurchaseReliveProps"};
-const char* const kNames[] = {"Undo", "Hint", "Relive"};
-
-bool addProp(int kind, int delta) {
-    switch (kind) {
-        case PropsPurchaseLayer::kKindUndo: return Player::changeUndos(delta);
-        case PropsPurchaseLayer::kKindHint: return Player::changeHints(delta);
-        default: return Player::changeRelives(delta);
-    }
-}
+const Player::Prop kProps[] = {Player::Prop::Undo, Player::Prop::Hint, Player::Prop::Relive};
 
 void swallowAllTouches(Node* node) {
     auto listener = TouchListener::create();
@@ -127,23 +118,12 @@ void PropsPurchaseLayer::adsBtnTouchUpInside(Ref*, ControlEvent) {
 
 void PropsPurchaseLayer::purchaseBtnTouchUpInside(Ref*, ControlEvent) {
     if (closing) return;
-    const int price = unitPrice(kind);
-    const int coins = Player::getCoins();
-    if (coins < price) {
+    if (prop_purchase::buy(kProps[kind], 1, unitPrice(kind)) == prop_purchase::Outcome::ShortOfCoins) {
         CommonUtils::playClickSound();
-        CommonUtils::showMsg(localizedFormat("LessDmd2", price - coins), kMessageSeconds);
         if (Node* parent = getParent()) {
             if (auto shop = ShopLayer::create()) parent->addChild(shop, getLocalZOrder() + 1);
         }
         return;
-    }
-    if (Player::changeCoins(-price)) {
-        if (addProp(kind, 1)) {
-            CommonUtils::exchangeLog(kNames[kind], 1, price);
-        } else {
-            // The prop could not be stored: the coins go back, so the purchase costs nothing.
-            Player::changeCoins(price);
-        }
     }
     close();
 }

@@ -10,8 +10,8 @@
 // Every touch is swallowed while the popup is open, so nothing under it can be tapped.
 //
 // What the store holds after Confirm: the balance lowered by the price and the counter raised
-// by one ("CoinChanged", then the prop's event). A balance that cannot be written gives nothing;
-// a counter that cannot be written gives the coins back. Buying does not use the prop.
+// by one, stored as one write ("CoinChanged", then the prop's event; PropPurchase.h). A purchase
+// the store cannot keep, or one killed midway, costs nothing. Buying does not use the prop.
 //
 // onClose (may be empty) runs once when the popup closes by Confirm or Cancel, after its closing
 // animation; then the popup removes itself.

@@ -77,6 +77,7 @@ ScreenDriver::~ScreenDriver() {
     destroySingletons();
     std::error_code ec;
     if (!home_.empty()) std::filesystem::remove_all(home_, ec);
+    for (const auto& image : images_) std::filesystem::remove_all(image, ec);
 }
 
 void ScreenDriver::launch() {
@@ -117,6 +118,26 @@ void ScreenDriver::shutdown() {
 
 void ScreenDriver::restart() {
     shutdown();
+    launch();
+}
+
+std::string ScreenDriver::takeDiskImage() {
+    const std::string image = makeHome();
+    if (image.empty()) return image;
+    images_.push_back(image);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(home_, ec))
+        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), image + entry.path().filename().string(), ec);
+    return image;
+}
+
+void ScreenDriver::restartAfterKill(const std::string& diskImage) {
+    shutdown();
+    destroySingletons();  // before the files go back: nothing of this run may be written after
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(home_, ec)) std::filesystem::remove_all(entry.path(), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(diskImage, ec))
+        std::filesystem::copy(entry.path(), home_ + entry.path().filename().string(), ec);
     launch();
 }
 
