@@ -86,7 +86,8 @@ public:
     // ---- Toast and frame animations (Classes/popups/CommonUtilsPopups.cpp, in the screens
     // library: they need the widgets) --------------------------------------------------------
     // A message panel over everything in the scene being shown, for `seconds`; a new toast
-    // replaces one still showing. The next touch removes it and still reaches the screen below.
+    // replaces one still showing. The next touch removes it as it begins and goes on, the whole of
+    // it (press, moves, release), to the screen below.
     static void showMsg(const std::string& text, float seconds);
     // An action playing the frames "<prefix>_1.png" .. "<prefix>_<nFrames>.png" (then back down
     // to "_2" when bPingPong), delay seconds each. The animation is cached under the key
