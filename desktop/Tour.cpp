@@ -9,6 +9,7 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/Player.h"
+#include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/popups/PopupLayer.h"
 #include "Classes/scenes/LevelScene.h"
 #include "Classes/scenes/LoadingScene.h"
@@ -406,6 +407,11 @@ const std::vector<TourStep>& tourSteps() {
                                   "and the panel grows with the text.",
                                   4);
              return true;
+         }},
+        {"menu-quit-question",
+         [](TourContext& t) {
+             t.backKey();
+             return t.find([](Node* n) { return dynamic_cast<ConfirmQuitLayer*>(n) != nullptr; }) != nullptr;
          }},
         {"level-list-new", openLevelList},
         {"level-locked-toast",

@@ -8,9 +8,9 @@
 //   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
 //
 // One program per writable directory: a second copy says who holds it and ends. Closing the
-// window, ExitByUser (the back key on the menu) and SIGTERM, SIGINT or SIGHUP all leave the app
-// the same way: the background call first (a running game stores its snapshot), then the
-// scene ends, a running search is stopped, and the program exits within a second.
+// window, ExitByUser (Confirm in the menu's quit question) and SIGTERM, SIGINT or SIGHUP all
+// leave the app the same way: the background call first (a running game stores its snapshot),
+// then the scene ends, a running search is stopped, and the program exits within a second.
 #include <unistd.h>
 
 #include <atomic>

@@ -6,6 +6,7 @@
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/PropPurchase.h"
 #include "Classes/popups/ShopLayer.h"
+#include "Classes/scenes/BackKey.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/InstantActions.h"
@@ -98,6 +99,7 @@ bool PropsPurchaseLayer::init() {
     panel->addChild(cancel);
 
     swallowAllTouches(this);
+    back_key::listen(this, [this] { close(); });
     return true;
 }
 
@@ -151,6 +153,7 @@ void PropsPurchaseLayer::close() {
     auto blocker = Layer::create();
     addChild(blocker, 1 << 20);
     swallowAllTouches(blocker.get());
+    back_key::listen(blocker.get(), nullptr);
     panel->stopAllActions();
     panel->runAction(Sequence::create({
         ScaleTo::create(kPopHalf, kPopScale),

@@ -8,6 +8,7 @@
 #include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/BackKey.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
@@ -70,13 +71,7 @@ bool LevelScene::init() {
     addChild(tableView);
     tableView->reloadData();
 
-    auto keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* event) {
-        if (key != KeyCode::KEY_BACK) return;
-        event->stopPropagation();
-        backBtnTouchUpInside(this, ControlEvent::TOUCH_UP_INSIDE);
-    };
-    Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    back_key::listen(this, [this, back = back.get()] { backBtnTouchUpInside(back, ControlEvent::TOUCH_UP_INSIDE); });
     return true;
 }
 

@@ -6,11 +6,13 @@
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/Player.h"
+#include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SettingLayer.h"
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/BackKey.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/LevelScene.h"
@@ -139,14 +141,11 @@ bool MenuScene::init() {
         startBtns[m.tag] = button.get();
     }
 
-    // 7. The back key leaves the app.
-    auto keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [](KeyCode key, Event* event) {
-        if (key != KeyCode::KEY_BACK) return;
-        JavaBridge::callStaticVoidMethod(java::kActivity, "ExitByUser", "()V");
-        event->stopPropagation();
-    };
-    Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    // 7. The back key on the bare menu asks before the app is left (a popup open over the menu
+    // takes the key first and closes).
+    back_key::listen(this, [this] {
+        if (auto quit = ConfirmQuitLayer::create()) addChild(quit, 100);
+    });
     return true;
 }
 
