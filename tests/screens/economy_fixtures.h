@@ -131,6 +131,20 @@ private:
     std::string image_;
 };
 
+// Store writes failing around a purchase, which is write 1: when it fails nothing is bought,
+// also when the write after it (putting the old values back) fails too; later failures leave it.
+struct WriteFault {
+    const char* what;
+    std::set<int> failing;
+    bool bought() const { return failing.count(1) == 0; }
+};
+inline const WriteFault kPurchaseWriteFaults[] = {
+    {"the purchase cannot be written", {1}},
+    {"the purchase and the write after it fail", {1, 2}},
+    {"only a later write fails", {2}},
+    {"the two writes after the purchase fail", {2, 3}},
+};
+
 constexpr const char* kWriteStepNames[] = {"Started",     "TokensStored", "FileOpened", "FileHalfWritten",
                                            "FileWritten", "FileSynced",   "FileRenamed"};
 constexpr int kWriteSteps = 7;

@@ -169,23 +169,15 @@ TEST_F(EconomyProps, BuyingOnePropWithEnoughAndWithTooFewCoins) {
 }
 
 TEST_F(EconomyProps, APurchaseTheStoreCannotKeepCostsNothing) {
-    // One hint is one write of the balance and the counter (write 1 of each case).
-    struct Case {
-        const char* what;
-        std::set<int> failing;
-    } cases[] = {
-        {"the purchase cannot be written", {1}},
-        {"the purchase and the write after it fail", {1, 2}},
-        {"the two writes after the purchase fail", {2, 3}},
-    };
-    for (const Case& c : cases) {
+    // The purchase is one write of the balance and the counter.
+    for (const economy::WriteFault& c : economy::kPurchaseWriteFaults) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(openHintPurchase());
         {
             economy::FailingWrites failing(c.failing);
             ASSERT_TRUE(d.tap(d.findByName("confirm", purchase())));
         }
-        const bool stored = c.failing.count(1) == 0;
+        const bool stored = c.bought();
         EXPECT_EQ(Player::getCoins(), stored ? 9400 : 10000);
         EXPECT_EQ(Player::getHints(), stored ? 1 : 0);
         ASSERT_TRUE(waitPurchaseClosed()) << "the popup closes as after any purchase";

@@ -215,18 +215,8 @@ TEST(EconomyShop, CountersSurviveARestart) {
 }
 
 TEST(EconomyShop, APurchaseTheStoreCannotKeepCostsNothing) {
-    // The pack is one write of the balance and the counter: when that first write fails the
-    // purchase costs nothing, also when the write putting the old values back fails as well.
-    struct Case {
-        const char* what;
-        std::set<int> failing;
-    } cases[] = {
-        {"the purchase cannot be written", {1}},
-        {"the purchase and the write after it fail", {1, 2}},
-        {"only a later write fails", {2}},
-        {"the two writes after the purchase fail", {2, 3}},
-    };
-    for (const Case& c : cases) {
+    // The purchase is one write of the balance and the counter.
+    for (const economy::WriteFault& c : economy::kPurchaseWriteFaults) {
         SCOPED_TRACE(c.what);
         ScreenDriver d;
         ShopLayer* shop = openPropsPage(d);
@@ -235,7 +225,7 @@ TEST(EconomyShop, APurchaseTheStoreCannotKeepCostsNothing) {
             FailingWrites failing(c.failing);
             ASSERT_TRUE(d.tap(d.findByName("buyHint", shop)));
         }
-        const bool stored = c.failing.count(1) == 0;
+        const bool stored = c.bought();
         const int coins = stored ? 7000 : 10000, hints = stored ? 5 : 0;
         EXPECT_EQ(Player::getCoins(), coins);
         EXPECT_EQ(Player::getHints(), hints);
