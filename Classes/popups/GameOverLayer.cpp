@@ -99,7 +99,7 @@ bool GameOverLayer::init() {
         bar->setName("PlayInfoBar");
         std::uint32_t played = 0, wins = 0;
         Player::getPlayInfo(level, played, wins);
-        int rate = played ? static_cast<int>(wins * 100.0 / played) : 0;
+        const int rate = Player::winRatePercent(played, wins);
         auto info = Label::createWithSystemFont(
             popup_text::localizedFormat("PlayerInfo",
                                         {std::to_string(played), std::to_string(wins), std::to_string(rate)}),

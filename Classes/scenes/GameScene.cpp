@@ -291,7 +291,7 @@ void GameScene::layout() {
     if (mode == kModeComputer) {
         std::uint32_t played = 0, wins = 0;
         Player::getPlayInfo(level, played, wins);
-        int rate = played ? static_cast<int>(wins * 100.0 / played) : 0;
+        const int rate = Player::winRatePercent(played, wins);
         auto levelText = makeLabel(popup_text::levelName(level), 32, kNameColor);
         auto rateText = makeLabel(localized("StatisticsColumn_4") + " " + std::to_string(rate) + "%", 32, kNameColor);
         auto line = Sprite::createWithFrameName("game-level-line.png");
