@@ -99,7 +99,8 @@ TEST_F(GameRecord, TheEndOfAGameIsStoredInOneWriteThatLeavesNoHalfState) {
             GameGroupWrites writes(c.failEndWrite ? std::set<int>{1} : std::set<int>{});
             playTaps(kMateLine[lastMove].first, kMateLine[lastMove].second);
             ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
-            EXPECT_EQ(writes.writes(), 1) << "the record and the cleared snapshot go in one write";
+            // A failed write is followed by the one that puts both entries back as they were.
+            EXPECT_EQ(writes.writes(), c.failEndWrite ? 2 : 1) << "the record and the cleared snapshot go in one write";
             writes.restore();
         }
         d.restart();
