@@ -122,3 +122,41 @@ TEST_F(GameRecord, TheEndOfAGameIsStoredInOneWriteThatLeavesNoHalfState) {
 }
 
 }  // namespace
+
+TEST_F(GameRecord, AWinWhoseRecordIsNotStoredIsNotCountedAndCountsOnceWhenWonAgain) {
+    // Level 1, the player red with a mate in one on the board.
+    const Value stored = makeSnapshot("0|1|1|1.0|2.0|0|0", {"64,69", "3,13", "69,33", "19,24"});
+    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1), stored);
+    auto counted = [] {
+        std::uint32_t played = 0, wins = 0;
+        Player::getPlayInfo(1, played, wins);
+        return std::make_pair(played, wins);
+    };
+    auto winByTaps = [&] {
+        ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeComputer, 1)));
+        waitForPlay();
+        ASSERT_EQ(game()->getMoves().size(), 4u);
+        playTaps({6, 3}, {6, 0});
+        ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
+    };
+    {
+        // A nearly full disk: the large "Game" file cannot be written, the small "Base" one can.
+        GameGroupWrites writes({1});
+        winByTaps();
+        writes.restore();
+    }
+    for (bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "in the same run");
+        EXPECT_EQ(counted(), std::make_pair(0u, 0u)) << "not counted while it is still offered to continue";
+        EXPECT_TRUE(Player::getRecordGame().empty());
+        EXPECT_TRUE(snapshotOf(GameScene::kModeComputer, 1) == stored);
+        EXPECT_NE(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
+        if (!restarted) d.restart();
+    }
+    // Continued and won again: counted once.
+    winByTaps();
+    d.restart();
+    EXPECT_EQ(counted(), std::make_pair(1u, 1u));
+    EXPECT_EQ(Player::getRecordGame().size(), 1u);
+    EXPECT_EQ(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
+}
