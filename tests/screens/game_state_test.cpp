@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <cctype>
+#include <ostream>
 #include <set>
 
 #include "Classes/popups/ShopLayer.h"
@@ -261,19 +262,22 @@ const Case kCases[] = {
 };
 // clang-format on
 
+void PrintTo(const Case& c, std::ostream* out) { *out << nameOf(c.reach) << ", " << nameOf(c.way); }
+
 TEST_P(GameStates, AWayOutStoresTheGameOnceAsItStands) {
     const Case& c = GetParam();
     SCOPED_TRACE(testing::Message() << nameOf(c.reach) << ", " << nameOf(c.way));
     ASSERT_TRUE(reach(c.reach));
     // Whatever is stored now was written before the way out: clear it to see what it writes.
     InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, level), Value());
-    const int hintsBefore = Player::getHints();
+    // The hint searching in HintThinking is the one the player held.
+    const int hintsHeld = c.reach == Reach::HintThinking ? 1 : 0;
 
     take(c.way);
     EXPECT_EQ(shows(), c.expect.shows);
     EXPECT_EQ(snapshotMoves(), c.expect.snapshotNow);
     EXPECT_EQ(games(c.expect.lost), c.expect.gamesNow);
-    EXPECT_EQ(Player::getHints(), hintsBefore) << "a hint whose search was left costs nothing";
+    EXPECT_EQ(Player::getHints(), hintsHeld) << "a hint whose search was left costs nothing";
 
     // Whatever follows (the effect ends, the popup shows), and then the window closes.
     d.advance(3);
