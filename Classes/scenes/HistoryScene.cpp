@@ -15,6 +15,7 @@
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
 #include "Classes/scenes/ReplayScene.h"
 #include "platform/base/Application.h"
@@ -64,8 +65,6 @@ std::string formatDate(long long seconds) {
                   twoDigits(tm.tm_sec).c_str());
     return buf;
 }
-
-std::int32_t wholeSeconds(float seconds) { return static_cast<std::int32_t>(seconds); }
 
 }  // namespace
 
