@@ -51,6 +51,15 @@ constexpr int kReliveTakeBacks = 6;
 
 bool endsGame(epresult r) { return r >= ep_mate && r <= ep_draw; }
 
+// The outcome of a game ended by `result` with n moves made (the deciding move included).
+struct Outcome {
+    bool decisive;
+    bool blackWon;
+};
+Outcome outcomeOf(epresult result, size_t n) {
+    return {result != ep_draw, (result == ep_mate && n % 2 == 0) || result == ep_black_win};
+}
+
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
 RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
@@ -653,9 +662,8 @@ void GameScene::afterMove(epresult result) {
 }
 
 bool GameScene::playerLost(epresult result) const {
-    const bool decisive = result != ep_draw;
-    const bool blackWon = (result == ep_mate && moves.size() % 2 == 0) || result == ep_black_win;
-    return mode == kModeComputer && decisive && blackWon == playerFirst;
+    const Outcome o = outcomeOf(result, moves.size());
+    return mode == kModeComputer && o.decisive && o.blackWon == playerFirst;
 }
 
 void GameScene::afterEndingEffect(epresult result) {
@@ -813,10 +821,7 @@ void GameScene::storeAfterTakeBack() {
 bool GameScene::conclude() {
     if (state != PlayState::EndingEffect && state != PlayState::ReliveOffer) return false;
     state = PlayState::Over;
-    const epresult result = endingResult;
-    const size_t n = moves.size();
-    const bool decisive = result != ep_draw;
-    const bool blackWon = (result == ep_mate && n % 2 == 0) || result == ep_black_win;
+    const auto [decisive, blackWon] = outcomeOf(endingResult, moves.size());
     const int resultField = decisive ? (blackWon ? 1 : 0) : 2;
     char header[160];
     std::snprintf(header, sizeof header, "%d|%d|%d|%f|%f|%d|%lld", mode, level, playerFirst ? 1 : 0, blackTime,
@@ -844,9 +849,8 @@ void GameScene::showGameOver() {
     if (state != PlayState::Over || endingResult == ep_none) return;
     for (const auto& child : getChildren())
         if (dynamic_cast<GameOverLayer*>(child.get())) return;
-    const bool decisive = endingResult != ep_draw;
-    const bool blackWon = (endingResult == ep_mate && moves.size() % 2 == 0) || endingResult == ep_black_win;
-    GameOverLayer::Ending ending{mode, level, playerFirst, blackWon, decisive, blackTime, redTime};
+    const Outcome o = outcomeOf(endingResult, moves.size());
+    GameOverLayer::Ending ending{mode, level, playerFirst, o.blackWon, o.decisive, blackTime, redTime};
     if (auto layer = GameOverLayer::create(ending)) addChild(layer, kPopupZ);
 }
 
