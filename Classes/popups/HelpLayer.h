@@ -9,7 +9,7 @@
 // The game's first showing:
 //   if (HelpLayer::neverShown()) {
 //       auto help = HelpLayer::create();
-//       cover(help.get());                        // the game waits under it
+//       cover();                                  // the game waits under it
 //       help->onClose = [this] { uncover(); };
 //       addChild(help, ...);
 //   }

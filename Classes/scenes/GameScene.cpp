@@ -398,7 +398,7 @@ void GameScene::startGame() {
     if (HelpLayer::neverShown()) {
         if (auto help = HelpLayer::create()) {
             help->onClose = [this] { uncover(); };
-            cover(help.get());
+            cover();
             addChild(help, kPopupZ);
         }
     }
@@ -480,7 +480,7 @@ bool GameScene::isThinking() const {
            (coveredFrom == PlayState::ComputerThinking || coveredFrom == PlayState::HintThinking);
 }
 
-void GameScene::cover(Node*) {
+void GameScene::cover() {
     if (state != PlayState::PlayerToMove && state != PlayState::ComputerThinking && state != PlayState::HintThinking)
         return;
     coveredFrom = state;
@@ -497,7 +497,7 @@ void GameScene::uncover() {
 }
 
 void GameScene::setPaused(bool p) {
-    if (p) cover(nullptr);
+    if (p) cover();
     else uncover();
 }
 
@@ -861,7 +861,7 @@ void GameScene::coinBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     auto shop = ShopLayer::create();
     if (!shop) return;
-    cover(shop.get());
+    cover();
     shop->onClose = [this] { uncover(); };
     addChild(shop, kPopupZ);
 }
@@ -871,7 +871,7 @@ void GameScene::pauseBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     auto layer = PauseLayer::create();
     if (!layer) return;
-    cover(layer.get());
+    cover();
     layer->onClose = [this] { uncover(); };
     addChild(layer, kPopupZ);
 }
@@ -918,7 +918,7 @@ void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {
     if (count <= 0) {
         auto buy = PropsPurchaseLayer::create(tag == kPropUndo ? PropsPurchaseLayer::kKindUndo : PropsPurchaseLayer::kKindHint);
         if (!buy) return;
-        cover(buy.get());
+        cover();
         buy->onClose = [this] { uncover(); };
         addChild(buy, kPopupZ);
         return;

@@ -160,7 +160,7 @@ private:
     bool allows(GameControl control) const { return responseTo(control, state) == Response::Act; }
     // A popup covers the game in play: clocks and board wait, a computer move that arrives
     // meanwhile is held until uncover().
-    void cover(plat::Node* popup);
+    void cover();
     void uncover();
     // The way out asks the table: save the game under way, or conclude the decided one.
     void leaveBy(GameControl wayOut);
