@@ -1,0 +1,24 @@
+// The spellings of a move description in the Chinese and the Wxf notations (MoveNotation.h
+// gives their forms). A parse fills the description from the text alone and says whether the
+// text has the form; what it names is found on the board by resolveMove.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Classes/notation/MoveDescription.h"
+
+namespace notation_detail {
+
+std::string spellChinese(const MoveDescription &description, int side);
+bool parseChinese(std::string_view text, MoveDescription &description);
+
+std::string spellWxf(const MoveDescription &description);
+bool parseWxf(std::string_view text, MoveDescription &description);
+
+// Algebraic moves: ranks as written are rank + rankBase (0 for ranks 0 to 9, 1 for 1 to 10).
+std::string writeAlgebraic(PositionStruct &pos, int mv);
+MoveReading readAlgebraic(PositionStruct &pos, std::string_view text, int rankBase);
+bool algebraicShape(std::string_view text);
+
+}  // namespace notation_detail
