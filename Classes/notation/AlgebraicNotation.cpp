@@ -55,7 +55,7 @@ bool split(std::string_view s, Parts &p) {
       }
       if (nFiles > 0) rankAfterFile[nFiles - 1] = true;
       ranks[nRanks++] = rank;
-    } else if ((ch == 'x' || ch == '-' || ch == ':') && at > 0) {
+    } else if (ch == 'x' || ch == '-' || ch == ':') {
       at++;
     } else {
       return false;

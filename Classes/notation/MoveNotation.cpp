@@ -20,8 +20,12 @@ bool equalNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// "h2e2", "H2-E2" as the engine's lower-case form; empty when it is not two points.
+// "h2e2", "H2-E2" as the engine's lower-case form; empty when it is not two points. Both file
+// letters have one case: "E4e2" is an algebraic elephant move.
 std::string iccsForm(std::string_view text) {
+  if (text.size() >= 4 && (std::isupper(static_cast<unsigned char>(text[0])) != 0) !=
+                              (std::isupper(static_cast<unsigned char>(text[text.size() - 2])) != 0))
+    return {};
   std::string s;
   for (char ch : text) {
     if (ch == '-' && s.size() == 2) continue;
