@@ -85,10 +85,10 @@ std::string writeAlgebraic(PositionStruct &pos, int mv) {
   if (type != PAWN_TYPE) text += kLetters[type];
   // Other pieces of the kind that could go to the same point decide what of the source is said.
   bool others = false, sameFile = false, sameRank = false;
-  for (int other = SIDE_TAG(pos.sdPlayer); other < SIDE_TAG(pos.sdPlayer) + 16; other++) {
+  const int tag = SIDE_TAG(pos.sdPlayer);
+  for (int other = tag + kFirstSlot[type]; other <= tag + kLastSlot[type]; other++) {
     int sq = pos.ucsqPieces[other];
-    if (sq == 0 || sq == src || PIECE_TYPE(other) != type || !isLegalMove(pos, MOVE(sq, dst)))
-      continue;
+    if (sq == 0 || sq == src || !isLegalMove(pos, MOVE(sq, dst))) continue;
     others = true;
     sameFile |= FILE_X(sq) == FILE_X(src);
     sameRank |= RANK_Y(sq) == RANK_Y(src);
@@ -106,30 +106,24 @@ std::string writeAlgebraic(PositionStruct &pos, int mv) {
   return text;
 }
 
-MoveReading readAlgebraic(PositionStruct &pos, std::string_view text, int rankBase) {
+MoveReading readAlgebraic(PositionStruct &pos, std::string_view text, int rankBase, bool play) {
   Parts p;
   if (!split(text, p)) return {0, MoveError::Unreadable};
   int toRank = p.toRank - rankBase, fromRank = p.fromRank < 0 ? -1 : p.fromRank - rankBase;
   if (toRank < 0 || toRank > 9 || (p.fromRank >= 0 && (fromRank < 0 || fromRank > 9)))
     return {0, MoveError::Unreadable};
   int dst = COORD_XY(p.toFile + 3, 12 - toRank);
-  int found = 0, legal = 0;
-  bool any = false;
-  for (int pc = SIDE_TAG(pos.sdPlayer); pc < SIDE_TAG(pos.sdPlayer) + 16; pc++) {
+  int candidates[5], count = 0;
+  const int tag = SIDE_TAG(pos.sdPlayer);
+  for (int pc = tag + kFirstSlot[p.type]; pc <= tag + kLastSlot[p.type]; pc++) {
     int sq = pos.ucsqPieces[pc];
-    if (sq == 0 || PIECE_TYPE(pc) != p.type) continue;
+    if (sq == 0) continue;
     if (p.fromFile >= 0 && FILE_X(sq) - 3 != p.fromFile) continue;
     if (fromRank >= 0 && 12 - RANK_Y(sq) != fromRank) continue;
-    any = true;
-    if (isLegalMove(pos, MOVE(sq, dst))) {
-      found = MOVE(sq, dst);
-      legal++;
-    }
+    candidates[count++] = MOVE(sq, dst);
   }
-  if (!any) return {0, MoveError::NoSuchPiece};
-  if (legal == 0) return {0, MoveError::Illegal};
-  if (legal > 1) return {0, MoveError::Ambiguous};
-  return {found, MoveError::None};
+  if (count == 0) return {0, MoveError::NoSuchPiece};
+  return chooseMove(pos, candidates, count, play);
 }
 
 }  // namespace notation_detail

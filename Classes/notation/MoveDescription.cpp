@@ -6,14 +6,19 @@
 
 namespace notation_detail {
 
+static_assert(kFirstSlot[KNIGHT_TYPE] == KNIGHT_FROM && kLastSlot[KNIGHT_TYPE] == KNIGHT_TO &&
+                  kFirstSlot[PAWN_TYPE] == PAWN_FROM && kLastSlot[PAWN_TYPE] == PAWN_TO &&
+                  kFirstSlot[ADVISOR_TYPE] == ADVISOR_FROM && kLastSlot[CANNON_TYPE] == CANNON_TO,
+              "the slot ranges of the kinds are the engine's");
+
 namespace {
 
 // The squares of side's pieces of a kind on a board column, foremost first; returns the count.
 int piecesOnColumn(const PositionStruct &pos, int side, int type, int column, int squares[5]) {
   int count = 0;
-  for (int pc = SIDE_TAG(side); pc < SIDE_TAG(side) + 16; pc++) {
+  for (int pc = SIDE_TAG(side) + kFirstSlot[type]; pc <= SIDE_TAG(side) + kLastSlot[type]; pc++) {
     int sq = pos.ucsqPieces[pc];
-    if (sq == 0 || PIECE_TYPE(pc) != type || FILE_X(sq) != column + 3 || count == 5) continue;
+    if (sq == 0 || FILE_X(sq) != column + 3) continue;
     // Insertion by rank: Red's front is the lower rank number, Black's the higher.
     int at = count++;
     while (at > 0 && (side == 0 ? RANK_Y(squares[at - 1]) > RANK_Y(sq)
@@ -29,9 +34,9 @@ int piecesOnColumn(const PositionStruct &pos, int side, int type, int column, in
 // How many columns hold two or more of side's pieces of the kind; *column is the last of them.
 int tandemColumns(const PositionStruct &pos, int side, int type, int *column) {
   int counts[9] = {};
-  for (int pc = SIDE_TAG(side); pc < SIDE_TAG(side) + 16; pc++) {
+  for (int pc = SIDE_TAG(side) + kFirstSlot[type]; pc <= SIDE_TAG(side) + kLastSlot[type]; pc++) {
     int sq = pos.ucsqPieces[pc];
-    if (sq != 0 && PIECE_TYPE(pc) == type) counts[FILE_X(sq) - 3]++;
+    if (sq != 0) counts[FILE_X(sq) - 3]++;
   }
   int found = 0;
   for (int c = 0; c < 9; c++) {
@@ -119,7 +124,27 @@ MoveDescription describeMove(const PositionStruct &pos, int mv) {
   return d;
 }
 
-MoveReading resolveMove(PositionStruct &pos, const MoveDescription &d) {
+MoveReading chooseMove(PositionStruct &pos, const int *candidates, int count, bool play) {
+  int pseudo[8], n = 0;
+  for (int i = 0; i < count && n < 8; i++) {
+    if (candidates[i] > 0 && candidates[i] <= 0xFFFF && pos.LegalMove(candidates[i])) pseudo[n++] = candidates[i];
+  }
+  // One piece that can go: playing it is its own king test.
+  if (n == 1 && play) {
+    return pos.MakeMove(pseudo[0]) ? MoveReading{pseudo[0], MoveError::None} : MoveReading{0, MoveError::Illegal};
+  }
+  int found = 0, legal = 0;
+  for (int i = 0; i < n; i++) {
+    if (!isLegalMove(pos, pseudo[i])) continue;
+    found = pseudo[i];
+    legal++;
+  }
+  if (legal > 1) return {0, MoveError::Ambiguous};
+  if (legal == 0 || (play && !pos.MakeMove(found))) return {0, MoveError::Illegal};
+  return {found, MoveError::None};
+}
+
+MoveReading resolveMove(PositionStruct &pos, const MoveDescription &d, bool play) {
   int side = pos.sdPlayer;
   int candidates[5];
   int count;
@@ -155,18 +180,12 @@ MoveReading resolveMove(PositionStruct &pos, const MoveDescription &d) {
     count = 1;
   }
   if (count == 0) return {0, MoveError::NoSuchPiece};
-  int found = 0, legal = 0;
+  int moves[5], n = 0;
   for (int i = 0; i < count; i++) {
     int dst = destination(candidates[i], side, d);
-    if (dst == 0) continue;
-    int mv = MOVE(candidates[i], dst);
-    if (!isLegalMove(pos, mv)) continue;
-    found = mv;
-    legal++;
+    if (dst != 0) moves[n++] = MOVE(candidates[i], dst);
   }
-  if (legal > 1) return {0, MoveError::Ambiguous};
-  if (legal == 0) return {0, MoveError::Illegal};
-  return {found, MoveError::None};
+  return chooseMove(pos, moves, n, play);
 }
 
 }  // namespace notation_detail

@@ -26,6 +26,10 @@ struct MoveDescription {
   int target = 0;            // 1..9: the destination file, or the number of points
 };
 
+// The slots of a kind within a side, first and last (PIECE_TYPE is fixed by the slot).
+inline constexpr int kFirstSlot[7] = {0, 1, 3, 5, 7, 9, 11};
+inline constexpr int kLastSlot[7] = {0, 2, 4, 6, 8, 10, 15};
+
 // Files 1..9 counted from the mover's right, and back to the board column (0..8 from Red's left).
 inline int sideFile(int column, int side) { return side == 0 ? 9 - column : column + 1; }
 inline int columnOfSideFile(int file, int side) { return side == 0 ? 9 - file : file - 1; }
@@ -33,10 +37,14 @@ inline int columnOfSideFile(int file, int side) { return side == 0 ? 9 - file : 
 // The description of mv, a move of pos's side to move, in the form the notations write.
 MoveDescription describeMove(const PositionStruct &pos, int mv);
 
-// The move a description names in pos, or why there is none.
-MoveReading resolveMove(PositionStruct &pos, const MoveDescription &description);
+// The move a description names in pos, or why there is none; with play, the move is made on pos.
+MoveReading resolveMove(PositionStruct &pos, const MoveDescription &description, bool play);
 
 // Whether mv obeys the movement rules and leaves the mover's king safe; pos is left as it was.
 bool isLegalMove(PositionStruct &pos, int mv);
+
+// The one legal move among the candidates (moves of pieces the text fits), Illegal when none is,
+// Ambiguous when several are; with play, that move is made on pos.
+MoveReading chooseMove(PositionStruct &pos, const int *candidates, int count, bool play);
 
 }  // namespace notation_detail

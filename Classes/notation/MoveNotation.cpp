@@ -1,6 +1,7 @@
 #include "Classes/notation/MoveNotation.h"
 
 #include <cctype>
+#include <string>
 
 #include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
@@ -20,28 +21,30 @@ bool equalNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// "h2e2", "H2-E2" as the engine's lower-case form; empty when it is not two points. Both file
-// letters have one case: "E4e2" is an algebraic elephant move.
-std::string iccsForm(std::string_view text) {
-  if (text.size() >= 4 && (std::isupper(static_cast<unsigned char>(text[0])) != 0) !=
-                              (std::isupper(static_cast<unsigned char>(text[text.size() - 2])) != 0))
-    return {};
-  std::string s;
-  for (char ch : text) {
-    if (ch == '-' && s.size() == 2) continue;
-    s += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+// The move code of "h2e2", "H2-E2"; 0 when the text is not two points. Both file letters have
+// one case: "E4e2" is an algebraic elephant move.
+int iccsMove(std::string_view text) {
+  if (text.size() == 5 && text[2] == '-') {
+    char joined[4] = {text[0], text[1], text[3], text[4]};
+    return iccsMove(std::string_view(joined, 4));
   }
-  return s.size() == 4 && IccsToMove(s) != 0 ? s : std::string();
+  if (text.size() != 4) return 0;
+  bool upper = text[0] >= 'A' && text[0] <= 'I';
+  if (upper != (text[2] >= 'A' && text[2] <= 'I')) return 0;
+  char lower[4] = {text[0], text[1], text[2], text[3]};
+  if (upper) {
+    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+    lower[2] = static_cast<char>(lower[2] - 'A' + 'a');
+  }
+  return IccsToMove(std::string_view(lower, 4));
 }
 
-MoveReading readIccs(PositionStruct &pos, std::string_view text) {
-  std::string s = iccsForm(text);
-  if (s.empty()) return {0, MoveError::Unreadable};
-  int mv = IccsToMove(s);
+MoveReading readIccs(PositionStruct &pos, std::string_view text, bool play) {
+  int mv = iccsMove(text);
+  if (mv == 0) return {0, MoveError::Unreadable};
   int pc = pos.ucpcSquares[SRC(mv)];
   if ((pc & SIDE_TAG(pos.sdPlayer)) == 0) return {0, MoveError::NoSuchPiece};
-  if (!isLegalMove(pos, mv)) return {0, MoveError::Illegal};
-  return {mv, MoveError::None};
+  return chooseMove(pos, &mv, 1, play);
 }
 
 bool wxfShape(std::string_view text) {
@@ -89,17 +92,29 @@ std::string moveText(PositionStruct &pos, int mv, Notation notation) {
   return {};
 }
 
-MoveReading readMove(PositionStruct &pos, std::string_view text, Notation notation) {
+namespace {
+
+MoveReading read(PositionStruct &pos, std::string_view text, Notation notation, bool play) {
   MoveDescription d;
   switch (notation) {
     case Notation::Chinese:
-      return parseChinese(text, d) ? resolveMove(pos, d) : MoveReading{0, MoveError::Unreadable};
+      return parseChinese(text, d) ? resolveMove(pos, d, play) : MoveReading{0, MoveError::Unreadable};
     case Notation::Wxf:
-      return parseWxf(text, d) ? resolveMove(pos, d) : MoveReading{0, MoveError::Unreadable};
-    case Notation::Iccs: return readIccs(pos, text);
-    case Notation::Algebraic: return readAlgebraic(pos, text, 0);
+      return parseWxf(text, d) ? resolveMove(pos, d, play) : MoveReading{0, MoveError::Unreadable};
+    case Notation::Iccs: return readIccs(pos, text, play);
+    case Notation::Algebraic: return readAlgebraic(pos, text, 0, play);
   }
   return {0, MoveError::Unreadable};
+}
+
+}  // namespace
+
+MoveReading readMove(PositionStruct &pos, std::string_view text, Notation notation) {
+  return read(pos, text, notation, false);
+}
+
+MoveReading playMove(PositionStruct &pos, std::string_view text, Notation notation) {
+  return read(pos, text, notation, true);
 }
 
 std::optional<Notation> notationOfText(std::string_view text) {
@@ -111,7 +126,7 @@ std::optional<Notation> notationOfText(std::string_view text) {
     if (!utf8::next(text, at, cp)) return std::nullopt;
     if (utf8::narrow(cp) >= 0x80) return Notation::Chinese;
   }
-  if (!iccsForm(text).empty()) return Notation::Iccs;
+  if (iccsMove(text) != 0) return Notation::Iccs;
   if (wxfShape(text)) return Notation::Wxf;
   if (algebraicShape(text)) return Notation::Algebraic;
   return std::nullopt;

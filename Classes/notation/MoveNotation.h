@@ -77,6 +77,8 @@ std::string moveText(PositionStruct &pos, int mv, Notation notation);
 
 // The move a text names in pos, or why there is none.
 MoveReading readMove(PositionStruct &pos, std::string_view text, Notation notation);
+// The same, and the move read is made on pos (MakeMove); pos is unchanged when there is none.
+MoveReading playMove(PositionStruct &pos, std::string_view text, Notation notation);
 
 // The notation a move text is written in, from its shape alone; nothing when it fits none.
 // A Chinese text holds Chinese characters; an Iccs text is two points; a Wxf text has its

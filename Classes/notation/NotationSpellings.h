@@ -16,9 +16,10 @@ bool parseChinese(std::string_view text, MoveDescription &description);
 std::string spellWxf(const MoveDescription &description);
 bool parseWxf(std::string_view text, MoveDescription &description);
 
-// Algebraic moves: ranks as written are rank + rankBase (0 for ranks 0 to 9, 1 for 1 to 10).
+// Algebraic moves: ranks as written are rank + rankBase (0 for ranks 0 to 9, 1 for 1 to 10);
+// with play, the move read is made on pos.
 std::string writeAlgebraic(PositionStruct &pos, int mv);
-MoveReading readAlgebraic(PositionStruct &pos, std::string_view text, int rankBase);
+MoveReading readAlgebraic(PositionStruct &pos, std::string_view text, int rankBase, bool play);
 bool algebraicShape(std::string_view text);
 
 }  // namespace notation_detail

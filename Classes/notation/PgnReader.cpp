@@ -1,4 +1,5 @@
 // Reading game files (Pgn.h): bytes to text, text to tags and move texts, move texts to moves.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,10 +60,13 @@ bool space(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'
 
 // The result a token stands for, or nothing.
 const char *resultOf(std::string_view token) {
-  static const std::pair<const char *, const char *> results[] = {
-      {"1-0", "1-0"}, {"0-1", "0-1"}, {"1/2-1/2", "1/2-1/2"}, {"½-½", "1/2-1/2"}, {"*", "*"},
-      {"红胜", "1-0"}, {"红方胜", "1-0"}, {"紅勝", "1-0"}, {"黑胜", "0-1"}, {"黑方胜", "0-1"},
-      {"黑勝", "0-1"}, {"和棋", "1/2-1/2"}, {"和局", "1/2-1/2"}};
+  using namespace std::string_view_literals;
+  static constexpr std::pair<std::string_view, const char *> results[] = {
+      {"1-0"sv, "1-0"}, {"0-1"sv, "0-1"}, {"1/2-1/2"sv, "1/2-1/2"}, {"½-½"sv, "1/2-1/2"}, {"*"sv, "*"},
+      {"红胜"sv, "1-0"}, {"红方胜"sv, "1-0"}, {"紅勝"sv, "1-0"}, {"黑胜"sv, "0-1"}, {"黑方胜"sv, "0-1"},
+      {"黑勝"sv, "0-1"}, {"和棋"sv, "1/2-1/2"}, {"和局"sv, "1/2-1/2"}};
+  // Moves are four characters or more, results at most three (or seven for the draw).
+  if (token.size() > 9 || token.empty()) return nullptr;
   for (const auto &[text, result] : results) {
     if (token == text) return result;
   }
@@ -73,10 +77,16 @@ bool markChar(char32_t cp) {
   return cp == U'!' || cp == U'?' || cp == U'+' || cp == U'#' || cp == U'！' || cp == U'？';
 }
 
+// A move's text and the notation its shape shows (none when it fits none).
+struct ScannedMove {
+  std::string_view text;
+  std::optional<Notation> notation;
+};
+
 // One game as scanned: its tags and the texts of its moves, not yet played.
 struct ScannedGame {
   PgnGame game;
-  std::vector<std::string_view> moveTexts;
+  std::vector<ScannedMove> moveTexts;
   bool resultSeen = false;
   bool droppedMoves = false;
   bool empty() const { return game.tags.empty() && moveTexts.empty() && !resultSeen; }
@@ -133,11 +143,12 @@ public:
 
 private:
   size_t tokenEnd(size_t from) const {
-    while (from < text_.size()) {
-      char ch = text_[from];
-      if (space(ch) || std::strchr("{}();[$!?", ch) != nullptr) break;
-      from++;
-    }
+    static const auto separators = [] {
+      std::array<bool, 256> table{};
+      for (unsigned char ch : std::string_view(" \t\r\n\f\v{}();[$!?")) table[ch] = true;
+      return table;
+    }();
+    while (from < text_.size() && !separators[static_cast<unsigned char>(text_[from])]) from++;
     return from;
   }
 
@@ -218,7 +229,7 @@ private:
     splitMoves(token);
   }
 
-  void addMove(std::string_view text) {
+  void addMove(std::string_view text, std::optional<Notation> notation) {
     if (static_cast<int>(current_.moveTexts.size()) >= limits_.maxPlies) {
       if (!current_.droppedMoves) {
         note("more than " + std::to_string(limits_.maxPlies) + " moves: the rest is dropped");
@@ -226,7 +237,7 @@ private:
       }
       return;
     }
-    current_.moveTexts.push_back(text);
+    current_.moveTexts.push_back({text, notation});
   }
 
   // A run of characters may hold move numbers and several moves glued together.
@@ -257,8 +268,9 @@ private:
       if (!decoded || utf8::narrow(cp) >= 0x80) {
         // Chinese moves are four characters each.
         size_t end = 0;
-        for (int n = 0; n < 4 && end < s.size(); n++) utf8::next(s, end, cp);
-        addMove(s.substr(0, end));
+        bool readable = decoded;
+        for (int n = 0; n < 4 && end < s.size(); n++) readable &= utf8::next(s, end, cp);
+        addMove(s.substr(0, end), readable ? std::optional<Notation>(Notation::Chinese) : std::nullopt);
         s.remove_prefix(end);
         while (!s.empty()) {
           size_t next = 0;
@@ -267,22 +279,23 @@ private:
         }
         continue;
       }
-      if (notationOfText(s)) {
-        addMove(s);
+      if (std::optional<Notation> whole = notationOfText(s)) {
+        addMove(s, whole);
         return;
       }
       size_t taken = 0;
+      std::optional<Notation> notation;
       for (size_t length : {5, 4}) {
-        if (length < s.size() && notationOfText(s.substr(0, length))) {
+        if (length < s.size() && (notation = notationOfText(s.substr(0, length)))) {
           taken = length;
           break;
         }
       }
       if (taken == 0) {
-        addMove(s);
+        addMove(s, std::nullopt);
         return;
       }
-      addMove(s.substr(0, taken));
+      addMove(s.substr(0, taken), notation);
       s.remove_prefix(taken);
     }
   }
@@ -303,10 +316,11 @@ private:
 };
 
 // Where the ranks of a game's algebraic moves start: 0, 1, or -1 when the moves do not say.
-int algebraicRankBase(const std::vector<std::string_view> &texts) {
+int algebraicRankBase(const std::vector<ScannedMove> &moves) {
   bool zero = false;
-  for (std::string_view text : texts) {
-    if (notationOfText(text) != Notation::Algebraic) continue;
+  for (const ScannedMove &move : moves) {
+    if (move.notation != Notation::Algebraic) continue;
+    std::string_view text = move.text;
     for (size_t i = 1; i < text.size(); i++) {
       bool afterFile = text[i - 1] >= 'a' && text[i - 1] <= 'i';
       if (!afterFile) continue;
@@ -347,15 +361,15 @@ struct PgnReader::Impl {
     const int firstSide = pos->sdPlayer;
     const int firstNumber = game.startCounters.moveNumber > 0 ? game.startCounters.moveNumber : 1;
     for (size_t i = 0; i < scanned.moveTexts.size(); i++) {
-      std::string_view text = scanned.moveTexts[i];
+      std::string_view text = scanned.moveTexts[i].text;
       // A game longer than the roll-back list: the history restarts, the position stays.
       if (pos->nMoveNum >= MAX_MOVE_NUM - 1) pos->SetIrrev();
-      std::optional<Notation> notation = notationOfText(text);
+      std::optional<Notation> notation = scanned.moveTexts[i].notation;
       MoveReading reading{0, MoveError::Unreadable};
       if (notation == Notation::Algebraic) {
-        reading = notation_detail::readAlgebraic(*pos, text, rankBase);
+        reading = notation_detail::readAlgebraic(*pos, text, rankBase, true);
       } else if (notation) {
-        reading = readMove(*pos, text, *notation);
+        reading = playMove(*pos, text, *notation);
       }
       if (reading.error != MoveError::None) {
         MoveRefusal refusal;
@@ -369,7 +383,6 @@ struct PgnReader::Impl {
         return;
       }
       if (!game.notation) game.notation = notation;
-      pos->MakeMove(reading.mv);
       game.moves.push_back(reading.mv);
     }
   }
@@ -403,8 +416,8 @@ PgnFile PgnReader::read(std::string_view bytes) {
   bool anything = false;
   for (ScannedGame &game : scanned) {
     if (!game.game.tags.empty() || game.resultSeen) anything = true;
-    for (std::string_view moveText : game.moveTexts) {
-      if (notationOfText(moveText)) anything = true;
+    for (const ScannedMove &move : game.moveTexts) {
+      if (move.notation) anything = true;
     }
   }
   if (!anything) {

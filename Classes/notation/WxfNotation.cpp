@@ -74,20 +74,22 @@ std::string spellWxf(const MoveDescription &d) {
 
 bool parseWxf(std::string_view text, MoveDescription &d) {
   // Full-width forms, lower case and "=" for "." all read as the standard form.
-  std::string s;
+  char buffer[5];
+  size_t length = 0;
   size_t at = 0;
   while (at < text.size()) {
     char32_t cp;
     if (!utf8::next(text, at, cp)) return false;
     cp = utf8::narrow(cp);
     if (cp == U' ') continue;
-    if (cp >= 0x80 || s.size() == 5) return false;
+    if (cp >= 0x80 || length == 5) return false;
     char ch = static_cast<char>(cp);
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     if (ch == '=') ch = '.';
-    s += ch;
+    buffer[length++] = ch;
   }
-  if (s.size() < 4) return false;
+  if (length < 4) return false;
+  std::string_view s(buffer, length);
   d.target = digitOf(s.back());
   if (d.target == 0 || !directionOf(s[s.size() - 2], d.direction)) return false;
   if (s.size() == 4 && (d.type = pieceOf(s[0])) >= 0) {
