@@ -8,20 +8,6 @@ namespace notation_detail {
 
 namespace {
 
-const char kLetters[] = "KAEHRCP";
-
-int pieceOf(char ch) {
-  switch (ch) {
-    case 'K': return KING_TYPE;
-    case 'A': return ADVISOR_TYPE;
-    case 'E': case 'B': return BISHOP_TYPE;
-    case 'H': case 'N': return KNIGHT_TYPE;
-    case 'R': return ROOK_TYPE;
-    case 'C': return CANNON_TYPE;
-    case 'P': return PAWN_TYPE;
-    default: return -1;
-  }
-}
 
 // The parts of an algebraic text; -1 where the text gives none.
 struct Parts {
@@ -35,7 +21,7 @@ bool split(std::string_view s, Parts &p) {
   while (!s.empty() && (s.back() == '+' || s.back() == '#' || s.back() == '!' || s.back() == '?'))
     s.remove_suffix(1);
   size_t at = 0;
-  if (at < s.size() && pieceOf(s[at]) >= 0) p.type = pieceOf(s[at++]);
+  if (at < s.size() && pieceOfLetter(s[at]) >= 0) p.type = pieceOfLetter(s[at++]);
   // Up to two points' worth of file letters and ranks; the last file-and-rank is the destination.
   int files[2], ranks[2], nFiles = 0, nRanks = 0;
   bool rankAfterFile[2] = {false, false};
@@ -82,7 +68,7 @@ std::string writeAlgebraic(PositionStruct &pos, int mv) {
   int pc = pos.ucpcSquares[src];
   int type = PIECE_TYPE(pc);
   std::string text;
-  if (type != PAWN_TYPE) text += kLetters[type];
+  if (type != PAWN_TYPE) text += kPieceLetters[type];
   // Other pieces of the kind that could go to the same point decide what of the source is said.
   bool others = false, sameFile = false, sameRank = false;
   const int tag = SIDE_TAG(pos.sdPlayer);

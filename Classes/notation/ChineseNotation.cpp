@@ -2,7 +2,6 @@
 #include "Classes/notation/NotationSpellings.h"
 
 #include "Classes/engine/position.h"
-#include "Classes/notation/Utf8.h"
 
 namespace notation_detail {
 
@@ -27,7 +26,6 @@ int pieceOf(char32_t cp) {
 }
 
 int numberOf(char32_t cp) {
-  cp = utf8::narrow(cp);
   if (cp >= U'1' && cp <= U'9') return static_cast<int>(cp - U'0');
   static const char32_t numerals[] = {U'一', U'二', U'三', U'四', U'五', U'六', U'七', U'八', U'九'};
   for (int i = 0; i < 9; i++) {
@@ -75,16 +73,7 @@ std::string spellChinese(const MoveDescription &d, int side) {
 
 bool parseChinese(std::string_view text, MoveDescription &d) {
   char32_t cps[4];
-  size_t at = 0;
-  int n = 0;
-  while (at < text.size()) {
-    char32_t cp;
-    if (!utf8::next(text, at, cp)) return false;
-    if (utf8::narrow(cp) == U' ') continue;
-    if (n == 4) return false;
-    cps[n++] = cp;
-  }
-  if (n != 4 || !directionOf(cps[2], d.direction)) return false;
+  if (codePoints(text, cps, 4) != 4 || !directionOf(cps[2], d.direction)) return false;
   d.target = numberOf(cps[3]);
   if (d.target == 0) return false;
   Place place;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "Classes/engine/position.h"
+#include "Classes/notation/NotationSpellings.h"
+#include "Classes/notation/Utf8.h"
 
 namespace notation_detail {
 
@@ -81,6 +83,22 @@ int destination(int src, int side, const MoveDescription &d) {
 }
 
 }  // namespace
+
+int pieceOfLetter(char ch) { return ch >= 'A' && ch <= 'Z' ? FenLetterType(ch) : -1; }
+
+int codePoints(std::string_view text, char32_t *out, int room) {
+  int n = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    char32_t cp;
+    if (!utf8::next(text, at, cp)) return -1;
+    cp = utf8::narrow(cp);
+    if (cp == U' ') continue;
+    if (n == room) return -1;
+    out[n++] = cp;
+  }
+  return n;
+}
 
 bool isLegalMove(PositionStruct &pos, int mv) {
   if (mv <= 0 || mv > 0xFFFF || !pos.LegalMove(mv)) return false;

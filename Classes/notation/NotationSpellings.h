@@ -10,6 +10,15 @@
 
 namespace notation_detail {
 
+// The piece letters of the Wxf and algebraic notations by piece type.
+inline constexpr char kPieceLetters[] = "KAEHRCP";
+// The piece type of an upper-case letter of either notation (B for E and N for H too), or -1.
+int pieceOfLetter(char ch);
+
+// The code points of a move text without its spaces, full-width forms as ASCII; the count, or
+// -1 when the text is not valid UTF-8 or holds more than room.
+int codePoints(std::string_view text, char32_t *out, int room);
+
 std::string spellChinese(const MoveDescription &description, int side);
 bool parseChinese(std::string_view text, MoveDescription &description);
 

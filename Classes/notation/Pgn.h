@@ -22,9 +22,11 @@
 // A file is refused as a whole, with one line in refusal and no games, when it is larger than
 // the limit, holds a zero byte, or holds nothing that reads as a tag or a move.
 //
-// Bounds against hostile input: the file size (PgnLimits), the moves of one game (further
-// moves are dropped and problem says so), the length of a tag value (cut at the limit, problem
-// says so) and of a kept text (a refused move's text, the end comment). Comments and
+// Bounds against hostile input (PgnLimits): the file size; the games of a file (the rest of the
+// file is not read, and the file's problem says so); the moves and the tags of one game (further
+// ones are dropped, and the game's problem says so); the length of a tag value (cut, and
+// problem says so) and of a kept text (a refused move's text, the end comment). A result with
+// neither tags nor moves before it is no game. Comments and
 // variations are skipped without being kept and nest without recursion, however deep.
 #pragma once
 
@@ -72,12 +74,15 @@ std::string describeRefusal(const MoveRefusal &refusal);
 struct PgnLimits {
   size_t maxFileBytes = size_t{256} << 20;
   size_t maxTagBytes = 4096;
-  int maxPlies = 10000;
+  size_t maxTags = 256;       // tags of one game; further ones are dropped
+  int maxPlies = 10000;       // moves of one game; further ones are dropped
+  size_t maxGames = 1000000;  // games of one file; the rest of the file is not read
 };
 
 struct PgnFile {
   std::vector<PgnGame> games;
   std::string refusal;   // the file as a whole is refused: one line, and no games
+  std::string problem;   // the file was read only in part: why ("" when it was read whole)
   std::string encoding;  // "UTF-8" or "GBK"
 };
 

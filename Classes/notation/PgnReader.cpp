@@ -89,7 +89,7 @@ struct ScannedGame {
   std::vector<ScannedMove> moveTexts;
   bool resultSeen = false;
   bool droppedMoves = false;
-  bool empty() const { return game.tags.empty() && moveTexts.empty() && !resultSeen; }
+  bool empty() const { return game.tags.empty() && moveTexts.empty(); }
 };
 
 class Scanner {
@@ -98,7 +98,7 @@ public:
 
   std::vector<ScannedGame> scan() {
     bool lineStart = true;
-    while (at_ < text_.size()) {
+    while (at_ < text_.size() && !full_) {
       char ch = text_[at_];
       if (ch == '\n') {
         lineStart = true;
@@ -136,10 +136,13 @@ public:
         at_ = end;
       }
     }
-    if (depth_ > 0) note("a variation is not closed");
+    if (depth_ > 0 && !full_) note("a variation is not closed");
     finish();
     return std::move(games_);
   }
+
+  // Why the file was read only in part, "" when it was read whole.
+  const std::string &problem() const { return problem_; }
 
 private:
   size_t tokenEnd(size_t from) const {
@@ -208,6 +211,11 @@ private:
     if (!ok) {
       note("a damaged tag line");
       skipLine();
+      return;
+    }
+    if (current_.game.tags.size() >= limits_.maxTags) {
+      note("more than " + std::to_string(limits_.maxTags) + " tags: the rest is dropped");
+      at_ = i + 1;
       return;
     }
     if (cut) note("the value of tag " + keptText(name, kMaxTagName) + " is cut at " +
@@ -301,7 +309,14 @@ private:
   }
 
   void finish() {
-    if (!current_.empty()) games_.push_back(std::move(current_));
+    if (!current_.empty() && !full_) {
+      if (games_.size() == limits_.maxGames) {
+        full_ = true;
+        problem_ = "more than " + std::to_string(limits_.maxGames) + " games: the rest of the file is not read";
+      } else {
+        games_.push_back(std::move(current_));
+      }
+    }
     current_ = ScannedGame();
     pendingComment_ = {};
   }
@@ -311,6 +326,8 @@ private:
   size_t at_ = 0;
   int depth_ = 0;
   std::string_view pendingComment_;
+  bool full_ = false;  // maxGames games are read
+  std::string problem_;
   ScannedGame current_;
   std::vector<ScannedGame> games_;
 };
@@ -412,10 +429,12 @@ PgnFile PgnReader::read(std::string_view bytes) {
       file.encoding = "GBK";
     }
   }
-  std::vector<ScannedGame> scanned = Scanner(text, impl_->limits).scan();
+  Scanner scanner(text, impl_->limits);
+  std::vector<ScannedGame> scanned = scanner.scan();
+  file.problem = scanner.problem();
   bool anything = false;
   for (ScannedGame &game : scanned) {
-    if (!game.game.tags.empty() || game.resultSeen) anything = true;
+    if (!game.game.tags.empty()) anything = true;
     for (const ScannedMove &move : game.moveTexts) {
       if (move.notation) anything = true;
     }

@@ -2,26 +2,11 @@
 #include "Classes/notation/NotationSpellings.h"
 
 #include "Classes/engine/position.h"
-#include "Classes/notation/Utf8.h"
 
 namespace notation_detail {
 
 namespace {
 
-const char kLetters[] = "KAEHRCP";
-
-int pieceOf(char ch) {
-  switch (ch) {
-    case 'K': return KING_TYPE;
-    case 'A': return ADVISOR_TYPE;
-    case 'E': case 'B': return BISHOP_TYPE;
-    case 'H': case 'N': return KNIGHT_TYPE;
-    case 'R': return ROOK_TYPE;
-    case 'C': return CANNON_TYPE;
-    case 'P': return PAWN_TYPE;
-    default: return -1;
-  }
-}
 
 bool directionOf(char ch, int &direction) {
   switch (ch) {
@@ -52,7 +37,7 @@ bool markerOf(char ch, MoveDescription &d) {
 
 std::string spellWxf(const MoveDescription &d) {
   std::string text;
-  const char letter = kLetters[d.type];
+  const char letter = kPieceLetters[d.type];
   const char direction = d.direction > 0 ? '+' : d.direction < 0 ? '-' : '.';
   if (d.place == Place::File) {
     text = {letter, static_cast<char>('0' + d.file)};
@@ -74,32 +59,27 @@ std::string spellWxf(const MoveDescription &d) {
 
 bool parseWxf(std::string_view text, MoveDescription &d) {
   // Full-width forms, lower case and "=" for "." all read as the standard form.
-  char buffer[5];
-  size_t length = 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    char32_t cp;
-    if (!utf8::next(text, at, cp)) return false;
-    cp = utf8::narrow(cp);
-    if (cp == U' ') continue;
-    if (cp >= 0x80 || length == 5) return false;
-    char ch = static_cast<char>(cp);
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    if (ch == '=') ch = '.';
-    buffer[length++] = ch;
-  }
+  char32_t cps[5];
+  int length = codePoints(text, cps, 5);
   if (length < 4) return false;
-  std::string_view s(buffer, length);
+  char buffer[5];
+  for (int i = 0; i < length; i++) {
+    if (cps[i] >= 0x80) return false;
+    char ch = static_cast<char>(cps[i]);
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    buffer[i] = ch == '=' ? '.' : ch;
+  }
+  std::string_view s(buffer, static_cast<size_t>(length));
   d.target = digitOf(s.back());
   if (d.target == 0 || !directionOf(s[s.size() - 2], d.direction)) return false;
-  if (s.size() == 4 && (d.type = pieceOf(s[0])) >= 0) {
+  if (s.size() == 4 && (d.type = pieceOfLetter(s[0])) >= 0) {
     if ((d.file = digitOf(s[1])) != 0) {
       d.place = Place::File;
       return true;
     }
     return (s[1] == '+' || s[1] == '-') && markerOf(s[1], d);
   }
-  if (!markerOf(s[0], d) || (d.type = pieceOf(s[1])) < 0) return false;
+  if (!markerOf(s[0], d) || (d.type = pieceOfLetter(s[1])) < 0) return false;
   if (s.size() == 4) return true;
   d.file = digitOf(s[2]);
   return d.file != 0;

@@ -161,8 +161,25 @@ TEST_F(GameFiles, DamagedAndHostileInputGetsAClearBoundedOutcome) {
     for (const PgnGame &each : file.games) {
       for (const PgnTag &tag : each.tags) EXPECT_TRUE(utf8::valid(tag.value));
     }
-    if (c.games == 2) EXPECT_EQ(iccsOf(file.games[1].moves), "h2e2");
+    if (c.games == 2) {
+      EXPECT_EQ(iccsOf(file.games[1].moves), "h2e2");
+    }
   }
+}
+
+TEST_F(GameFiles, ManyGamesAndTagsAreBounded) {
+  PgnLimits limits;
+  limits.maxGames = 2;
+  limits.maxTags = 2;
+  PgnReader reader(limits);
+  PgnFile file = reader.read("[A \"1\"]\n[B \"2\"]\n[C \"3\"]\n1. h2e2 *\n\n* * * 1-0\n[Event \"2\"]\n*\n[Event \"3\"]\n*\n");
+  ASSERT_EQ(file.games.size(), 2u) << "lone results are no games";
+  EXPECT_EQ(file.problem, "more than 2 games: the rest of the file is not read");
+  EXPECT_EQ(file.games[0].tags.size(), 2u);
+  EXPECT_EQ(file.games[0].problem, "more than 2 tags: the rest is dropped");
+  EXPECT_EQ(iccsOf(file.games[0].moves), "h2e2");
+  EXPECT_EQ(*findTag(file.games[1], "Event"), "2");
+  EXPECT_EQ(reader.read("Dear friend, 1-0").refusal, "not a game file: nothing in it reads as a tag or a move");
 }
 
 TEST_F(GameFiles, ARefusedMoveIsNumberedAsTheGameNumbersIt) {

@@ -40,6 +40,7 @@ bool readGames(PgnReader &reader, const std::string &path, PgnFile &file) {
     std::fprintf(stderr, "varnesh-pgn: %s: %s\n", path.c_str(), file.refusal.c_str());
     return false;
   }
+  if (!file.problem.empty()) std::fprintf(stderr, "varnesh-pgn: %s: %s\n", path.c_str(), file.problem.c_str());
   return true;
 }
 
@@ -64,6 +65,7 @@ int check(const std::vector<std::string> &paths) {
       status = 1;
       continue;
     }
+    if (!file.problem.empty()) status = 1;
     out += path + ": " + std::to_string(file.games.size()) + (file.games.size() == 1 ? " game" : " games") +
            " (" + file.encoding + ")\n";
     for (size_t i = 0; i < file.games.size(); i++) {
@@ -88,32 +90,31 @@ int check(const std::vector<std::string> &paths) {
   return status;
 }
 
-int convert(Notation notation, const std::string &path) {
+// Reads a file and writes what each game gives; 1 when the file or a game was refused.
+template <typename Write>
+int eachGame(const std::string &path, Write write) {
   PgnReader reader;
   PgnFile file;
   if (!readGames(reader, path, file)) return 1;
   PgnWriter writer;
-  int status = 0;
+  int status = file.problem.empty() ? 0 : 1;
   for (size_t i = 0; i < file.games.size(); i++) {
-    std::string text = writer.write(file.games[i], notation);
+    std::string text = write(writer, file.games[i]);
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (noteRefusal(path, i, file.games[i])) status = 1;
   }
   return status;
 }
 
+int convert(Notation notation, const std::string &path) {
+  return eachGame(path, [&](PgnWriter &writer, const PgnGame &game) { return writer.write(game, notation); });
+}
+
 int fen(const std::string &path) {
-  PgnReader reader;
-  PgnFile file;
-  if (!readGames(reader, path, file)) return 1;
-  PgnWriter writer;
-  int status = 0;
-  for (size_t i = 0; i < file.games.size(); i++) {
-    std::string text = writer.finalFen(file.games[i]);
-    std::printf("%s\n", text.empty() ? "-" : text.c_str());
-    if (noteRefusal(path, i, file.games[i])) status = 1;
-  }
-  return status;
+  return eachGame(path, [](PgnWriter &writer, const PgnGame &game) {
+    std::string text = writer.finalFen(game);
+    return (text.empty() ? "-" : text) + "\n";
+  });
 }
 
 // The saved games as they lie on disk: read once, checked against the token, never written.
