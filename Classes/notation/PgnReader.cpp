@@ -17,7 +17,8 @@ constexpr size_t kMaxKeptText = 64;        // a refused move's text
 constexpr size_t kMaxKeptComment = 1024;   // the end comment
 constexpr size_t kMaxTagName = 64;
 
-// The text as valid UTF-8 of at most limit bytes: bad bytes become U+FFFD, the cut falls
+// The text as valid UTF-8 of at most limit bytes: bad bytes become U+FFFD, control characters
+// other than tab and line feed become "?" (a hostile file cannot steer a terminal), the cut falls
 // between code points.
 std::string keptText(std::string_view text, size_t limit) {
   std::string out;
@@ -27,7 +28,8 @@ std::string keptText(std::string_view text, size_t limit) {
     char32_t cp;
     std::string piece;
     if (utf8::next(text, at, cp)) {
-      piece.assign(text.substr(start, at - start));
+      bool control = (cp < 0x20 && cp != U'\t' && cp != U'\n') || (cp >= 0x7F && cp < 0xA0);
+      piece.assign(control ? std::string_view("?") : text.substr(start, at - start));
     } else {
       utf8::append(piece, 0xFFFD);
     }

@@ -48,6 +48,8 @@ PgnWriter::~PgnWriter() = default;
 
 // The start of the game on pos; false when its FEN does not read (then it has no moves to write).
 static bool startGame(PositionStruct &pos, const PgnGame &game) {
+  const std::string *fenTag = findTag(game, "FEN");
+  if (game.startFen.empty() && fenTag != nullptr && !fenTag->empty()) return false;
   if (game.startFen.empty()) {
     pos.FromFen(cszStartFen);
     return true;
@@ -64,7 +66,13 @@ std::string PgnWriter::write(const PgnGame &game, Notation notation) {
     out += tagLine(name, value != nullptr ? *value : std::string(name) == "Date" ? "????.??.??" : "?");
   }
   out += tagLine("Result", game.result);
-  if (!game.startFen.empty()) out += tagLine("FEN", game.startFen);
+  // A FEN that did not read is written as it stood, so that converting keeps it.
+  const std::string *fenTag = findTag(game, "FEN");
+  if (!game.startFen.empty()) {
+    out += tagLine("FEN", game.startFen);
+  } else if (fenTag != nullptr && !fenTag->empty()) {
+    out += tagLine("FEN", *fenTag);
+  }
   out += tagLine("Format", formatTagValue(notation));
   for (const PgnTag &tag : game.tags) {
     if (!writtenApart(tag.name)) out += tagLine(tag.name, tag.value);

@@ -131,6 +131,7 @@ TEST_F(GameFiles, DamagedAndHostileInputGetsAClearBoundedOutcome) {
        MoveError::None, "more than 3 moves"},
       {"a tag value beyond the bound", "[Event \"a very long event name\"]\n1. h2e2 *", shortTags, "", 1, "h2e2",
        -1, MoveError::None, "cut at 8 bytes"},
+      {"control characters in a tag", "[Event \"\x1b[2Jgone\r\"]\n1. h2e2 *", {}, "", 1, "h2e2", -1, MoveError::None, ""},
       {"a damaged tag line", "[Event \"no end\n1. h2e2 *", {}, "", 1, "h2e2", -1, MoveError::None,
        "damaged tag line"},
   };
@@ -159,12 +160,26 @@ TEST_F(GameFiles, DamagedAndHostileInputGetsAClearBoundedOutcome) {
       EXPECT_NE(game.problem.find(c.problem), std::string::npos) << game.problem;
     }
     for (const PgnGame &each : file.games) {
-      for (const PgnTag &tag : each.tags) EXPECT_TRUE(utf8::valid(tag.value));
+      for (const PgnTag &tag : each.tags) {
+        EXPECT_TRUE(utf8::valid(tag.value));
+        EXPECT_EQ(tag.value.find_first_of("\x1b\r"), std::string::npos) << tag.value;
+      }
     }
     if (c.games == 2) {
       EXPECT_EQ(iccsOf(file.games[1].moves), "h2e2");
     }
   }
+}
+
+TEST_F(GameFiles, AGameWhoseFenIsRefusedKeepsItWhenConverted) {
+  PgnReader reader;
+  PgnFile file = reader.read("[FEN \"9/9/9 w\"]\n1. h2e2 *\n");
+  ASSERT_EQ(file.games.size(), 1u);
+  PgnWriter writer;
+  std::string text = writer.write(file.games[0], Notation::Wxf);
+  EXPECT_NE(text.find("[FEN \"9/9/9 w\"]"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\n*\n"), std::string::npos) << "no moves from a start that does not read: " << text;
+  EXPECT_EQ(writer.finalFen(file.games[0]), "");
 }
 
 TEST_F(GameFiles, ManyGamesAndTagsAreBounded) {

@@ -10,6 +10,7 @@
 // written up to it), 2 for a wrong command line. export reads the store of the writable
 // directory ($VARNESH_HOME when set) and never writes it, so it runs beside the game.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,12 @@ int exportGames(Notation notation) {
     std::fprintf(stderr, "varnesh-pgn: no saved games (%s does not exist)\n", path.c_str());
     return 0;
   }
-  const std::string bytes = files->readText(path);
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(path, sizeError);
+  // A file beyond the property-list limit is refused without reading it into memory.
+  const std::string bytes = !sizeError && size <= plat::kMaxPlistBytes ? files->readText(path) : std::string();
   plat::ValueMap values;
-  if (bytes.size() > plat::kMaxPlistBytes || !plat::readValueMapFromPlistData(bytes, values) ||
+  if (bytes.empty() || !plat::readValueMapFromPlistData(bytes, values) ||
       InfoUtils::checkGroupBytes(tokenKey, bytes) == InfoUtils::FileCheck::Mismatch) {
     std::fprintf(stderr, "varnesh-pgn: %s failed its check: the game reads no saved games from it\n",
                  path.c_str());
