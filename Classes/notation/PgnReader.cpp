@@ -89,7 +89,6 @@ struct ScannedMove {
 struct ScannedGame {
   PgnGame game;
   std::vector<ScannedMove> moveTexts;
-  bool resultSeen = false;
   bool droppedMoves = false;
   bool empty() const { return game.tags.empty() && moveTexts.empty(); }
 };
@@ -127,9 +126,13 @@ public:
         at_++;
       } else if (depth_ > 0) {
         at_ = tokenEnd(at_ + 1);
-      } else if (ch == '[') {
-        if (!current_.moveTexts.empty() || current_.resultSeen) finish();
+      } else if (ch == '[' && (atLineStart || current_.moveTexts.empty())) {
+        if (!current_.moveTexts.empty()) finish();
         tag();
+      } else if (ch == '[') {
+        // Brackets inside the moves ("[%clk 0:05:00]") are no tag: skipped to their end.
+        while (at_ < text_.size() && text_[at_] != ']' && text_[at_] != '\n') at_++;
+        if (at_ < text_.size() && text_[at_] == ']') at_++;
       } else if (ch == '$' || ch == '!' || ch == '?') {
         at_ = tokenEnd(at_ + 1);
       } else {
@@ -230,7 +233,6 @@ private:
   void token(std::string_view token) {
     if (const char *result = resultOf(token)) {
       current_.game.result = result;
-      current_.resultSeen = true;
       current_.game.endComment = keptText(pendingComment_, kMaxKeptComment);
       finish();
       return;

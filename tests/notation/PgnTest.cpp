@@ -37,6 +37,7 @@ TEST_F(GameFiles, ReadsTheFormsOfOtherPrograms) {
       {"comments, ; lines, NAGs, marks and nested variations",
        "1. h2e2 {a (comment) 1. b0c2} h9g7 $1 ; 2. b0c2\n2. h0g2!? (2. b0c2 (2. c3c4) h7h0) i9h9 ?! *",
        "h2e2 h9g7 h0g2 i9h9", "*"},
+      {"brackets among the moves", "[Event \"x\"] [Site \"y\"]\n1. h2e2 [%clk 0:10:00] h9g7 *", "h2e2 h9g7", "*"},
       {"CRLF and a byte-order mark", "\xEF\xBB\xBF[Event \"x\"]\r\n\r\n1. h2e2 h9g7\r\n1-0\r\n", "h2e2 h9g7",
        "1-0"},
       {"a FEN with Black to move, tags in any order",
