@@ -61,6 +61,19 @@ struct SearchJob {
   std::function<void(int)> onMove;
 };
 
+// A worker is finished: the last one out releases a table that end() left to it.
+void LeaveWorker() {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  nWorkers--;
+  if (nWorkers == 0) {
+    if (bReleasePending) {
+      DelHash();
+      bReleasePending = false;
+    }
+  }
+  cvWorkers.notify_all();
+}
+
 void RunSearch(SearchJob job) {
   {
     std::lock_guard<std::mutex> lock(mtx);
@@ -76,15 +89,7 @@ void RunSearch(SearchJob job) {
     LeavePosition();
     if (bSearched && job.nRun == begin.load() && job.onMove) job.onMove(mv);
   }
-  std::lock_guard<std::mutex> lock(mtxWorkers);
-  nWorkers--;
-  if (nWorkers == 0) {
-    if (bReleasePending) {
-      DelHash();
-      bReleasePending = false;
-    }
-    cvWorkers.notify_all();
-  }
+  LeaveWorker();
 }
 
 // An analyze() search is between its setup and its end: stopanalysis() may cut it short.
@@ -187,15 +192,7 @@ void RunAnalysis(std::shared_ptr<AnalysisJob> lpJob) {
     if (bSearched && job.nRun == begin.load() && job.onDone) job.onDone(result);
     job.onDone = nullptr;  // destroyed on this thread, with mtx held, like search()'s callback
   }
-  std::lock_guard<std::mutex> lock(mtxWorkers);
-  nWorkers--;
-  if (nWorkers == 0) {
-    if (bReleasePending) {
-      DelHash();
-      bReleasePending = false;
-    }
-    cvWorkers.notify_all();
-  }
+  LeaveWorker();
 }
 
 bool OnBoardCoords(int c, int r) { return c >= 0 && c <= 8 && r >= 0 && r <= 9; }

@@ -145,6 +145,26 @@ TEST_F(Review, CancelEndsTheReviewEarly) {
   EXPECT_FALSE(tavrin::busy());
 }
 
+TEST_F(Review, EndingTheRunAbandonsTheReview) {
+  std::string why;
+  std::shared_ptr<ReviewRun> run =
+      ReviewRun::begin("", movesOf("h2e2 h9g7 h0g2 i9h9 i0h0 b9c7 c3c4 g6g5 h0h6 h7i7"), 30, why);
+  ASSERT_TRUE(run) << why;
+  run->waitForChange(std::chrono::milliseconds(50));
+  tavrin::end();  // as a screen does when it is left
+  tavrin::waitidle();
+  ReviewProgress progress = run->progress();
+  EXPECT_TRUE(progress.finished);
+  EXPECT_LT(progress.done, progress.total);
+  const int done = progress.done;
+  // A new run is not the review's: nothing more is searched for it.
+  ASSERT_GT(tavrin::start(""), 0);
+  run->waitForChange(std::chrono::milliseconds(200));
+  EXPECT_EQ(run->progress().done, done);
+  EXPECT_TRUE(run->progress().finished);
+  EXPECT_FALSE(tavrin::busy());
+}
+
 TEST_F(Review, ProgressCountsThePositions) {
   std::string why;
   std::shared_ptr<ReviewRun> run = ReviewRun::begin("", movesOf("h2e2 h9g7 h0g2"), 3, why);
