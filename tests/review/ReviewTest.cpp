@@ -12,6 +12,7 @@
 #include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
 #include "Classes/engine/search.h"
+#include "Classes/engine/thinkguard.h"
 #include "Classes/notation/Fen.h"
 #include "Classes/review/ReviewRun.h"
 
@@ -26,10 +27,16 @@ std::vector<int> movesOf(const std::string &iccs) {
 
 class Review : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_GT(tavrin::start(""), 0); }
+  // Without the think-time guard every search reaches its depth however loaded the machine is,
+  // so the scores and marks are the same in every run.
+  void SetUp() override {
+    tavrin::setthinklimit(0);
+    ASSERT_GT(tavrin::start(""), 0);
+  }
   void TearDown() override {
     tavrin::end();
     tavrin::waitidle();
+    tavrin::setthinklimit(THINK_LIMIT_MS);
   }
   // Reviews the game and waits for the end, with a bound.
   GameReview reviewOf(const std::string &fen, const std::string &moves, int depth) {
