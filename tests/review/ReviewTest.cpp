@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +171,34 @@ TEST_F(Review, EndingTheRunAbandonsTheReview) {
   EXPECT_EQ(run->progress().done, done);
   EXPECT_TRUE(run->progress().finished);
   EXPECT_FALSE(tavrin::busy());
+}
+
+TEST_F(Review, AGameSearchBetweenThePositionsDisturbsNeither) {
+  // The game: one move played; its search alone, then the review alone.
+  ASSERT_EQ(tavrin::move(IccsToMove("b2e2"), nullptr), ep_move);
+  std::promise<int> aloneMove;
+  tavrin::search(4, [&](int mv) { aloneMove.set_value(mv); });
+  const int expected = aloneMove.get_future().get();
+  ASSERT_GT(expected, 0);
+  const std::string game = "h2e2 h9g7 h0g2 i9h9 i0h0 b9c7 c3c4 g6g5 h0h6 h7i7";
+  GameReview alone = reviewOf("", game, 5);
+
+  std::string why;
+  std::shared_ptr<ReviewRun> run = ReviewRun::begin("", movesOf(game), 5, why);
+  ASSERT_TRUE(run) << why;
+  std::promise<int> besideMove;
+  tavrin::search(4, [&](int mv) { besideMove.set_value(mv); });
+  EXPECT_EQ(besideMove.get_future().get(), expected);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!run->progress().finished && std::chrono::steady_clock::now() < deadline) {
+    run->waitForChange(std::chrono::milliseconds(100));
+  }
+  GameReview beside = run->review();
+  ASSERT_EQ(beside.positions.size(), alone.positions.size());
+  for (size_t i = 0; i < alone.positions.size(); i++) {
+    EXPECT_EQ(beside.positions[i].bestMove, alone.positions[i].bestMove) << "position " << i;
+    EXPECT_EQ(beside.positions[i].redScore, alone.positions[i].redScore) << "position " << i;
+  }
 }
 
 TEST_F(Review, ProgressCountsThePositions) {
