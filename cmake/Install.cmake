@@ -1,18 +1,18 @@
 # What `cmake --install` lays out, and the Debian package CPack makes of it (`cpack -G DEB`).
 #
-#   <prefix>/bin/varnesh, <prefix>/bin/varnesh-engine
+#   <prefix>/bin/varnesh, <prefix>/bin/varnesh-engine, <prefix>/bin/varnesh-pgn
 #   <prefix>/share/varnesh/Resources/                     (the install rule of cmake/Varnesh.cmake)
 #   <prefix>/share/applications/varnesh.desktop
 #   <prefix>/share/icons/hicolor/<N>x<N>/apps/varnesh.png  (drawn by tools/assets/icon.py)
-#   <prefix>/share/man/man6/varnesh.6.gz, varnesh-engine.6.gz
+#   <prefix>/share/man/man6/varnesh.6.gz, varnesh-engine.6.gz, varnesh-pgn.6.gz
 #   <prefix>/share/doc/varnesh/copyright, changelog.gz
 #
 # The installed programs find their resources beside themselves (platform/base/FileUtils.h),
 # so the prefix may be moved as a whole. The player's data is never written under the prefix:
 # it lives in the user's XDG data folder ($XDG_DATA_HOME/varnesh, else ~/.local/share/varnesh).
 #
-# Installing copies what was built and builds nothing: build varnesh and varnesh-engine first
-# (scripts/package does, in a Release build of its own), so that packaging a build folder does
+# Installing copies what was built and builds nothing: build varnesh, varnesh-engine
+# and varnesh-pgn (scripts/package does, in a Release build of its own), so that packaging a build folder does
 # not build every test and benchmark in it.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
@@ -23,7 +23,7 @@ set(_desktop ${PROJECT_SOURCE_DIR}/desktop)
 set(_staged ${PROJECT_BINARY_DIR}/install-files)
 file(MAKE_DIRECTORY ${_staged})
 
-foreach(_program varnesh varnesh-engine)
+foreach(_program varnesh varnesh-engine varnesh-pgn)
   if(TARGET ${_program})
     install(TARGETS ${_program} RUNTIME DESTINATION bin)
   endif()
@@ -42,7 +42,7 @@ function(_varnesh_gzip source target)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
 
-foreach(_page varnesh.6 varnesh-engine.6)
+foreach(_page varnesh.6 varnesh-engine.6 varnesh-pgn.6)
   _varnesh_gzip(${_desktop}/${_page} ${_staged}/${_page}.gz)
   install(FILES ${_staged}/${_page}.gz DESTINATION share/man/man6)
 endforeach()
@@ -79,8 +79,10 @@ at ten levels, or two players on one screen. It keeps a history of the
 games with their replay and statistics of every level, in Chinese or English.
 .
 The package also holds varnesh-engine, the game's engine as a UCI engine
-for other xiangqi programs.")
-# Debian keeps the programs of games in /usr/games: the package moves both programs there from
+for other xiangqi programs, and varnesh-pgn, which checks and converts
+xiangqi game files (Chinese, WXF and ICCS notation) and exports the saved
+games.")
+# Debian keeps the programs of games in /usr/games: the package moves the programs there from
 # bin/ and starts the game from the menu by that path. /usr/games/../share/varnesh/Resources is
 # the installed resource folder, as from bin/.
 set(_layout ${PROJECT_BINARY_DIR}/install-files/debian-layout.cmake)
@@ -88,7 +90,7 @@ file(WRITE ${_layout} [=[
 # Run by CPack on the staged files of the package, before it packs them.
 set(_usr "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 file(MAKE_DIRECTORY "${_usr}/games")
-foreach(_program varnesh varnesh-engine)
+foreach(_program varnesh varnesh-engine varnesh-pgn)
   if(EXISTS "${_usr}/bin/${_program}")
     file(RENAME "${_usr}/bin/${_program}" "${_usr}/games/${_program}")
   endif()
