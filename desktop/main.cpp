@@ -3,7 +3,7 @@
 //
 //   varnesh                                  the game in a window
 //   varnesh --size 768x1663                  a tall screen (its own layout and margins)
-//   varnesh --lang zh|en                     the language (default: the locale, LC_ALL / LANG)
+//   varnesh --lang zh|zh-Hant|en|vi          the system language (default: the locale, LC_ALL / LANG)
 //   varnesh --screenshot FILE [--frames N]   offscreen, save frame N (default 1) as a PNG
 //   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
 //
@@ -41,7 +41,7 @@ using namespace plat;
 namespace {
 
 const char* kUsage =
-    "usage: varnesh [--size WxH] [--lang zh|en] [--screenshot FILE [--frames N]] [--headless]\n"
+    "usage: varnesh [--size WxH] [--lang zh|zh-Hant|en|vi] [--screenshot FILE [--frames N]] [--headless]\n"
     "               [--tour DIR [--only NAME,...]]\n";
 
 struct Options {
@@ -52,6 +52,15 @@ struct Options {
     std::string tourDir;
     std::vector<std::string> only;
 };
+
+// The locale a --lang value stands for; null for any other value.
+const char* localeOfLanguage(const std::string& lang) {
+    if (lang == "zh") return "zh_CN.UTF-8";
+    if (lang == "zh-Hant") return "zh_TW.UTF-8";
+    if (lang == "en") return "en_US.UTF-8";
+    if (lang == "vi") return "vi_VN.UTF-8";
+    return nullptr;
+}
 
 bool parseSize(const std::string& text, Size& out) {
     unsigned w = 0, h = 0;
@@ -89,7 +98,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.sizeGiven = true;
         } else if (a == "--lang") {
             const char* v = value();
-            if (!v || (std::string(v) != "zh" && std::string(v) != "en")) return error = "--lang needs zh or en", false;
+            if (!v || !localeOfLanguage(v)) return error = "--lang needs zh, zh-Hant, en or vi", false;
             o.lang = v;
         } else if (a == "--tour") {
             const char* v = value();
@@ -198,7 +207,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnesh: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
-    if (!o.lang.empty()) setenv("LC_ALL", o.lang == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+    if (!o.lang.empty()) setenv("LC_ALL", localeOfLanguage(o.lang), 1);
     installSignalHandlers();
 
     if (!o.tourDir.empty()) return runTourProgram(o);

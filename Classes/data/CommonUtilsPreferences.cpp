@@ -1,6 +1,7 @@
-// The three on/off preferences, the labels' font and the click sound.
+// The three on/off preferences, the piece style, the labels' font and the click sound.
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "platform/base/UserDefault.h"
 
 namespace {
@@ -21,6 +22,19 @@ bool CommonUtils::getSoundAvailable() { return preference("Sound"); }
 void CommonUtils::setSoundAvailable(bool available) { setPreference("Sound", available); }
 bool CommonUtils::getMusicAvailable() { return preference("Music"); }
 void CommonUtils::setMusicAvailable(bool available) { setPreference("Music", available); }
+
+bool CommonUtils::getTraditionalPieces() {
+    const std::string style = plat::UserDefault::getInstance()->getStringForKey("PieceStyle", "");
+    if (style == "traditional") return true;
+    if (style == "simplified") return false;
+    return LocalLanguage::getInstance()->language() == LocalLanguage::Language::TraditionalChinese;
+}
+
+void CommonUtils::setTraditionalPieces(bool traditional) {
+    auto* settings = plat::UserDefault::getInstance();
+    settings->setStringForKey("PieceStyle", traditional ? "traditional" : "simplified");
+    settings->flush();
+}
 
 std::string CommonUtils::getSystemFont(bool) { return "PingFangSC-Regular"; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Classes/audio/AudioEngine.h"
+#include "Classes/data/CommonUtils.h"
 #include "platform/scene/InstantActions.h"
 #include "platform/scene/IntervalActions.h"
 #include "platform/ui/Timeline.h"
@@ -113,7 +114,8 @@ RefPtr<Node> BoardView::createPiece(char letter, int style) {
     bool red = isRed(letter);
     std::string n = std::to_string(style == 2 ? 2 : 1);
     auto bg = Sprite::createWithFrameName(std::string("game-chessbg-") + (red ? "r" : "b") + n + ".png");
-    auto pic = Sprite::createWithFrameName(std::string("game-chess") + (red ? "r-" : "b-") + stem + n + ".png");
+    const char* script = CommonUtils::getTraditionalPieces() ? "-hant" : "";
+    auto pic = Sprite::createWithFrameName(std::string("game-chess") + (red ? "r-" : "b-") + stem + n + script + ".png");
     pic->setNormalizedPosition({0.5f, 0.5f});
     bg->addChild(pic);
     bg->setTag(static_cast<unsigned char>(letter));

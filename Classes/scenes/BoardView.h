@@ -9,6 +9,9 @@
 //
 // Pieces. A piece node is a background sprite ("game-chessbg-r1.png" / "-b1") with the piece's
 // picture as a child at its centre; its tag is the FEN letter (upper case red, lower case black).
+// The pictures carry the characters of the piece style (CommonUtils::getTraditionalPieces): the
+// simplified "game-chessr-king1.png" or the traditional "game-chessr-king1-hant.png", read when
+// the node is made.
 // A captured piece is only hidden (it stays a child of the board layer), so an undo can show it
 // again: a PieceMove keeps it. Style 2 (the raised piece, "...2.png") is the selection sprite.
 //

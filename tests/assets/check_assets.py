@@ -12,8 +12,10 @@ import plistlib
 import re
 import struct
 import sys
+import unicodedata
 
 SCALES = {"hd": 1, "fhd": 2}
+SHEETS = ("texture", "texture2")  # the sprite sheets of each folder; a frame lives on one of them
 problems = []
 
 
@@ -54,8 +56,8 @@ def png_size(path):
 
 
 # ---------------------------------------------------------------- sprite sheets
-def check_sheet(resources, folder, scale):
-    path = os.path.join(resources, folder, "texture.plist")
+def check_sheet(resources, folder, scale, sheet_name):
+    path = os.path.join(resources, folder, sheet_name + ".plist")
     if not os.path.exists(path):
         problem("%s: missing" % path)
         return None
@@ -98,7 +100,24 @@ def check_sheet(resources, folder, scale):
                 break
             if b[1] < a[1] + a[3] and a[1] < b[1] + b[3]:
                 problem("%s: frames %s and %s overlap" % (path, a[4], b[4]))
-    return {"frames": frames, "image": image, "scale": scale}
+    return {"frames": frames, "images": {name: image for name in frames}, "scale": scale}
+
+
+def check_folder(resources, folder, scale):
+    """Both sheets of a folder as one set of frames, each frame with its sheet's image."""
+    merged = None
+    for sheet_name in SHEETS:
+        sheet = check_sheet(resources, folder, scale, sheet_name)
+        if sheet is None:
+            continue
+        if merged is None:
+            merged = sheet
+            continue
+        for name in sorted(set(sheet["frames"]) & set(merged["frames"])):
+            problem("%s: frame %s is on more than one sheet" % (folder, name))
+        merged["frames"].update(sheet["frames"])
+        merged["images"].update(sheet["images"])
+    return merged
 
 
 def frame_points(sheet, name):
@@ -109,7 +128,7 @@ def frame_points(sheet, name):
 def check_frame(sheets, name, arg):
     for folder, sheet in sheets.items():
         if name not in sheet["frames"]:
-            problem("%s/texture.plist: frame %s missing" % (folder, name))
+            problem("%s sheets: frame %s missing" % (folder, name))
             continue
         w, h = frame_points(sheet, name)
         if re.fullmatch(r"\d+x\d+", arg):  # character map of ten glyphs from '0'
@@ -146,7 +165,7 @@ def check_board(sheets):
         if w < 729 or h < 810:
             problem("%s: the board image is smaller than the 729 x 810 board layer" % folder)
             continue
-        data, stride = load_pixels(sheet["image"])
+        data, stride = load_pixels(sheet["images"]["game-chessboard.png"])
 
         def luminance(px, py):  # px, py in points from the frame's top left
             ix, iy = rec["x"] + int(px * s), rec["y"] + int(py * s)
@@ -292,9 +311,40 @@ def conversions(text):
     return "".join(m.group(1) for m in CONVERSION.finditer(text) if m.group(0) != "%%")
 
 
+LANGUAGES = ("zh", "zh-Hant", "en", "vi")
+# Characters of the simplified script that traditional texts write otherwise (a text converted in
+# part, or copied from the simplified table, shows them).
+SIMPLIFIED_ONLY = set("们这个说车马将帅对门时会开关级胜战录设钱铜广简体进过还没让动经复盘删确继续输赢择选择"
+                      "后单买将军长为无连议纪记胜负执盘给请帮应样两线专区发现实认击获从节们难题页")
+# Letters only Vietnamese writes (beyond plain Latin): a Vietnamese text without any is not one.
+VIETNAMESE_LETTERS = set("ăâđêôơưĂÂĐÊÔƠƯ") | {c for c in map(chr, range(0x1EA0, 0x1EFA))}
+
+
+def check_script(lang, t, keys):
+    """Each table in its own script: Chinese in Chinese characters (traditional ones in
+    zh-Hant), Vietnamese with its letters; every text in composed form (NFC), so that each letter
+    with its marks is one character the font draws."""
+    for key, text in t.items():
+        if unicodedata.normalize("NFC", text) != text:
+            problem("%s string table: %s is not in composed form (NFC)" % (lang, key))
+    if lang in ("zh", "zh-Hant"):
+        cjk = [k for k in keys if re.search("[\u4e00-\u9fff]", t.get(k, ""))]
+        if len(cjk) < 0.8 * len(keys):
+            problem("%s string table: most texts are not Chinese" % lang)
+    if lang == "zh-Hant":
+        for key, text in sorted(t.items()):
+            found = sorted(set(text) & SIMPLIFIED_ONLY)
+            if found:
+                problem("zh-Hant string table: %s holds simplified characters %s" % (key, "".join(found)))
+    if lang == "vi":
+        marked = [k for k in keys if set(t.get(k, "")) & VIETNAMESE_LETTERS]
+        if len(marked) < 0.6 * len(keys):
+            problem("vi string table: most texts are not Vietnamese")
+
+
 def check_tables(resources, entries, sheets):
     tables = {}
-    for lang in ("zh", "en"):
+    for lang in LANGUAGES:
         path = os.path.join(resources, "data", "localized", lang, "string.plist")
         if not os.path.exists(path):
             problem("%s: missing" % path)
@@ -326,11 +376,13 @@ def check_tables(resources, entries, sheets):
                             problem("%s string table: help key %s missing or empty" % (lang, key))
                         elif conversions(t[key]):
                             problem("%s string table: help key %s holds a %% conversion" % (lang, key))
-    if "zh" in tables:  # the Chinese table must be Chinese, not a copy of the English one
-        cjk = [k for k, _, _ in [(n, 0, 0) for kd, n, a in entries if kd == "key"]
-               if re.search("[\u4e00-\u9fff]", tables["zh"].get(k, ""))]
-        if len(cjk) < 0.8 * len([1 for kd, _, _ in entries if kd == "key"]):
-            problem("zh string table: most texts are not Chinese")
+    keys = [n for kd, n, a in entries if kd == "key"]
+    for lang, t in tables.items():
+        check_script(lang, t, keys)
+    helps = {name for kd, name, a in entries if kd == "help"}
+    for lang in LANGUAGES:
+        if lang not in helps:
+            problem("%s: no help sections listed for %s" % ("names", lang))
 
 
 def main():
@@ -338,7 +390,7 @@ def main():
     entries = read_names(names_path)
     sheets = {}
     for folder, scale in SCALES.items():
-        sheet = check_sheet(resources, folder, scale)
+        sheet = check_folder(resources, folder, scale)
         if sheet:
             sheets[folder] = sheet
     counts = {}
