@@ -66,10 +66,10 @@ set(CPACK_DEBIAN_PACKAGE_NAME varnesh)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VARNESH_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from dpkg-shlibdeps, run on the packaged programs; the font is no library
-# (the screens ask fontconfig for it by name), so it is named here.
+# The libraries come from dpkg-shlibdeps, run on the packaged programs; the fonts are no
+# libraries (the screens ask fontconfig for them by name), so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, fonts-liberation2")
 # Sharing a game opens a link or a mail through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "xiangqi (Chinese chess) against the computer or a friend")

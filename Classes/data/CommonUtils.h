@@ -54,8 +54,12 @@ public:
     // holds anything else the style follows the language: traditional in traditional Chinese.
     static bool getTraditionalPieces();
     static void setTraditionalPieces(bool traditional);
-    // The font of every system-font label; the argument is ignored.
+    // The font of every system-font label: "PingFangSC-Regular", in Vietnamese a Latin font
+    // that draws the stacked marks inside the line ("Liberation Sans"); the argument is ignored.
     static std::string getSystemFont(bool bold = false);
+    // The font for a label of this text: the system font, or the CJK one when the text holds a
+    // Chinese character (in every language).
+    static std::string getSystemFontFor(const std::string& text);
     // The effect "click" at volume 1; every button and switch handler calls it first.
     static void playClickSound();
 

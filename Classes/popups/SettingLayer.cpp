@@ -66,7 +66,7 @@ RefPtr<Label> captionLabel(const std::string& text, float y) {
 
 // A choice: the shop's tab picture, pressed when disabled (the choice in force).
 RefPtr<ControlButton> createChip(const std::string& text, float fontSize, float width) {
-    auto title = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), fontSize);
+    auto title = Label::createWithSystemFont(text, CommonUtils::getSystemFontFor(text), fontSize);
     title->setTextColor({255, 255, 255, 255});
     title->enableOutline({76, 57, 38, 255}, 2);
     auto chip = ControlButton::create(title, Scale9Sprite::createWithFrameName("window-store-box.png",
