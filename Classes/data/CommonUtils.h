@@ -55,11 +55,9 @@ public:
     static bool getTraditionalPieces();
     static void setTraditionalPieces(bool traditional);
     // The font of every system-font label: "PingFangSC-Regular", in Vietnamese a Latin font
-    // that draws the stacked marks inside the line ("Liberation Sans"); the argument is ignored.
+    // that draws the stacked marks inside the line ("Liberation Sans"; a label falls back to the
+    // CJK font for a text with Chinese characters); the argument is ignored.
     static std::string getSystemFont(bool bold = false);
-    // The font for a label of this text: the system font, or the CJK one when the text holds a
-    // Chinese character (in every language).
-    static std::string getSystemFontFor(const std::string& text);
     // The effect "click" at volume 1; every button and switch handler calls it first.
     static void playClickSound();
 

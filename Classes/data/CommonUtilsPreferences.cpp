@@ -50,15 +50,5 @@ std::string CommonUtils::getSystemFont(bool) {
                                                                                           : kCjkFont;
 }
 
-std::string CommonUtils::getSystemFontFor(const std::string& text) {
-    // A character from U+2E80 on (the CJK blocks and beyond) needs the CJK font: in UTF-8 a lead
-    // byte above 0xE2, or 0xE2 followed by 0xBA or more.
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c >= 0xE3 || (c == 0xE2 && next >= 0xBA)) return kCjkFont;
-    }
-    return getSystemFont();
-}
 
 void CommonUtils::playClickSound() { AudioEngine::playEffect("click", 1.0f); }

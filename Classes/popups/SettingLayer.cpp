@@ -1,5 +1,7 @@
 #include "Classes/popups/SettingLayer.h"
 
+#include <cmath>
+
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/LocalLanguage.h"
 #include "Classes/popups/CaptionedIconButton.h"
@@ -66,7 +68,7 @@ RefPtr<Label> captionLabel(const std::string& text, float y) {
 
 // A choice: the shop's tab picture, pressed when disabled (the choice in force).
 RefPtr<ControlButton> createChip(const std::string& text, float fontSize, float width) {
-    auto title = Label::createWithSystemFont(text, CommonUtils::getSystemFontFor(text), fontSize);
+    auto title = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), fontSize);
     title->setTextColor({255, 255, 255, 255});
     title->enableOutline({76, 57, 38, 255}, 2);
     auto chip = ControlButton::create(title, Scale9Sprite::createWithFrameName("window-store-box.png",
@@ -141,7 +143,9 @@ void SettingLayer::addChoiceRows(Node* panel) {
         auto chip = createChip(choice.name ? choice.name : localized("LanguageSystem"), 22, kLanguageChipWidth);
         chip->setTag(k);
         chip->setName(std::string(kLanguageButtonPrefix) + (*choice.code ? choice.code : "system"));
-        chip->setPosition(24 + languageGap * (k + 1) + kLanguageChipWidth * k + kLanguageChipWidth / 2, kLanguageY);
+        // On whole points: the picture's slices then meet without a seam.
+        chip->setPosition(std::round(24 + languageGap * (k + 1) + kLanguageChipWidth * k + kLanguageChipWidth / 2),
+                          kLanguageY);
         chip->setEnabled(chosen != choice.code);
         chip->addHandler(this, [this](Ref* s, ControlEvent e) { languageBtnTouchUpInside(s, e); },
                          ControlEvent::TOUCH_UP_INSIDE);

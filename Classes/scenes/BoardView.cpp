@@ -38,7 +38,7 @@ RefPtr<BoardView> BoardView::create() {
 }
 
 bool BoardView::initBoard() {
-    setSpriteFrame("game-chessboard.png");
+    setSpriteFrame(boardFrameName());
     setAnchorPoint({0.5f, 0.5f});
     setName("BoardView");
     Size size = getContentSize();
@@ -106,6 +106,10 @@ bool BoardView::isTargetCell(int index, bool blackTurn) const {
     if (index < 0 || index >= kCells) return false;
     char l = letterAt(index);
     return l == 0 || (blackTurn ? isRed(l) : isBlack(l));
+}
+
+const char* BoardView::boardFrameName() {
+    return CommonUtils::getTraditionalPieces() ? "game-chessboard-hant.png" : "game-chessboard.png";
 }
 
 RefPtr<Node> BoardView::createPiece(char letter, int style) {

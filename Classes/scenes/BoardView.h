@@ -1,5 +1,5 @@
 // BoardView: the xiangqi board as the player sees it, shared by the game scene and the replay
-// scene. It is the board image "game-chessboard.png" (anchored in its middle; the scene centres
+// scene. It is the board image (boardFrameName(); anchored in its middle; the scene centres
 // it) carrying two children of 729 × 810 points centred on it: the board layer (the 90 cells, the
 // pieces and every mark) and, above it, the effect layer (timeline effects, played at its centre).
 //
@@ -66,6 +66,10 @@ public:
     };
 
     static plat::RefPtr<BoardView> create();
+    // The board picture of the piece style: "game-chessboard.png", whose river reads 楚河 汉界,
+    // or with traditional characters "game-chessboard-hant.png" (楚河 漢界). Read when a board
+    // (or a picture of one) is made.
+    static const char* boardFrameName();
 
     plat::Node* getBoardLayer() const { return boardLayer_; }
     plat::Node* getEffectLayer() const { return effectLayer_; }

@@ -154,37 +154,44 @@ def load_pixels(path):
     return surface.get_data(), surface.get_stride()
 
 
+BOARDS = ("game-chessboard.png", "game-chessboard-hant.png")  # the river in simplified, traditional characters
+
+
 def check_board(sheets):
-    """The board's grid lines must cross where the board view puts the intersections."""
+    """The boards' grid lines must cross where the board view puts the intersections."""
     for folder, sheet in sheets.items():
-        if "game-chessboard.png" not in sheet["frames"]:
-            return
-        rec = sheet["frames"]["game-chessboard.png"]
-        s = sheet["scale"]
-        w, h = rec["w"] / s, rec["h"] / s
-        if w < 729 or h < 810:
-            problem("%s: the board image is smaller than the 729 x 810 board layer" % folder)
-            continue
-        data, stride = load_pixels(sheet["images"]["game-chessboard.png"])
+        for board in BOARDS:
+            if board in sheet["frames"]:
+                check_one_board(folder, sheet, board)
 
-        def luminance(px, py):  # px, py in points from the frame's top left
-            ix, iy = rec["x"] + int(px * s), rec["y"] + int(py * s)
-            b, g, r = data[iy * stride + ix * 4], data[iy * stride + ix * 4 + 1], data[iy * stride + ix * 4 + 2]
-            return 0.3 * r + 0.59 * g + 0.11 * b
 
-        left, bottom = (w - 729) / 2, (h - 810) / 2  # board layer, centred on the image
-        missed = []
-        for r in range(10):
-            for c in range(9):
-                lx, ly = c * 81 + 40.5, (9 - r) * 81 + 40.5
-                px, py = left + lx, h - (bottom + ly)
-                on_line = luminance(px, py)
-                # a point inside the neighbouring cell, clear of diagonals, marks and river text
-                off_line = luminance(px + 25, py - 12 if r > 0 else py + 12)
-                if not on_line < off_line - 40:
-                    missed.append((c, r))
-        if missed:
-            problem("%s: the board's lines miss the intersections %s" % (folder, missed[:6]))
+def check_one_board(folder, sheet, board):
+    rec = sheet["frames"][board]
+    s = sheet["scale"]
+    w, h = rec["w"] / s, rec["h"] / s
+    if w < 729 or h < 810:
+        problem("%s: the board image %s is smaller than the 729 x 810 board layer" % (folder, board))
+        return
+    data, stride = load_pixels(sheet["images"][board])
+
+    def luminance(px, py):  # px, py in points from the frame's top left
+        ix, iy = rec["x"] + int(px * s), rec["y"] + int(py * s)
+        b, g, r = data[iy * stride + ix * 4], data[iy * stride + ix * 4 + 1], data[iy * stride + ix * 4 + 2]
+        return 0.3 * r + 0.59 * g + 0.11 * b
+
+    left, bottom = (w - 729) / 2, (h - 810) / 2  # board layer, centred on the image
+    missed = []
+    for r in range(10):
+        for c in range(9):
+            lx, ly = c * 81 + 40.5, (9 - r) * 81 + 40.5
+            px, py = left + lx, h - (bottom + ly)
+            on_line = luminance(px, py)
+            # a point inside the neighbouring cell, clear of diagonals, marks and river text
+            off_line = luminance(px + 25, py - 12 if r > 0 else py + 12)
+            if not on_line < off_line - 40:
+                missed.append((c, r))
+    if missed:
+        problem("%s: the lines of %s miss the intersections %s" % (folder, board, missed[:6]))
 
 
 # ---------------------------------------------------------------- timelines

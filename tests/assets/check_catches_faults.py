@@ -36,6 +36,12 @@ def shift_board(res):
     edit_plist(os.path.join(res, "hd", "texture.plist"), change)
 
 
+def shift_traditional_board(res):
+    def change(d):
+        d["frames"]["game-chessboard-hant.png"]["y"] += 30
+    edit_plist(os.path.join(res, "fhd", "texture2.plist"), change)
+
+
 def overlap_frames(res):
     def change(d):
         a, b = d["frames"]["game-hint.png"], d["frames"]["game-undo.png"]
@@ -119,7 +125,8 @@ def short_music(res):
 CASES = [
     (remove_frame, "frame game-chessr-horse2.png missing"),
     (shrink_scale9, "window-bg.png (300x208) is smaller than its cap insets"),
-    (shift_board, "the board's lines miss the intersections"),
+    (shift_board, "the lines of game-chessboard.png miss the intersections"),
+    (shift_traditional_board, "the lines of game-chessboard-hant.png miss the intersections"),
     (overlap_frames, "overlap"),
     (remove_timeline, "eat.csb: missing"),
     (garble_timeline, "kill.csb: does not read as a property list"),

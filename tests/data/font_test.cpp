@@ -15,6 +15,7 @@
 #include "platform/base/FileUtils.h"
 #include "platform/base/Value.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/Label.h"
 
 namespace {
 
@@ -158,23 +159,27 @@ TEST_F(SystemFont, DrawsEveryCharacterOfEveryStringTable) {
     }
 }
 
-// A text with a Chinese character asks for the CJK font in every language, so the language
-// names of the settings ("简体中文" beside "Tiếng Việt") are drawn in Vietnamese too.
-TEST_F(SystemFont, TextWithChineseCharactersGetsTheCjkFont) {
-    const char* const texts[] = {"简体中文", "繁體中文", "Giản thể  帅 将 车 马", "「走法提示」", "English", "Tiếng Việt"};
+// A label of a text with Chinese characters is drawn in the CJK font in every language, so the
+// language names of the settings ("简体中文" beside "Tiếng Việt") and the Chinese texts that
+// are no table's (the health advisory) are drawn in Vietnamese too; every other text in the
+// language's own font.
+TEST_F(SystemFont, LabelsOfChineseTextFallBackToTheCjkFont) {
+    const char* const chinese[] = {"简体中文", "繁體中文", "Giản thể  帅 将 车 马", "Đấu với máy（Cấp 2）", "「走法提示」"};
+    const char* const latin[] = {"English", "Tiếng Việt", "ẤẦẨẪẬ ỚỜỞỠỢ", "10000"};
     for (const auto& [language, locale] : kLanguages) {
         ::setenv("LC_ALL", locale, 1);
         restart();
-        for (const char* text : texts) {
-            font_ = plat::FontLibrary::getInstance()->font(CommonUtils::getSystemFontFor(text), 64);
+        for (const char* text : chinese) {
+            auto label = plat::Label::createWithSystemFont(text, CommonUtils::getSystemFont(), 32);
+            font_ = plat::FontLibrary::getInstance()->font(label->getDrawnFontName(), 64);
             ASSERT_NE(font_, nullptr) << text;
             for (Uint32 cp : codePoints(text)) EXPECT_TRUE(provided(cp)) << locale << " " << text << ": U+" << std::hex << cp;
         }
+        for (const char* text : latin) {
+            auto label = plat::Label::createWithSystemFont(text, CommonUtils::getSystemFont(), 32);
+            EXPECT_EQ(label->getDrawnFontName(), CommonUtils::getSystemFont()) << locale << " " << text;
+        }
     }
-    ::setenv("LC_ALL", "vi_VN.UTF-8", 1);
-    restart();
-    EXPECT_EQ(CommonUtils::getSystemFontFor("Tiếng Việt"), CommonUtils::getSystemFont());
-    EXPECT_NE(CommonUtils::getSystemFontFor("简体中文"), CommonUtils::getSystemFont());
 }
 
 }  // namespace

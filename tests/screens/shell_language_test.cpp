@@ -163,8 +163,8 @@ namespace {
 // The picture frame of the red general and the black chariot on the board of a new two-player
 // game, started from the menu by taps (the first-time help closed).
 struct BoardPictures {
-    bool traditional = false;
-    bool simplified = false;
+    bool traditional = false;  // 帥 and 車, on the board whose river reads 漢界
+    bool simplified = false;   // 帅 and 车, on the board whose river reads 汉界
 };
 
 BoardPictures startTwoPlayerGame(ScreenDriver& d) {
@@ -176,9 +176,13 @@ BoardPictures startTwoPlayerGame(ScreenDriver& d) {
     d.waitUntil([&] { return !d.scene<GameScene>()->isStopped(); }, 5);
     if (auto* help = d.find<HelpLayer>()) d.tap(help->getCloseButton());
     d.waitUntil([&] { return d.find<HelpLayer>() == nullptr; }, 2);
-    Node* board = d.scene<GameScene>()->getBoard()->getBoardLayer();
-    seen.traditional = showsFrame(d, "game-chessr-king1-hant.png", board) && showsFrame(d, "game-chessb-car1-hant.png", board);
-    seen.simplified = showsFrame(d, "game-chessr-king1.png", board) && showsFrame(d, "game-chessb-car1.png", board);
+    BoardView* view = d.scene<GameScene>()->getBoard();
+    Node* board = view->getBoardLayer();
+    auto shows = [&](const char* name) { return view->getSpriteFrame() == FrameCache::getInstance()->getSpriteFrameByName(name); };
+    seen.traditional = showsFrame(d, "game-chessr-king1-hant.png", board) &&
+                       showsFrame(d, "game-chessb-car1-hant.png", board) && shows("game-chessboard-hant.png");
+    seen.simplified = showsFrame(d, "game-chessr-king1.png", board) && showsFrame(d, "game-chessb-car1.png", board) &&
+                      shows("game-chessboard.png");
     return seen;
 }
 

@@ -47,8 +47,8 @@ def point(c, r):
     return GRID_X0 + CELL * c, GRID_Y0 + CELL * r
 
 
-@frame("game-chessboard.png", BOARD_W, BOARD_H)
-def board(ctx):
+def board(ctx, han="汉"):
+    """The board; its river reads 楚河 汉界, or 楚河 漢界 on the board of traditional characters."""
     w, h = BOARD_W, BOARD_H
     # frame of dark wood, then the light playing surface
     rounded_rect(ctx, 0, 0, w, h, 14)
@@ -127,8 +127,12 @@ def board(ctx):
     # the river
     ry = (point(0, 4)[1] + point(0, 5)[1]) / 2
     ink = (0.36, 0.19, 0.07, 0.85)
-    for s, cx in (("楚", point(1.5, 0)[0]), ("河", point(2.5, 0)[0]), ("汉", point(5.5, 0)[0]), ("界", point(6.5, 0)[0])):
+    for s, cx in (("楚", point(1.5, 0)[0]), ("河", point(2.5, 0)[0]), (han, point(5.5, 0)[0]), ("界", point(6.5, 0)[0])):
         text(ctx, s, cx, ry, 50, ink, bold=False, weight=1.2)
+
+
+add("game-chessboard.png", BOARD_W, BOARD_H, board)
+add("game-chessboard-hant.png", BOARD_W, BOARD_H, lambda ctx: board(ctx, "漢"))
 
 
 # ---------------------------------------------------------------- pieces

@@ -374,7 +374,7 @@ VI = {
     "AppShareWord": "Mình đang chơi %s, đánh cờ tướng với máy qua mười cấp độ. Vào đánh với mình một ván nhé!",
     "QRShare": "Quét mã để chơi cờ tướng cùng mình",
     "AI": "Máy",
-    "Player": "Người chơi",
+    "Player": "Bạn",
     "BlackStone": "Đen",
     "WhiteStone": "Đỏ",
     "VSAI": "Đấu với máy",
