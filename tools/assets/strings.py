@@ -372,7 +372,7 @@ ZH_HANT_HELP = [
 VI = {
     "AppName": "Varnesh Cờ Tướng",
     "AppShareWord": "Mình đang chơi %s, đánh cờ tướng với máy qua mười cấp độ. Vào đánh với mình một ván nhé!",
-    "QRShare": "Quét mã để chơi cờ tướng cùng mình",
+    "QRShare": "Quét mã để chơi cờ cùng mình",
     "AI": "Máy",
     "Player": "Bạn",
     "BlackStone": "Đen",
