@@ -1086,8 +1086,8 @@ def qrcode(ctx):
     ctx.fill()
 
 
-@frame("window-resurrection.png", 280, 190)
-def resurrection(ctx):
+def resurrection(ctx, general="帅"):
+    """A rewind ring around the red general (帅, or 帥 in the traditional piece style)."""
     ctx.set_source(radial(140, 95, 10, 120, [(0, (1, 0.92, 0.6, 0.9)), (0.6, (1, 0.8, 0.4, 0.35)), (1, (1, 0.7, 0.3, 0))]))
     ctx.paint()
     # rays
@@ -1119,7 +1119,11 @@ def resurrection(ctx):
     ctx.set_source_rgba(0.15, 0.55, 0.25, 1)
     ctx.fill()
     ctx.restore()
-    emblem(ctx, 140, 92, 46)
+    emblem(ctx, 140, 92, 46, general)
+
+
+add("window-resurrection.png", 280, 190, resurrection)
+add("window-resurrection-hant.png", 280, 190, lambda ctx: resurrection(ctx, "帥"))
 
 
 # ---------------------------------------------------------------- digits (character maps, first character '0')
