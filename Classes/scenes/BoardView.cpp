@@ -119,7 +119,8 @@ RefPtr<Node> BoardView::createPiece(char letter, int style) {
     std::string n = std::to_string(style == 2 ? 2 : 1);
     auto bg = Sprite::createWithFrameName(std::string("game-chessbg-") + (red ? "r" : "b") + n + ".png");
     const char* script = CommonUtils::getTraditionalPieces() ? "-hant" : "";
-    auto pic = Sprite::createWithFrameName(std::string("game-chess") + (red ? "r-" : "b-") + stem + n + script + ".png");
+    auto pic =
+        Sprite::createWithFrameName(std::string("game-chess") + (red ? "r-" : "b-") + stem + n + script + ".png");
     pic->setNormalizedPosition({0.5f, 0.5f});
     bg->addChild(pic);
     bg->setTag(static_cast<unsigned char>(letter));

@@ -263,9 +263,10 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         }
     }
 
-    // Result badge.
+    // Result badge, in the words of the language.
+    const std::string language = LocalLanguage::getInstance()->pictureSuffix();
     if (h.result == "2") {
-        if (RefPtr<Sprite> badge = Sprite::createWithFrameName(std::string("score-draw-") + LocalLanguage::getInstance()->pictureSuffix() + ".png")) {
+        if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-draw-" + language + ".png")) {
             badge->setPosition(w / 2, spriteBottom - badge->getContentSize().height / 3);
             badge->setName("drawBadge");
             cell->addChild(badge, 2);
@@ -273,7 +274,7 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     } else if ((h.result == "1" && sideSprite[0]) || (h.result == "0" && sideSprite[1])) {
         const bool blackWon = h.result == "1";
         Sprite* winner = sideSprite[blackWon ? 0 : 1];
-        if (RefPtr<Sprite> badge = Sprite::createWithFrameName(std::string("score-win-") + LocalLanguage::getInstance()->pictureSuffix() + ".png")) {
+        if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-win-" + language + ".png")) {
             const Size ws = winner->getContentSize();
             const float toMiddle = blackWon ? 1 : -1;
             float x = winner->getPositionX() + toMiddle * ws.width / 2;

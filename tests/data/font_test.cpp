@@ -26,7 +26,8 @@ std::vector<Uint32> codePoints(const std::string& utf8) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
         const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         Uint32 cp = n == 1 ? c : c & (0x3F >> (n - 1));
-        for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        for (int k = 1; k < n && i + k < utf8.size(); ++k)
+            cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         out.push_back(cp);
         i += n;
     }
@@ -164,7 +165,8 @@ TEST_F(SystemFont, DrawsEveryCharacterOfEveryStringTable) {
 // are no table's (the health advisory) are drawn in Vietnamese too; every other text in the
 // language's own font.
 TEST_F(SystemFont, LabelsOfChineseTextFallBackToTheCjkFont) {
-    const char* const chinese[] = {"简体中文", "繁體中文", "Giản thể  帅 将 车 马", "Đấu với máy（Cấp 2）", "「走法提示」"};
+    const char* const chinese[] = {"简体中文", "繁體中文", "Giản thể  帅 将 车 马", "Đấu với máy（Cấp 2）",
+                                   "「走法提示」"};
     const char* const latin[] = {"English", "Tiếng Việt", "ẤẦẨẪẬ ỚỜỞỠỢ", "10000"};
     for (const auto& [language, locale] : kLanguages) {
         ::setenv("LC_ALL", locale, 1);
@@ -173,7 +175,8 @@ TEST_F(SystemFont, LabelsOfChineseTextFallBackToTheCjkFont) {
             auto label = plat::Label::createWithSystemFont(text, CommonUtils::getSystemFont(), 32);
             font_ = plat::FontLibrary::getInstance()->font(label->getDrawnFontName(), 64);
             ASSERT_NE(font_, nullptr) << text;
-            for (Uint32 cp : codePoints(text)) EXPECT_TRUE(provided(cp)) << locale << " " << text << ": U+" << std::hex << cp;
+            for (Uint32 cp : codePoints(text))
+                EXPECT_TRUE(provided(cp)) << locale << " " << text << ": U+" << std::hex << cp;
         }
         for (const char* text : latin) {
             auto label = plat::Label::createWithSystemFont(text, CommonUtils::getSystemFont(), 32);

@@ -167,9 +167,12 @@ TEST_F(FourTables, TheSystemLanguageChoosesTheTable) {
         const char* start;
         const char* file;
     } cases[] = {
-        {"zh_CN.UTF-8", "开始", "localized/zh/string.plist"},   {"zh_TW.UTF-8", "開始", "localized/zh-Hant/string.plist"},
-        {"zh_HK.UTF-8", "開始", "localized/zh-Hant/string.plist"}, {"zh_MO", "開始", "localized/zh-Hant/string.plist"},
-        {"zh-Hant", "開始", "localized/zh-Hant/string.plist"},  {"vi_VN.UTF-8", "Bắt đầu", "localized/vi/string.plist"},
+        {"zh_CN.UTF-8", "开始", "localized/zh/string.plist"},
+        {"zh_TW.UTF-8", "開始", "localized/zh-Hant/string.plist"},
+        {"zh_HK.UTF-8", "開始", "localized/zh-Hant/string.plist"},
+        {"zh_MO", "開始", "localized/zh-Hant/string.plist"},
+        {"zh-Hant", "開始", "localized/zh-Hant/string.plist"},
+        {"vi_VN.UTF-8", "Bắt đầu", "localized/vi/string.plist"},
         {"en_GB.UTF-8", "Start", "localized/en/string.plist"},  {"de_DE", "Start", "localized/en/string.plist"},
     };
     for (const auto& c : cases) {

@@ -178,7 +178,9 @@ BoardPictures startTwoPlayerGame(ScreenDriver& d) {
     d.waitUntil([&] { return d.find<HelpLayer>() == nullptr; }, 2);
     BoardView* view = d.scene<GameScene>()->getBoard();
     Node* board = view->getBoardLayer();
-    auto shows = [&](const char* name) { return view->getSpriteFrame() == FrameCache::getInstance()->getSpriteFrameByName(name); };
+    auto shows = [&](const char* name) {
+        return view->getSpriteFrame() == FrameCache::getInstance()->getSpriteFrameByName(name);
+    };
     seen.traditional = showsFrame(d, "game-chessr-king1-hant.png", board) &&
                        showsFrame(d, "game-chessb-car1-hant.png", board) && shows("game-chessboard-hant.png");
     seen.simplified = showsFrame(d, "game-chessr-king1.png", board) && showsFrame(d, "game-chessb-car1.png", board) &&
