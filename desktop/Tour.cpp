@@ -606,7 +606,9 @@ const std::vector<TourStep>& tourSteps() {
         {"help-end",
          [](TourContext& t) {
              if (!openHelpFromSettings(t)) return false;
-             for (int i = 0; i < 4; ++i) t.drag({384, 300}, {384, 1100}, 6);
+             // Upwards across the help's text, which stands in the middle of any screen height.
+             const float middle = t.scene()->getContentSize().height / 2;
+             for (int i = 0; i < 4; ++i) t.drag({384, middle - 380}, {384, middle + 420}, 6);
              t.advance(1.5f);
              return true;
          }},

@@ -4,7 +4,7 @@
 //   varnesh                                  the game in a window
 //   varnesh --size 768x1663                  a tall screen (its own layout and margins); at
 //                                            least 320x480, any shape (bars where it differs)
-//   varnesh --lang zh|en                     the language (default: the locale, LC_ALL / LANG)
+//   varnesh --lang zh|zh-Hant|en|vi          the language (default: the locale, LC_ALL / LANG)
 //   varnesh --screenshot FILE [--frames N]   offscreen, save frame N (default 1) as a PNG
 //   varnesh --headless --frames N            offscreen for N frames, unpaced, nothing saved
 //   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
@@ -44,10 +44,10 @@ using namespace plat;
 namespace {
 
 const char* kUsage =
-    "usage: varnesh [--size WxH] [--lang zh|en] [--screenshot FILE [--frames N]]\n"
+    "usage: varnesh [--size WxH] [--lang zh|zh-Hant|en|vi] [--screenshot FILE [--frames N]]\n"
     "               [--headless --frames N] [--tour DIR [--only NAME,...]]\n"
     "  --size WxH          the screen in pixels, at least 320x480 (default 768x1366)\n"
-    "  --lang zh|en        the language of the texts (default: the locale)\n"
+    "  --lang LANG         zh, zh-Hant, en or vi: the language of the texts (default: the locale)\n"
     "  --screenshot FILE   draw offscreen and save frame N (default 1) as a PNG\n"
     "  --frames N          end after N frames\n"
     "  --headless          draw offscreen, unpaced, saving nothing; needs --frames N\n"
@@ -61,6 +61,15 @@ struct Options {
     std::string tourDir;
     std::vector<std::string> only;
 };
+
+// The locale a --lang value stands for; null for any other value.
+const char* localeOfLanguage(const std::string& lang) {
+    if (lang == "zh") return "zh_CN.UTF-8";
+    if (lang == "zh-Hant") return "zh_TW.UTF-8";
+    if (lang == "en") return "en_US.UTF-8";
+    if (lang == "vi") return "vi_VN.UTF-8";
+    return nullptr;
+}
 
 // A screen size "WxH" in pixels, within kMinimumOutputSize and 8192 on each side; false with
 // the reason otherwise.
@@ -109,7 +118,7 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             o.sizeGiven = true;
         } else if (a == "--lang") {
             const char* v = value();
-            if (!v || (std::string(v) != "zh" && std::string(v) != "en")) return error = "--lang needs zh or en", false;
+            if (!v || !localeOfLanguage(v)) return error = "--lang needs zh, zh-Hant, en or vi", false;
             o.lang = v;
         } else if (a == "--tour") {
             const char* v = value();
@@ -218,7 +227,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnesh: %s (varnesh --help lists the options)\n", error.c_str());
         return 2;
     }
-    if (!o.lang.empty()) setenv("LC_ALL", o.lang == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+    if (!o.lang.empty()) setenv("LC_ALL", localeOfLanguage(o.lang), 1);
     installSignalHandlers();
 
     if (!o.tourDir.empty()) return runTourProgram(o);

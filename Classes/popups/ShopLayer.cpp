@@ -4,6 +4,7 @@
 
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/PropPurchase.h"
@@ -146,8 +147,8 @@ RefPtr<Node> ShopLayer::createCoinPage(Size size) {
     page->addChild(amount);
 
     // The button's text is part of the program, not of the string tables.
-    const bool chinese = Application::getCurrentLanguage() == LanguageType::CHINESE;
-    auto text = makeLabel(chinese ? "看广告得铜钱" : "Watch Video", 28, {255, 255, 255, 255});
+    const char* words[] = {"看广告得铜钱", "看廣告得銅錢", "Watch Video", "Xem video"};
+    auto text = makeLabel(words[static_cast<int>(LocalLanguage::getInstance()->language())], 28, {255, 255, 255, 255});
     text->enableOutline(kOutline, 2);
     auto button = makePictureButton("window-store-btn2.png");
     text->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);

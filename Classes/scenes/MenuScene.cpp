@@ -5,6 +5,7 @@
 
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/popups/ContinueLayer.h"
@@ -19,7 +20,6 @@
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/SceneBackground.h"
 #include "Classes/scenes/StatisticsScene.h"
-#include "platform/base/Application.h"
 #include "platform/bridge/JavaBridge.h"
 #include "platform/bridge/JavaClasses.h"
 #include "platform/scene/Director.h"
@@ -121,8 +121,8 @@ bool MenuScene::init() {
     }
 
     // 5. Title.
-    const bool chinese = Application::getCurrentLanguage() == LanguageType::CHINESE;
-    auto title = Sprite::createWithFrameName(chinese ? "home-title-cn.png" : "home-title-en.png");
+    auto title =
+        Sprite::createWithFrameName(std::string("home-title-") + LocalLanguage::getInstance()->pictureSuffix() + ".png");
     title->setPosition(W / 2, 1168 + b);
     addChild(title);
 

@@ -66,7 +66,8 @@ ScreenDriver::ScreenDriver(DriverOptions options) : options_(std::move(options))
     home_ = makeHome();
     setenv("VARNESH_HOME", home_.c_str(), 1);
     setenv("VARNESH_RESOURCES", VARNESH_SOURCE_RESOURCES, 1);
-    const std::string locale = options_.language == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8";
+    const std::string& l = options_.language;
+    const std::string locale = l == "zh" ? "zh_CN.UTF-8" : l == "en" ? "en_US.UTF-8" : l;
     setenv("LC_ALL", locale.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     launch();

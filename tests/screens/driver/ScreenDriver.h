@@ -37,7 +37,8 @@
 struct DriverOptions {
     // The screen in pixels: 768 × 1366 normal, 768 × 1663 tall (its own design size and margins).
     plat::Size frameSize{768, 1366};
-    // "en" or "zh": the system language the program sees.
+    // The system language the program sees: "en" (en_US.UTF-8), "zh" (zh_CN.UTF-8) or a
+    // locale as it stands ("zh_TW.UTF-8", "vi_VN").
     std::string language = "en";
     // Step through the loading scene until the menu runs.
     bool skipLoading = true;
