@@ -53,10 +53,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     for (const char* effect : kEffects)
         director->runAfterFrame([name = std::string(effect)] { AudioEngine::preloadEffect(name); });
 
-    // 7: the sprite sheet (its frames are measured in points at the scale set above; its image
-    // is decoded on a worker while the advisory, which needs none of it, is shown).
-    if (!FrameCache::getInstance()->loadSheet("texture.plist"))
-        std::fprintf(stderr, "AppDelegate: the sprite sheet texture.plist cannot be loaded\n");
+    // 7: the sprite sheets (their frames are measured in points at the scale set above; their
+    // images are decoded on workers while the advisory, which needs none of them, is shown); the
+    // second holds the pictures of the later languages and the traditional piece characters.
+    for (const char* sheet : {"texture.plist", "texture2.plist"})
+        if (!FrameCache::getInstance()->loadSheet(sheet))
+            std::fprintf(stderr, "AppDelegate: the sprite sheet %s cannot be loaded\n", sheet);
 
     // 8: first start; the reward of a watched video.
     CommonUtils::appInstalledRegist();

@@ -4,6 +4,7 @@
 
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/CaptionedIconButton.h"
 #include "Classes/popups/CoveringPopup.h"
@@ -12,8 +13,8 @@
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/ShareCard.h"
-#include "platform/base/Application.h"
 #include "platform/scene/InstantActions.h"
 #include "platform/scene/IntervalActions.h"
 #include "platform/ui/Label.h"
@@ -29,15 +30,19 @@ namespace {
 constexpr float kButtonWidth = 160;
 constexpr float kRowY = 135;
 
-bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
+bool chinese() { return LocalLanguage::getInstance()->isChinese(); }
 
 }  // namespace
 
-RefPtr<GameOverLayer> GameOverLayer::create(int mode, bool blackWon, bool decisive) {
+RefPtr<GameOverLayer> GameOverLayer::create(const Ending& ending) {
     RefPtr<GameOverLayer> layer(new GameOverLayer());
-    layer->mode = mode;
-    layer->blackWon = blackWon;
-    layer->decisive = decisive;
+    layer->mode = ending.mode;
+    layer->level = ending.level;
+    layer->playerFirst = ending.playerFirst;
+    layer->blackWon = ending.blackWon;
+    layer->decisive = ending.decisive;
+    layer->blackTime = ending.blackTime;
+    layer->redTime = ending.redTime;
     return layer->init() ? layer : nullptr;
 }
 
@@ -48,12 +53,6 @@ RefPtr<ControlButton> GameOverLayer::createRowButton(const char* icon, const cha
 }
 
 bool GameOverLayer::init() {
-    if (auto* game = dynamic_cast<GameScene*>(Navigation::shownScene())) {
-        level = game->getLevel();
-        playerFirst = game->isPlayerFirst();
-        blackTime = game->getBlackTime();
-        redTime = game->getRedTime();
-    }
     const bool two = mode == GameScene::kModeTwoPlayers;
     const float height = two ? kHeightTwoPlayers : kHeightComputer;
     std::string title = two ? localized("VSPlayer") : popup_text::levelName(level);
@@ -99,7 +98,7 @@ bool GameOverLayer::init() {
         bar->setName("PlayInfoBar");
         std::uint32_t played = 0, wins = 0;
         Player::getPlayInfo(level, played, wins);
-        int rate = played ? static_cast<int>(wins * 100.0 / played) : 0;
+        const int rate = Player::winRatePercent(played, wins);
         auto info = Label::createWithSystemFont(
             popup_text::localizedFormat("PlayerInfo",
                                         {std::to_string(played), std::to_string(wins), std::to_string(rate)}),
@@ -133,7 +132,7 @@ bool GameOverLayer::init() {
         name->setNormalizedPosition({0.5f, 0.5f});
         plate->addChild(name);
         auto clock = Label::createWithSystemFont(
-            CommonUtils::formatTime(static_cast<std::int32_t>(black ? blackTime : redTime)), CommonUtils::getSystemFont(), 24);
+            CommonUtils::formatTime(wholeSeconds(black ? blackTime : redTime)), CommonUtils::getSystemFont(), 24);
         clock->setTextColor({122, 103, 78, 255});
         clock->setAnchorPoint({0.5f, 1});
         clock->setPosition(x, picY - picH / 2 - 36 - 2);
@@ -147,7 +146,7 @@ bool GameOverLayer::init() {
     panel->addChild(vs);
 
     // The stamp and its light twin, hidden until the popup is up.
-    const char* lang = chinese() ? "cn" : "en";
+    const char* lang = LocalLanguage::getInstance()->pictureSuffix();
     std::string base = std::string(decisive ? "score-win-" : "score-draw-") + lang;
     auto s = Sprite::createWithFrameName(base + ".png");
     auto light = Sprite::createWithFrameName(base + "-light.png");

@@ -8,15 +8,17 @@
 #include <ctime>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
 #include "Classes/scenes/ReplayScene.h"
-#include "platform/base/Application.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Event.h"
@@ -37,44 +39,12 @@ const ColorRGBA kBrown{140, 95, 41, 255};
 const ColorRGBA kRowText{135, 113, 86, 255};
 const ColorRGBA kTimeText{122, 103, 78, 255};
 
-bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
+bool chinese() { return LocalLanguage::getInstance()->isChinese(); }
 
 RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
     RefPtr<Label> label = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), size);
     if (label) label->setTextColor(color);
     return label;
-}
-
-// Splits at every "|", keeping empty fields in their places.
-std::vector<std::string> splitFields(const std::string& text) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t bar = text.find('|', start);
-        fields.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    return fields;
-}
-
-// A whole decimal field within [lo, hi]; 0 when it is not a number or out of range.
-long long parseInteger(const std::string& field, long long lo, long long hi) {
-    if (field.empty()) return 0;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(field.c_str(), &end, 10);
-    if (end == field.c_str() || *end != '\0' || errno == ERANGE || v < lo || v > hi) return 0;
-    return v;
-}
-
-// Seconds of a clock field: finite and not negative, at most INT32_MAX; 0 otherwise.
-float parseSeconds(const std::string& field) {
-    if (field.empty()) return 0;
-    char* end = nullptr;
-    double v = std::strtod(field.c_str(), &end);
-    if (end == field.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return 0;
-    return v > 2147483647.0 ? 2147483647.0f : static_cast<float>(v);
 }
 
 std::string twoDigits(int n) {
@@ -96,8 +66,6 @@ std::string formatDate(long long seconds) {
     return buf;
 }
 
-std::int32_t wholeSeconds(float seconds) { return static_cast<std::int32_t>(seconds); }
-
 }  // namespace
 
 RefPtr<HistoryScene> HistoryScene::create() {
@@ -107,21 +75,17 @@ RefPtr<HistoryScene> HistoryScene::create() {
 
 HistoryHeader HistoryScene::readHeader(const Value& record) {
     HistoryHeader h;
-    if (record.getType() != Value::Type::VECTOR) return h;
-    const ValueVector& list = record.asValueVector();
-    if (list.size() != 2 || list[0].getType() != Value::Type::STRING) return h;
-    std::string text = CommonUtils::decrypt(list[0].asString());
-    if (text.empty()) return h;
-    std::vector<std::string> f = splitFields(text);
-    f.resize(7);
-    h.mode = static_cast<int>(parseInteger(f[0], INT_MIN, INT_MAX));
-    h.level = static_cast<int>(parseInteger(f[1], INT_MIN, INT_MAX));
-    h.first = f[2] == "1";
-    h.blackTime = parseSeconds(f[3]);
-    h.redTime = parseSeconds(f[4]);
-    if (f[5] == "0" || f[5] == "1" || f[5] == "2") h.result = f[5];
-    h.endTime = parseInteger(f[6], 0, LLONG_MAX);
-    h.valid = splitFields(text).size() == 7;
+    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() != 2) return h;
+    const stored_record::Header f = stored_record::readHeader(record);
+    if (f.fieldCount == 0) return h;
+    h.mode = f.mode.value_or(0);
+    h.level = f.level.value_or(0);
+    h.first = f.first;
+    h.blackTime = f.blackTime.value_or(0);
+    h.redTime = f.redTime.value_or(0);
+    if (f.sixth == "0" || f.sixth == "1" || f.sixth == "2") h.result = f.sixth;
+    h.endTime = f.seventhNumber && *f.seventhNumber > 0 ? *f.seventhNumber : 0;
+    h.valid = f.fieldCount == 7;
     return h;
 }
 
@@ -299,9 +263,10 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         }
     }
 
-    // Result badge.
+    // Result badge, in the words of the language.
+    const std::string language = LocalLanguage::getInstance()->pictureSuffix();
     if (h.result == "2") {
-        if (RefPtr<Sprite> badge = Sprite::createWithFrameName(zh ? "score-draw-cn.png" : "score-draw-en.png")) {
+        if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-draw-" + language + ".png")) {
             badge->setPosition(w / 2, spriteBottom - badge->getContentSize().height / 3);
             badge->setName("drawBadge");
             cell->addChild(badge, 2);
@@ -309,7 +274,7 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     } else if ((h.result == "1" && sideSprite[0]) || (h.result == "0" && sideSprite[1])) {
         const bool blackWon = h.result == "1";
         Sprite* winner = sideSprite[blackWon ? 0 : 1];
-        if (RefPtr<Sprite> badge = Sprite::createWithFrameName(zh ? "score-win-cn.png" : "score-win-en.png")) {
+        if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-win-" + language + ".png")) {
             const Size ws = winner->getContentSize();
             const float toMiddle = blackWon ? 1 : -1;
             float x = winner->getPositionX() + toMiddle * ws.width / 2;
