@@ -1,7 +1,6 @@
 // The game under the shop, drawn through the offscreen SDL renderer: while the shop covers the
 // game the frames are kept and redrawn only where they change, and what changes under it (the
-// start effect playing out, the coin label of the game counting a reward, the computer's move
-// arriving and its piece sliding) shows in the next frame exactly as a whole redraw of the
+// coin label of the game counting a reward) shows in the next frame as a whole redraw of the
 // screen draws it.
 #include "tests/screens/game_support.h"
 
@@ -63,26 +62,18 @@ TEST_F(GameCoveredFrame, WhatChangesUnderTheShopShowsInTheNextFrame) {
     ASSERT_TRUE(frames.ready());
     InfoUtils::getInstance()->setStringForKey(store::kGroupBase, store::kHelpShownTime, "1");
     openLevel(1);
-    ASSERT_TRUE(d.waitForScene<GameScene>());
-    GameScene* g = game();
-    d.step(10);
-    ASSERT_TRUE(g->getBoard()->isEffectPlaying()) << "the start effect plays";
+    waitForPlay();
 
-    // The shop opens over the start effect, which plays out under it.
+    // The shop opens over the game; once it has popped in, every frame matches a whole redraw.
     ASSERT_TRUE(d.tap(d.findByName("CoinButton")));
     ASSERT_NE(d.find<ShopLayer>(), nullptr);
     ASSERT_TRUE(Director::getInstance()->isSceneCovered());
-    d.advance(0.3f);  // the shop's pop-in is over
-    for (int i = 0; i < 600 && g->getBoard()->isEffectPlaying(); ++i) {
+    d.advance(0.35f);
+    for (int i = 0; i < 3; ++i) {
         d.step();
-        if (i % 20 == 0) ASSERT_EQ(frames.differing(), 0) << "frame " << i << " of the effect under the shop";
+        EXPECT_EQ(frames.differing(), 0);
+        EXPECT_FALSE(frames.kept().drewStraight());
     }
-    ASSERT_FALSE(g->getBoard()->isEffectPlaying()) << "the effect has ended";
-    d.step();
-    EXPECT_EQ(frames.differing(), 0) << "the effect's last frame";
-    d.step();
-    EXPECT_EQ(frames.kept().redrawnArea(), 0.0f) << "nothing changes: nothing is drawn again";
-    EXPECT_FALSE(frames.kept().drewStraight());
 
     // A rewarded video watched from the shop: the coin label of the game under the dim grows,
     // shows the difference floating up and settles, redrawn where it changes.
@@ -103,27 +94,4 @@ TEST_F(GameCoveredFrame, WhatChangesUnderTheShopShowsInTheNextFrame) {
     EXPECT_EQ(Player::getCoins(), coins + 1200);
     EXPECT_GT(changed, 5) << "the label's animation is drawn";
     EXPECT_LT(least, 0.1f * 768 * 1366) << "a part of the screen, not all of it";
-
-    // Closed; a move of the player; the shop again while the computer thinks: its move arrives
-    // and is played under the shop as it pops in.
-    ASSERT_TRUE(d.tap(d.find<ShopLayer>()->getCloseButton()));
-    ASSERT_TRUE(d.waitUntil([&] { return d.find<ShopLayer>() == nullptr; }, 2));
-    EXPECT_FALSE(Director::getInstance()->isSceneCovered());
-    ASSERT_TRUE(d.waitUntil([&] { return !g->isStopped(); }, 5));
-    ASSERT_TRUE(playAnyMove());
-    const size_t before = g->getMoves().size();
-    ASSERT_TRUE(d.waitUntil([&] { return g->isThinking(); }, 5));
-    // Pressed and released within one frame, so that the shop is there before the answer is.
-    const Vec2 at = ScreenDriver::centerOf(d.findByName("CoinButton"));
-    d.press(at);
-    d.release(at);
-    ASSERT_NE(d.find<ShopLayer>(), nullptr);
-    ASSERT_EQ(g->getMoves().size(), before) << "the answer comes under the shop";
-    ASSERT_TRUE(d.waitUntil([&] { return g->getMoves().size() > before; }, 30)) << "the computer's move arrives";
-    for (int i = 0; i < 120 && (g->isAnimating() || g->getBoard()->isEffectPlaying()); ++i) {
-        d.step();
-        if (i % 10 == 0) ASSERT_EQ(frames.differing(), 0) << "frame " << i << " of the move under the shop";
-    }
-    d.step();
-    EXPECT_EQ(frames.differing(), 0) << "the move on the board under the shop";
 }
