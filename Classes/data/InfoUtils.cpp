@@ -87,6 +87,8 @@ std::string InfoUtils::tokenOfBytes(const std::string& bytes, const std::string&
 }
 
 std::string InfoUtils::getInfoToken(const std::string& path) {
+    // A reader of the file as it lies on disk: the writes handed over come first.
+    if (instance) instance->flush();
     return tokenOfBytes(plat::FileUtils::getInstance()->readText(path));
 }
 

@@ -104,7 +104,7 @@ public:
 
     // The group, loaded and checked on first use.
     Info& getInfo(const std::string& group);
-    // The integrity token of a file as it lies on disk now.
+    // The integrity token of a file as it lies on disk once the writes handed over are done.
     static std::string getInfoToken(const std::string& path);
     // The token of the given file bytes.
     static std::string tokenOfBytes(const std::string& bytes);
