@@ -21,7 +21,8 @@
 //    these over all moves and their 99th percentile. Measured twice in the same run: as the
 //    program does it (the write handed to the store's writer thread), and with each frame
 //    waiting for the store's writes (InfoUtils::flush after every step), which is what a move
-//    cost when the main thread wrote the group itself.
+//    cost when the main thread wrote the group itself. The reference in the same loop: the game
+//    in play without moves, its longest gap over as many frames as a move took.
 //
 //   bench-game-frame [frames] [moves]
 //
@@ -113,6 +114,7 @@ private:
 
 struct MoveGaps {
     int moves = 0;      // moves made and taken back
+    long frames = 0;    // frames drawn for them
     double longest = 0; // the longest gap around any move
     double p99 = 0;     // 99th percentile of the longest gap around each move
     double median = 0;  // median of the same
@@ -125,13 +127,41 @@ void tapCell(GameScene* game, int column, int row) {
     events->touchEnded(1, p);
 }
 
+MoveGaps summarizeMoves(std::vector<double> perMove, long frames) {
+    MoveGaps gaps;
+    gaps.moves = static_cast<int>(perMove.size());
+    gaps.frames = frames;
+    if (perMove.empty()) return gaps;
+    std::sort(perMove.begin(), perMove.end());
+    gaps.longest = perMove.back();
+    gaps.p99 = perMove[std::min(perMove.size() - 1, perMove.size() * 99 / 100)];
+    gaps.median = perMove[perMove.size() / 2];
+    return gaps;
+}
+
+// The reference of section 3: `moves` stretches of framesPerMove frames of the game in play.
+MoveGaps withoutMoves(int moves, int framesPerMove) {
+    PacedFrames frames;
+    std::vector<double> perStretch;
+    for (int m = 0; m < moves; ++m) {
+        double longest = 0;
+        for (int i = 0; i < framesPerMove; ++i) longest = std::max(longest, frames.step(false));
+        perStretch.push_back(longest);
+    }
+    return summarizeMoves(std::move(perStretch), static_cast<long>(moves) * framesPerMove);
+}
+
 // Section 3 for one way of storing; the game must be in play with no move made.
 MoveGaps moveAndTakeBack(GameScene* game, int moves, bool waitForStore) {
     PacedFrames frames;
     std::vector<double> perMove;
+    long drawn = 0;
     for (int m = 0; m < moves; ++m) {
         double longest = 0;
-        auto frame = [&] { longest = std::max(longest, frames.step(waitForStore)); };
+        auto frame = [&] {
+            longest = std::max(longest, frames.step(waitForStore));
+            ++drawn;
+        };
         auto framesUntil = [&](auto cond) {
             for (int i = 0; i < 300 && !cond(); ++i) frame();
             return cond();
@@ -147,14 +177,7 @@ MoveGaps moveAndTakeBack(GameScene* game, int moves, bool waitForStore) {
         for (int i = 0; i < 3; ++i) frame();
         perMove.push_back(longest);
     }
-    MoveGaps gaps;
-    gaps.moves = static_cast<int>(perMove.size());
-    if (perMove.empty()) return gaps;
-    std::sort(perMove.begin(), perMove.end());
-    gaps.longest = perMove.back();
-    gaps.p99 = perMove[std::min(perMove.size() - 1, perMove.size() * 99 / 100)];
-    gaps.median = perMove[perMove.size() / 2];
-    return gaps;
+    return summarizeMoves(std::move(perMove), drawn);
 }
 
 }  // namespace
@@ -241,6 +264,8 @@ int main(int argc, char** argv) {
     }
     const MoveGaps background = moveAndTakeBack(twoPlayers.get(), storeMoves, false);
     const MoveGaps waited = moveAndTakeBack(twoPlayers.get(), storeMoves, true);
+    const MoveGaps idle =
+        withoutMoves(storeMoves, static_cast<int>(background.frames / std::max(1, background.moves)));
 
     std::printf("offscreen 768x1366, %d frames each (ms per Director::step)\n", frames);
     std::printf("%-52s %8s %8s %12s\n", "scene", "median", "p90", "median/empty");
@@ -260,11 +285,14 @@ int main(int argc, char** argv) {
     std::printf("%-52s %6s %8s %8s %8s %14s\n", "longest gap around each move (ms)", "moves", "median", "p99",
                 "longest", "p99/budget");
     const double budget = 1000.0 / 60;
-    for (const auto& [name, g] : {std::pair{"store written by its writer thread", background},
+    for (const auto& [name, g] : {std::pair{"no move, as many frames (reference)", idle},
+                                  std::pair{"store written by its writer thread", background},
                                   std::pair{"each frame waiting for the store's writes", waited}})
         std::printf("%-52s %6d %8.1f %8.1f %8.1f %14.2f\n", name, g.moves, g.median, g.p99, g.longest, g.p99 / budget);
-    std::printf("p99 gap against the empty scene's median step: %.1f (writer thread), %.1f (waiting)\n",
-                background.p99 / empty.median, waited.p99 / empty.median);
+    std::printf("p99 gap against the reference's p99: %.2f (writer thread), %.2f (waiting); against the empty"
+                " scene's median step: %.1f, %.1f\n",
+                background.p99 / idle.p99, waited.p99 / idle.p99, background.p99 / empty.median,
+                waited.p99 / empty.median);
     std::fflush(stdout);
 
     d->replaceScene(Scene::create());
