@@ -20,12 +20,12 @@
 // One logical change is one write: setValuesForKeys and setStringsForKeys store several
 // entries of a group with a single rewrite of its file, so a crash leaves all of them or none.
 //
-// Writes happen on the store's writer thread (OrderedWriter), in the order they are asked for,
-// each with a copy of its group's new content; the cache on the main thread holds the new
-// entries at once. The setters wait for their write and return its result. The later forms
-// (setValueForKeyLater) return at once: a later write of the same group that has not started
-// yet then carries both changes in one write, so a crash leaves the group as it was after the
-// last completed write, never a part of one. flush() waits for every write handed over; it is
+// Writes happen on the store's writer thread (OrderedWriter), in the order they are asked for;
+// the cache on the main thread holds the new entries at once. The setters wait for their write
+// and return its result. setValueForKeyLater hands a copy of the group's new content over and
+// returns at once; when a newer change of the group comes before that write has started, only
+// the newer content (which holds both changes) is written. A crash leaves each group as after
+// its last completed write, never a part of one. flush() waits for every write handed over; it is
 // called before the program goes to the background, before it ends (destroyInstance) and by
 // anything that reads the files themselves. The device identifier of the token is read once,
 // on the main thread.
