@@ -50,9 +50,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     AudioEngine::preloadBackgroundMusic("bgm");
     for (const char* effect : kEffects) AudioEngine::preloadEffect(effect);
 
-    // 7: the sprite sheet (its frames are measured in points at the scale set above).
-    if (!FrameCache::getInstance()->loadSheet("texture.plist"))
-        std::fprintf(stderr, "AppDelegate: the sprite sheet texture.plist cannot be loaded\n");
+    // 7: the sprite sheets (their frames are measured in points at the scale set above); the
+    // second holds the pictures of the later languages and the traditional piece characters.
+    for (const char* sheet : {"texture.plist", "texture2.plist"})
+        if (!FrameCache::getInstance()->loadSheet(sheet))
+            std::fprintf(stderr, "AppDelegate: the sprite sheet %s cannot be loaded\n", sheet);
 
     // 8: first start; the reward of a watched video.
     CommonUtils::appInstalledRegist();

@@ -2,15 +2,17 @@
 // program's application delegate in it.
 //
 //   varnesh                                  the game in a window
-//   varnesh --size 768x1663                  a tall screen (its own layout and margins)
-//   varnesh --lang zh|en                     the language (default: the locale, LC_ALL / LANG)
+//   varnesh --size 768x1663                  a tall screen (its own layout and margins); at
+//                                            least 320x480, any shape (bars where it differs)
+//   varnesh --lang zh|zh-Hant|en|vi          the language (default: the locale, LC_ALL / LANG)
 //   varnesh --screenshot FILE [--frames N]   offscreen, save frame N (default 1) as a PNG
+//   varnesh --headless --frames N            offscreen for N frames, unpaced, nothing saved
 //   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
 //
 // One program per writable directory: a second copy says who holds it and ends. Closing the
-// window, ExitByUser (the back key on the menu) and SIGTERM, SIGINT or SIGHUP all leave the app
-// the same way: the background call first (a running game stores its snapshot), then the
-// scene ends, a running search is stopped, and the program exits within a second.
+// window, ExitByUser (Confirm in the menu's quit question) and SIGTERM, SIGINT or SIGHUP all
+// leave the app the same way: the background call first (a running game stores its snapshot),
+// then the scene ends, a running search is stopped, and the program exits within a second.
 #include <unistd.h>
 
 #include <atomic>
@@ -32,6 +34,7 @@
 #include "desktop/Tour.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/InstanceLock.h"
+#include "platform/base/ViewFit.h"
 #include "platform/bridge/DesktopActivity.h"
 #include "platform/bridge/DesktopJavaSide.h"
 #include "platform/bridge/JavaBridge.h"
@@ -42,8 +45,14 @@ using namespace plat;
 namespace {
 
 const char* kUsage =
-    "usage: varnesh [--size WxH] [--lang zh|en] [--screenshot FILE [--frames N]] [--headless]\n"
-    "               [--tour DIR [--only NAME,...]]\n";
+    "usage: varnesh [--size WxH] [--lang zh|zh-Hant|en|vi] [--screenshot FILE [--frames N]]\n"
+    "               [--headless --frames N] [--tour DIR [--only NAME,...]]\n"
+    "  --size WxH          the screen in pixels, at least 320x480 (default 768x1366)\n"
+    "  --lang LANG         zh, zh-Hant, en or vi: the language of the texts (default: the locale)\n"
+    "  --screenshot FILE   draw offscreen and save frame N (default 1) as a PNG\n"
+    "  --frames N          end after N frames\n"
+    "  --headless          draw offscreen, unpaced, saving nothing; needs --frames N\n"
+    "  --tour DIR          one PNG of every screen and popup (--only: the named ones)\n";
 
 struct Options {
     ActivityOptions activity;
@@ -54,11 +63,30 @@ struct Options {
     std::vector<std::string> only;
 };
 
-bool parseSize(const std::string& text, Size& out) {
+// The locale a --lang value stands for; null for any other value.
+const char* localeOfLanguage(const std::string& lang) {
+    if (lang == "zh") return "zh_CN.UTF-8";
+    if (lang == "zh-Hant") return "zh_TW.UTF-8";
+    if (lang == "en") return "en_US.UTF-8";
+    if (lang == "vi") return "vi_VN.UTF-8";
+    return nullptr;
+}
+
+// A screen size "WxH" in pixels, within kMinimumOutputSize and 8192 on each side; false with
+// the reason otherwise.
+bool parseSize(const std::string& text, Size& out, std::string& error) {
     unsigned w = 0, h = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%u%c%u%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-    if (w < 200 || h < 200 || w > 8192 || h > 8192) return false;
+    if (text.find_first_not_of("0123456789xX") != std::string::npos ||
+        std::sscanf(text.c_str(), "%u%c%u%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        return error = "--size needs WIDTHxHEIGHT, e.g. 768x1663", false;
+    const unsigned minW = static_cast<unsigned>(kMinimumOutputSize.width);
+    const unsigned minH = static_cast<unsigned>(kMinimumOutputSize.height);
+    if (w < minW || h < minH)
+        return error = "--size " + text + " is below the smallest screen, " + std::to_string(minW) + "x" +
+                       std::to_string(minH),
+               false;
+    if (w > 8192 || h > 8192) return error = "--size " + text + " is beyond the largest screen, 8192x8192", false;
     out = Size(static_cast<float>(w), static_cast<float>(h));
     return true;
 }
@@ -86,11 +114,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         };
         if (a == "--size") {
             const char* v = value();
-            if (!v || !parseSize(v, o.size)) return error = "--size needs WIDTHxHEIGHT, e.g. 768x1663", false;
+            if (!v) return error = "--size needs WIDTHxHEIGHT, e.g. 768x1663", false;
+            if (!parseSize(v, o.size, error)) return false;
             o.sizeGiven = true;
         } else if (a == "--lang") {
             const char* v = value();
-            if (!v || (std::string(v) != "zh" && std::string(v) != "en")) return error = "--lang needs zh or en", false;
+            if (!v || !localeOfLanguage(v)) return error = "--lang needs zh, zh-Hant, en or vi", false;
             o.lang = v;
         } else if (a == "--tour") {
             const char* v = value();
@@ -197,10 +226,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parse(argc, argv, o, error)) {
-        std::fprintf(stderr, "varnesh: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "varnesh: %s (varnesh --help lists the options)\n", error.c_str());
         return 2;
     }
-    if (!o.lang.empty()) setenv("LC_ALL", o.lang == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+    if (!o.lang.empty()) setenv("LC_ALL", localeOfLanguage(o.lang), 1);
     installSignalHandlers();
 
     if (!o.tourDir.empty()) return runTourProgram(o);

@@ -952,7 +952,7 @@ void GameScene::shareHelp(Vec2 buttonWorld) {
     layer->setPosition(home);
     if (!drawn) return;
 
-    auto boardImage = Sprite::createWithFrameName("game-chessboard.png");
+    auto boardImage = Sprite::createWithFrameName(BoardView::boardFrameName());
     auto picture = Sprite::createWithTexture(boardShot->getTexture());
     picture->setPosition(boardImage->getContentSize().width / 2, boardImage->getContentSize().height / 2);
     boardImage->addChild(picture);

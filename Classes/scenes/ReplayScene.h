@@ -7,7 +7,8 @@
 // step is played through the engine facade, so check, capture, mate, perpetual-check and draw
 // show the game's effects and sounds; every backward step is an engine take-back. The board
 // itself takes no touches. The pause button opens ReplaySettingLayer (music, sound) and stops
-// the automatic ticks until it closes; the back button returns to the history list.
+// the automatic ticks until it closes; the back button and the back key (Escape) return to the
+// history list.
 //
 // The store is never written (only the music and sound preferences from the popup).
 //

@@ -1,5 +1,6 @@
 #include "platform/scene/Director.h"
 
+#include "platform/base/ViewFit.h"
 #include "platform/scene/ActionManager.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Scene.h"
@@ -79,19 +80,13 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 }
 
 void Director::updateVisibleSize() {
-    Size frame = getFrameSize();
-    if (frame.width <= 0 || frame.height <= 0)
-        visible_ = design_;
-    else
-        visible_ = {frame.width * design_.height / frame.height, design_.height};
+    visible_ = visibleDesignArea(getFrameSize(), design_);
 }
 
 Vec2 Director::convertToDesign(Vec2 framePixel) const {
     // The renderer knows where the visible area sits after the window was resized.
     if (renderer_) return renderer_->convertFrameToDesign(framePixel);
-    Size frame = getFrameSize();
-    float scale = frame.height > 0 ? design_.height / frame.height : 1;
-    return {framePixel.x * scale, design_.height - framePixel.y * scale};
+    return outputToDesign(getFrameSize(), visible_, framePixel);
 }
 
 void Director::end() {

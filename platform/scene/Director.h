@@ -68,8 +68,10 @@ public:
     void setFrameSize(Size pixels);
     Size getFrameSize() const;
     // Fixed height: the whole design height is visible and the visible width follows the
-    // output's aspect ratio (taken when the design resolution, the renderer or the frame size is
-    // set; a later resize of the window keeps the visible size). Passed on to the renderer.
+    // output's aspect ratio, but never drops below the design width: a narrower output shows the
+    // design area with bars above and below (platform/base/ViewFit.h). Taken when the design
+    // resolution, the renderer or the frame size is set; a later resize of the window keeps the
+    // visible size. Passed on to the renderer.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return design_; }
     // Visible area in design points; its origin is (0, 0).

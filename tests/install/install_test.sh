@@ -6,7 +6,8 @@
 # 2. The installed varnesh, started from another folder with no VARNESH_* variable and a home of
 #    its own, draws the menu exactly as the build's program does; it writes the player's data
 #    into $XDG_DATA_HOME/varnesh and nothing into the prefix. The installed varnesh-engine
-#    answers uci with uciok and searches.
+#    answers uci with uciok and searches; the installed varnesh-pgn reads and converts a game
+#    file and exports the (empty) saved games of that data folder.
 # 3. The Debian package of the build (cpack into a temporary folder): its fields, its files, the
 #    programs in /usr/games, lintian (when installed) without an error. Unpacked somewhere else,
 #    with one text of its resources changed, its game draws the changed text: it reads the
@@ -51,19 +52,27 @@ menu_shot() {
 PREFIX="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" > "$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "cmake --install"; }
 SIZES="16 24 32 48 64 128 256 512"
-layout=(bin/varnesh bin/varnesh-engine share/varnesh/Resources/data/book
+layout=(bin/varnesh bin/varnesh-engine bin/varnesh-pgn share/varnesh/Resources/data/book
         share/varnesh/Resources/data/localized/en/string.plist share/varnesh/Resources/hd/texture.png
         share/applications/varnesh.desktop share/man/man6/varnesh.6.gz share/man/man6/varnesh-engine.6.gz
+        share/man/man6/varnesh-pgn.6.gz
+        share/man/zh_TW/man6/varnesh.6.gz share/man/vi/man6/varnesh.6.gz
+        share/varnesh/Resources/data/localized/zh-Hant/string.plist
+        share/varnesh/Resources/data/localized/vi/string.plist share/varnesh/Resources/hd/texture2.png
         share/doc/varnesh/copyright share/doc/varnesh/changelog.gz)
 for s in $SIZES; do layout+=("share/icons/hicolor/${s}x${s}/apps/varnesh.png"); done
 for f in "${layout[@]}"; do [ -f "$PREFIX/$f" ] || fail "cmake --install did not install $f"; done
-[ -x "$PREFIX/bin/varnesh" ] && [ -x "$PREFIX/bin/varnesh-engine" ] || fail "the programs are not executable"
-for page in varnesh varnesh-engine; do
-    gzip -dc "$PREFIX/share/man/man6/$page.6.gz" | grep -m1 "^\.TH" | tr -d '\\' | grep -qix "\.TH $page 6 .*" ||
-        fail "$page.6.gz is no manual page of $page in section 6"
+[ -x "$PREFIX/bin/varnesh" ] && [ -x "$PREFIX/bin/varnesh-engine" ] && [ -x "$PREFIX/bin/varnesh-pgn" ] ||
+    fail "the programs are not executable"
+for page in man6/varnesh man6/varnesh-engine man6/varnesh-pgn zh_TW/man6/varnesh vi/man6/varnesh; do
+    name=$(basename "$page")
+    gzip -dc "$PREFIX/share/man/$page.6.gz" | grep -m1 "^\.TH" | tr -d '\\' | grep -qix "\.TH $name 6 .*" ||
+        fail "$page.6.gz is no manual page of $name in section 6"
 done
 entry="$PREFIX/share/applications/varnesh.desktop"
 for line in "Type=Application" "Name=Varnesh Xiangqi" "Name\[zh_CN\]=.+" "Comment=.+" "Comment\[zh_CN\]=.+" \
+            "Name\[zh_TW\]=.+" "Comment\[zh_TW\]=.+" "Name\[zh_HK\]=.+" "Comment\[zh_HK\]=.+" \
+            "Name\[vi\]=.+" "Comment\[vi\]=.+" \
             "Icon=varnesh" "Exec=varnesh" "Terminal=false" "Categories=Game;BoardGame;"; do
     grep -Eqx "$line" "$entry" || fail "the menu entry has no line $line"
 done
@@ -100,6 +109,20 @@ grep -q "^option name OwnBook" <<< "$engine_out" || fail "the engine named no op
 grep -Eqx "bestmove [a-i][0-9][a-i][0-9]" <<< "$engine_out" || { echo "$engine_out"; fail "the installed engine gave no move"; }
 grep -q "cannot be read" <<< "$engine_out" && fail "the installed engine cannot read its book"
 
+# pgn_check PROGRAM: varnesh-pgn reads a Chinese game and writes it in ICCS.
+printf '[Event "install"]\n1. 炮二平五 马８进７ 1-0\n' > "$WORK/game.pgn"
+pgn_check() {
+    local out
+    out=$(cd "$WORK" && "$1" check game.pgn 2>&1) || { echo "$out"; fail "$1 check failed"; }
+    grep -qx "  moves read: 2 (chinese)" <<< "$out" || { echo "$out"; fail "$1 check did not read the game"; }
+    out=$(cd "$WORK" && "$1" convert --to iccs game.pgn 2>&1) || { echo "$out"; fail "$1 convert failed"; }
+    grep -qx "1. h2e2 h9g7 1-0" <<< "$out" || { echo "$out"; fail "$1 convert did not write the moves"; }
+}
+pgn_check "$PREFIX/bin/varnesh-pgn"
+export_out=$(env HOME="$WORK/home-installed" XDG_DATA_HOME="$WORK/xdg-installed" "$PREFIX/bin/varnesh-pgn" export 2>&1) ||
+    { echo "$export_out"; fail "the installed varnesh-pgn export failed"; }
+grep -q "no saved games" <<< "$export_out" || { echo "$export_out"; fail "varnesh-pgn export did not read the data folder"; }
+
 # ---- 3. the Debian package -------------------------------------------------------------------
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/package" > "$WORK/cpack.log" 2>&1 ||
     { cat "$WORK/cpack.log"; fail "cpack -G DEB"; }
@@ -115,13 +138,16 @@ field() { dpkg-deb --field "$deb" "$1"; }
 dpkg-deb --info "$deb" | grep -A2 "^ Description: ." | tail -1 | grep -q "^  [A-Za-z]" || fail "no long description"
 depends=$(field Depends)
 # The libraries come from dpkg-shlibdeps (with versions), the font is named.
-for dep in "libc6 (>=" "libsdl2-2.0-0 (>=" "libsdl2-ttf-2.0-0 (>=" "libplist3 (>=" "libssl3 (>=" fonts-wqy-microhei; do
+for dep in "libc6 (>=" "libsdl2-2.0-0 (>=" "libsdl2-ttf-2.0-0 (>=" "libplist3 (>=" "libssl3 (>=" fonts-wqy-microhei \
+           fonts-liberation2; do
     grep -qF "$dep" <<< "$depends" || fail "Depends lacks $dep: $depends"
 done
 dpkg-deb --contents "$deb" | awk '{print $6}' > "$WORK/contents"
-packaged=(./usr/games/varnesh ./usr/games/varnesh-engine ./usr/share/varnesh/Resources/data/book
+packaged=(./usr/games/varnesh ./usr/games/varnesh-engine ./usr/games/varnesh-pgn ./usr/share/varnesh/Resources/data/book
           ./usr/share/applications/varnesh.desktop ./usr/share/man/man6/varnesh.6.gz
-          ./usr/share/man/man6/varnesh-engine.6.gz ./usr/share/doc/varnesh/copyright ./usr/share/doc/varnesh/changelog.gz)
+          ./usr/share/man/man6/varnesh-engine.6.gz ./usr/share/man/man6/varnesh-pgn.6.gz
+          ./usr/share/man/zh_TW/man6/varnesh.6.gz ./usr/share/man/vi/man6/varnesh.6.gz
+          ./usr/share/doc/varnesh/copyright ./usr/share/doc/varnesh/changelog.gz)
 for s in $SIZES; do packaged+=("./usr/share/icons/hicolor/${s}x${s}/apps/varnesh.png"); done
 for f in "${packaged[@]}"; do grep -qxF "$f" "$WORK/contents" || fail "the package lacks $f"; done
 [ "$(grep -c "^\./usr/share/varnesh/Resources/.*[^/]$" "$WORK/contents")" = \
@@ -155,5 +181,6 @@ menu_shot "$ROOT/usr/games/varnesh" "$WORK/unpacked.png" "$WORK/home-unpacked"
 [ -f "$WORK/home-unpacked/.local/share/varnesh/UserDefault.plist" ] || fail "no settings in ~/.local/share/varnesh"
 engine_out=$(cd "$WORK" && printf 'uci\nquit\n' | timeout 30 "$ROOT/usr/games/varnesh-engine" 2>&1)
 grep -qx "uciok" <<< "$engine_out" || fail "the packaged varnesh-engine did not answer uciok"
+pgn_check "$ROOT/usr/games/varnesh-pgn"
 
 echo "installed, packaged ($(basename "$deb"), $(wc -l < "$WORK/contents") entries) and started from both"

@@ -60,6 +60,27 @@ TEST_F(OffscreenTest, LaterQuadsCoverEarlierOnesAndYGoesUp) {
     EXPECT_EQ(at(img, 10, 90), kBlack);
 }
 
+TEST_F(OffscreenTest, PicturesLaidEdgeToEdgeAtFractionalPlacesLeaveNoSeam) {
+    // As the slices of a scale-9 picture drawn at a scale that puts their edges between pixels:
+    // every column and row they cover is drawn.
+    Image white(4, 4);
+    white.fill(kWhite);
+    auto tex = Texture::create(white);
+    r_->beginFrame();
+    const float step = 10.4f;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            TexturedQuad q = filled(Rect(1.3f + step * i, 1.3f + step * j, step, step), kWhite);
+            q.texture = tex.get();
+            q.source = Rect(0, 0, 4, 4);
+            r_->drawQuad(q);
+        }
+    r_->endFrame();
+    Image img = frame();
+    for (int x = 2; x < 94; ++x)
+        for (int y = 8; y < 98; ++y) ASSERT_EQ(img.pixel(x, y), kWhite) << "pixel " << x << ", " << y;
+}
+
 TEST_F(OffscreenTest, OpacityBlendsAndTintMultipliesTextureColours) {
     Image white(4, 4);
     white.fill(kWhite);
@@ -209,6 +230,9 @@ TEST(ViewMapping, FixedHeightShowsTheWholeHeightAndResizesKeepTheLayout) {
         {{384, 683}, {384 * 1366 / 683.0f, 1366}, {384, 683}, 0.5f, {0, 0}},
         {{1366, 1366}, {1366, 1366}, {683, 1366}, 0.5f, {0, 341.5f}},   // narrower: bars above and below
         {{768, 1366}, {768, 1366}, {1536, 1366}, 1.0f, {384, 0}},       // wider: bars at the sides
+        // Narrower than the design from the start: all of it, scaled to the width, with bars.
+        {{500, 1366}, {768, 1366}, {500, 1366}, 500 / 768.0f, {0, (1366 - 1366 * 500 / 768.0f) / 2}},
+        {{200, 1600}, {768, 1366}, {200, 1600}, 200 / 768.0f, {0, (1600 - 1366 * 200 / 768.0f) / 2}},
     };
     for (const auto& c : cases) {
         NullRenderer r(c.frame);
@@ -232,7 +256,7 @@ TEST(ViewMapping, WindowShrinksToFitASmallerDesktop) {
         Size desktop, window;
     } cases[] = {
         {{1920, 2000}, {768, 1366}},   // fits
-        {{1920, 1032}, {580, 1032}},   // too low: shrunk by 1032/1366
+        {{1920, 1032}, {581, 1032}},   // too low: shrunk by 1032/1366, the width rounded up
         {{500, 2000}, {500, 889}},     // too narrow
         {{0, 0}, {768, 1366}},         // unknown desktop: the design size
     };

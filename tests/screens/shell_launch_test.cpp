@@ -6,6 +6,7 @@
 #include "Classes/data/Player.h"
 #include "Classes/scenes/LevelScene.h"
 #include "Classes/scenes/LoadingScene.h"
+#include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "Classes/scenes/HistoryScene.h"
@@ -121,12 +122,29 @@ TEST(ShellMenu, ALossFloatsANegativeDifference) {
     EXPECT_FLOAT_EQ(box.size.width, menu->getCoinButton()->getTitleLabel()->getContentSize().width + 153);
 }
 
-TEST(ShellMenu, BackKeyAsksThePlatformToExit) {
+TEST(ShellMenu, BackKeyAsksBeforeThePlatformIsAskedToExit) {
     ScreenDriver d;
-    ASSERT_NE(d.scene<MenuScene>(), nullptr);
-    EXPECT_EQ(d.exitRequests(), 0);
     d.backKey();
+    d.advance(0.3f);
+    ASSERT_TRUE(d.find<ConfirmQuitLayer>());
+    d.backKey();
+    d.advance(0.3f);
+    EXPECT_FALSE(d.find<ConfirmQuitLayer>()) << "the back key is the question's Cancel";
+    EXPECT_EQ(d.exitRequests(), 0);
+
+    d.backKey();
+    d.advance(0.3f);
+    ASSERT_TRUE(d.tap(d.findByName("QuitCancel")));
+    d.advance(0.3f);
+    EXPECT_FALSE(d.find<ConfirmQuitLayer>());
+    EXPECT_EQ(d.exitRequests(), 0);
+
+    d.backKey();
+    d.advance(0.3f);
+    ASSERT_TRUE(d.tap(d.findByName("QuitConfirm")));
     EXPECT_EQ(d.exitRequests(), 1);
+    EXPECT_FALSE(d.find<ConfirmQuitLayer>()) << "closed, so a platform that stays leaves the menu usable";
+    EXPECT_NE(d.scene<MenuScene>(), nullptr);
 }
 
 TEST(ShellMenu, MainButtonsSlideToTheirScreens) {

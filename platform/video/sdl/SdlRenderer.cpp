@@ -195,6 +195,13 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
         const bool mirrored = ex.x * ey.y - ex.y * ey.x > 0;  // upright is negative with y down
         const Vec2 centre = p[0] + (ex + ey) * 0.5f;
         SDL_FRect dst{centre.x - lx / 2, centre.y - ly / 2, lx, ly};
+        if (std::fabs(ex.y) <= 1e-3f * lx) {
+            // Unturned: the edges go to whole pixels, so that pieces laid edge to edge (the
+            // slices of a scale-9 picture) stay joined at any scale, with no seam between them.
+            const float left = std::round(dst.x), top = std::round(dst.y);
+            dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+            if (dst.w <= 0 || dst.h <= 0) return;
+        }
         if (!t) {
             if (std::fabs(ex.y) <= 1e-3f * lx) {  // edges along the axes: a plain fill
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

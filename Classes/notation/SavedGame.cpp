@@ -1,0 +1,102 @@
+#include "Classes/notation/SavedGame.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "Classes/data/StoredRecord.h"
+#include "Classes/engine/facade.h"
+#include "Classes/engine/position.h"
+
+namespace {
+
+// Why the game ended, as the last move's outcome shows it; empty when it did not end there.
+std::string endReason(PositionStruct &pos, epresult outcome) {
+  const char *other = pos.sdPlayer == 0 ? "Red" : "Black";  // pos is after the move: the side to move
+  switch (outcome) {
+    case ep_mate:
+      return std::string(other) + (pos.CheckedBy(true) != 0 ? " is checkmated" : " has no move left");
+    case ep_red_win:
+    case ep_black_win:
+      return std::string(outcome == ep_red_win ? "Black" : "Red") +
+             " repeated the position by perpetual check or chase";
+    case ep_draw:
+      if (pos.RepStatus(3) > 0) return "the position was repeated";
+      if ((pos.dwBitPiece & BOTH_BITPIECE(0xFFE0)) == 0) return "no attacking pieces are left";
+      if (pos.LastMove().CptDrw <= -NOCAP_LIMIT) return "100 plies without a capture";
+      return "the game reached its longest length";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::optional<PgnGame> gameOfSavedRecord(const plat::Value &record, std::string &why) {
+  const bool shaped = record.getType() == plat::Value::Type::VECTOR && record.asValueVector().size() == 2 &&
+                      record.asValueVector()[1].getType() == plat::Value::Type::VECTOR;
+  if (!shaped) {
+    why = "it is not a header and a list of moves";
+    return std::nullopt;
+  }
+  const stored_record::Header h = stored_record::readHeader(record);
+  const int result = h.sixth == "0" ? 0 : h.sixth == "1" ? 1 : h.sixth == "2" ? 2 : -1;
+  if (!h.complete() || (*h.mode != 0 && *h.mode != 1) || *h.level < 1 || result < 0 || *h.seventhNumber < 0 ||
+      *h.seventhNumber > 253402300799LL) {  // the end time up to the year 9999
+    why = "its header is not a finished game's";
+    return std::nullopt;
+  }
+  const int mode = *h.mode, level = *h.level;
+  PgnGame game;
+  std::time_t end = static_cast<std::time_t>(*h.seventhNumber);
+  std::tm utc{};
+  gmtime_r(&end, &utc);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d.%02d.%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+  std::string computer = "Computer (level " + std::to_string(level) + ")";
+  setTag(game, "Event", mode == 0 ? "Varnesh, against the computer" : "Varnesh, two players");
+  setTag(game, "Site", "Varnesh");
+  setTag(game, "Date", text);
+  setTag(game, "Round", "-");
+  setTag(game, "Red", mode == 1 ? "Red player" : h.first ? "Player" : computer);
+  setTag(game, "Black", mode == 1 ? "Black player" : h.first ? computer : "Player");
+  static const char *const results[] = {"1-0", "0-1", "1/2-1/2"};
+  game.result = results[result];
+  setTag(game, "Result", game.result);
+  setTag(game, "VarneshMode", mode == 0 ? "computer" : "two players");
+  setTag(game, "VarneshLevel", std::to_string(level));
+  std::snprintf(text, sizeof text, "%f", *h.redTime);
+  setTag(game, "VarneshRedTime", text);
+  std::snprintf(text, sizeof text, "%f", *h.blackTime);
+  setTag(game, "VarneshBlackTime", text);
+  setTag(game, "VarneshEndTime", std::to_string(*h.seventhNumber));
+
+  auto pos = std::make_unique<PositionStruct>();
+  pos->FromFen(cszStartFen);
+  epresult outcome = ep_none;
+  const plat::ValueVector &moves = record.asValueVector()[1].asValueVector();
+  for (size_t i = 0; i < moves.size(); i++) {
+    std::optional<stored_record::Move> cells = stored_record::readMove(moves[i]);
+    auto square = [](int cell) { return COORD_XY(cell % 9 + 3, cell / 9 + 3); };
+    int mv = cells ? MOVE(square(cells->from), square(cells->to)) : 0;
+    epresult played = mv == 0 || pos->nMoveNum >= MAX_MOVE_NUM ? ep_illegal : tavrin::play(*pos, mv);
+    if (played == ep_illegal) {
+      game.problem = "saved move " + std::to_string(i + 1) +
+                     (cells ? " (" + std::to_string(cells->from) + "," + std::to_string(cells->to) +
+                                  ") is refused by the rules"
+                            : " is not two board cells") +
+                     ": the moves end before it";
+      outcome = ep_none;
+      break;
+    }
+    game.moves.push_back(mv);
+    outcome = played;
+  }
+  std::string reason = endReason(*pos, outcome);
+  bool shown = (outcome == ep_mate && (pos->sdPlayer == 1 ? result == 0 : result == 1)) ||
+               (outcome == ep_red_win && result == 0) || (outcome == ep_black_win && result == 1) ||
+               (outcome == ep_draw && result == 2);
+  static const char *const words[] = {"Red wins", "Black wins", "Drawn"};
+  game.endComment = std::string(words[result]) + (shown ? ": " + reason : ", as recorded");
+  return game;
+}

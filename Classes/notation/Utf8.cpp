@@ -1,0 +1,37 @@
+#include "Classes/notation/Utf8.h"
+
+namespace utf8 {
+
+bool valid(std::string_view text) {
+  size_t at = 0;
+  char32_t cp;
+  while (at < text.size()) {
+    // Plain ASCII runs are the common case of a game file.
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      at++;
+      continue;
+    }
+    if (!next(text, at, cp)) return false;
+  }
+  return true;
+}
+
+void append(std::string &out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace utf8
