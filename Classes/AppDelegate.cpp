@@ -6,6 +6,7 @@
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/InfoUtils.h"
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "platform/base/FileUtils.h"
@@ -80,6 +81,9 @@ void AppDelegate::applicationDidEnterBackground() {
     AudioEngine::pauseBackgroundMusic();
     AudioEngine::pauseAllEffects();
     director->getEventDispatcher()->dispatchCustomEvent(kEnterBackgroundEvent);
+    // The app may be killed in the background: every write handed over (the game's snapshot
+    // just stored on the event) reaches the disk first.
+    InfoUtils::getInstance()->flush();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/data/InfoUtils.h"
 #include "Classes/engine/facade.h"
 #include "desktop/Tour.h"
 #include "platform/base/FileUtils.h"
@@ -208,6 +209,7 @@ int runTourProgram(const Options& o) {
             std::fprintf(stderr, "varnesh: the tour cannot start (no offscreen surface)\n");
         }
         Director::getInstance()->end();
+        InfoUtils::destroyInstance();
         endEngine();
         Director::getInstance()->setRenderer(nullptr);
     }
@@ -253,6 +255,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         status = desktop.run(app);
+        // The store's writes reach the disk before anything may end the process.
+        InfoUtils::destroyInstance();
         endEngine();
     }
     return status;
