@@ -31,6 +31,9 @@ class SearchCommands : public ::testing::Test {
   }
 };
 
+// A searched move, with the reply its line expects when there is one.
+const char *const kBestMove = "bestmove [a-i][0-9][a-i][0-9]( ponder [a-i][0-9][a-i][0-9])?";
+
 const char *const kInfo =
     R"(info depth \d+ score (cp -?\d+|mate -?\d+) nodes \d+ time \d+ nps \d+ pv( [a-i][0-9][a-i][0-9])+)";
 
@@ -39,7 +42,7 @@ TEST_F(SearchCommands, GoDepthReportsEachIterationThenTheMove) {
   std::vector<std::string> infos = Matching(out, kInfo);
   ASSERT_EQ(infos.size(), 4u);
   for (int d = 1; d <= 4; d++) EXPECT_EQ(infos[d - 1].rfind("info depth " + std::to_string(d) + " ", 0), 0u);
-  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  EXPECT_EQ(Matching(out, kBestMove).size(), 1u);
   EXPECT_GT(IndexOf(out, "bestmove"), IndexOf(out, "info depth 4"));
 }
 
@@ -74,14 +77,14 @@ TEST_F(SearchCommands, InfiniteSearchKeepsReadingUntilStop) {
   ASSERT_GE(nReady, 0);
   ASSERT_GE(nBest, 0);
   EXPECT_LT(nReady, nBest);
-  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  EXPECT_EQ(Matching(out, kBestMove).size(), 1u);
   EXPECT_EQ(Matching(out, "readyok").size(), 2u);
 
   // A decided search still waits for "stop" before its best move.
   out = Run("position fen 3k5/9/9/9/9/9/9/9/4R4/4K4 w\ngo infinite\nisready\nstop\n");
   ASSERT_GE(IndexOf(out, "readyok"), 0);
   EXPECT_LT(IndexOf(out, "readyok"), IndexOf(out, "bestmove "));
-  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  EXPECT_EQ(Matching(out, kBestMove).size(), 1u);
 }
 
 TEST_F(SearchCommands, SearchesEndCleanly) {
@@ -97,17 +100,17 @@ TEST_F(SearchCommands, SearchesEndCleanly) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> out = Run(c.input);
-    EXPECT_GE(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+    EXPECT_GE(Matching(out, kBestMove).size(), 1u);
   }
 }
 
 TEST_F(SearchCommands, EndOfInputLetsADepthSearchFinish) {
   std::vector<std::string> out = Run("position startpos\ngo depth 3\n");
   EXPECT_EQ(Matching(out, kInfo).size(), 3u);
-  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  EXPECT_EQ(Matching(out, kBestMove).size(), 1u);
   // "quit" does not wait: the search is stopped and still answers with a move or 0000.
   out = Run("position startpos\ngo depth 60\nquit\n");
-  EXPECT_EQ(Matching(out, "bestmove [a-i][0-9][a-i][0-9]").size(), 1u);
+  EXPECT_EQ(Matching(out, kBestMove).size(), 1u);
   EXPECT_LT(Matching(out, kInfo).size(), 60u);
 }
 
