@@ -49,6 +49,9 @@ public:
     static void setSoundAvailable(bool available);
     static bool getMusicAvailable();
     static void setMusicAvailable(bool available);
+    // "ThinkOnMyTime": the computer thinks while the player does (ComputerMove::ponder).
+    static bool getThinkOnMyTime();
+    static void setThinkOnMyTime(bool on);
     // The font of every system-font label; the argument is ignored.
     static std::string getSystemFont(bool bold = false);
     // The effect "click" at volume 1; every button and switch handler calls it first.

@@ -672,6 +672,7 @@ void GameScene::onComputerMove(int code, bool hint) {
     tavrin::mvinboard(code, c1, r1, c2, r2);
     select(c1, r1, true);
     move(code);
+    if (!hint && mode == kModeComputer) computer.ponder(level, [this] { return !paused && !stopped && !ending; });
 }
 
 void GameScene::undo() {

@@ -1,8 +1,10 @@
 // varnesh-engine's search commands driven through its standard input, as a GUI would.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/engine/searchbench.h"
@@ -144,6 +146,83 @@ TEST_F(SearchCommands, BenchNodeCountIsTheSignature) {
   BenchResult result = RunBench(3);
   EXPECT_GE(IndexOf(out, "Nodes searched: " + std::to_string(result.nNodes)), 0);
   EXPECT_EQ(Matching(out, R"(Nodes/second: \d+)").size(), 1u);
+}
+
+// The nodes of the last "info depth" line before the "bestmove" of one search.
+int64_t SearchedNodes(EnginePipe &engine, const std::string &strGo) {
+  engine.Send(strGo);
+  std::vector<std::string> lines;
+  engine.WaitFor("bestmove", &lines);
+  static const std::regex re(R"(info depth \d+ .*nodes (\d+) .*)");
+  int64_t nNodes = -1;
+  for (const std::string &s : lines) {
+    std::smatch m;
+    if (std::regex_match(s, m, re)) nNodes = std::stoll(m[1]);
+  }
+  return nNodes;
+}
+
+// The table is kept from one search to the next (the same position a second time costs less),
+// "ucinewgame" clears it (the count of the first search again: the search is deterministic),
+// and with KeepTable false every search starts from a cleared one.
+TEST_F(SearchCommands, TheTableIsKeptUntilANewGame) {
+  EnginePipe engine;
+  engine.Send("setoption name ThinkLimit value 0");
+  engine.Send("position startpos moves h2e2 h9g7");
+  const int64_t nFirst = SearchedNodes(engine, "go depth 6");
+  ASSERT_GT(nFirst, 0);
+  EXPECT_LT(SearchedNodes(engine, "go depth 6"), nFirst);
+  engine.Send("ucinewgame");
+  engine.Send("position startpos moves h2e2 h9g7");
+  EXPECT_EQ(SearchedNodes(engine, "go depth 6"), nFirst);
+  engine.Send("setoption name KeepTable value false");
+  EXPECT_EQ(SearchedNodes(engine, "go depth 6"), nFirst);
+  EXPECT_EQ(SearchedNodes(engine, "go depth 6"), nFirst);
+}
+
+// "go ponder": no "bestmove" until "ponderhit" (or "stop"), and after "ponderhit" the ThinkLimit
+// guard counts from it.
+TEST_F(SearchCommands, PonderAnswersOnlyAfterPonderhitOrStop) {
+  EnginePipe engine;
+  engine.Send("position startpos moves h2e2 h9g7");
+  engine.Send("go ponder depth 2");
+  std::vector<std::string> lines;
+  engine.WaitFor("info depth 2", &lines);
+  engine.Send("isready");
+  engine.WaitFor("readyok", &lines);
+  std::string strLine;
+  EXPECT_FALSE(engine.ReadLine(strLine, 300)) << "no answer before ponderhit: " << strLine;
+  engine.Send("ponderhit");
+  EXPECT_TRUE(std::regex_match(engine.WaitFor("bestmove"), std::regex(kBestMove)));
+
+  // A deep ponder that has run past the guard before the hit is not cut before the hit.
+  engine.Send("setoption name ThinkLimit value 300");
+  engine.Send("go ponder depth 60");
+  engine.WaitFor("info depth 3");
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  engine.Send("isready");
+  lines.clear();
+  engine.WaitFor("readyok", &lines);
+  for (const std::string &s : lines) EXPECT_NE(s.rfind("bestmove", 0), 0u) << s;
+  const auto tHit = std::chrono::steady_clock::now();
+  engine.Send("ponderhit");
+  lines.clear();
+  const std::string strBest = engine.WaitFor("bestmove", &lines);
+  const auto nMillis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tHit).count();
+  EXPECT_TRUE(std::regex_match(strBest, std::regex(kBestMove))) << strBest;
+  EXPECT_EQ(Matching(lines, "info string ThinkLimit 300 ms reached.*").size(), 1u);
+  EXPECT_GE(nMillis, 300);
+
+  // "stop" ends a ponder with its answer; a stray "ponderhit" is one info line.
+  engine.Send("go ponder");
+  engine.WaitFor("info depth 2");
+  engine.Send("stop");
+  EXPECT_TRUE(std::regex_match(engine.WaitFor("bestmove"), std::regex(kBestMove)));
+  engine.Send("ponderhit");
+  EXPECT_EQ(engine.WaitFor("info string"), "info string ponderhit without a ponder search; ignored");
+  engine.Send("go ponder depth x");
+  EXPECT_EQ(engine.WaitFor("info string"), "info string go ponder takes depth <n>, movetime <ms>, infinite or nothing");
 }
 
 }  // namespace
