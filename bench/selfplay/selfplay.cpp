@@ -10,6 +10,8 @@
 // thinks on the opponent's time, "go ponder depth <level>" on the position after the reply its
 // "bestmove" expected, then "ponderhit" when that reply comes, or "stop" and a normal search).
 // A ponder hit's think time counts from the "ponderhit" to the "bestmove", as the player sees it.
+// delay=<ms> holds each answer of the side until that long after its "go": a slow opponent that
+// stands in for a person, giving the other side time to ponder.
 // Game i plays opening i/2 of the list (each opening twice, the colours swapped: side A is Red
 // in the even games), so the games are paired. Every game gets two fresh engine processes; up
 // to --concurrency games run at once. The rules are the engine's own (tavrin::play on the
@@ -74,6 +76,7 @@ struct Setting {
   std::string strBook = "on";  // on, off or a file
   bool bKeepTable = true;
   bool bPonder = false;
+  int nDelayMs = 0;  // each answer held until this long after its "go"
 };
 
 bool ParseSetting(const std::string &strText, Setting &setting, std::string &strError) {
@@ -100,9 +103,11 @@ bool ParseSetting(const std::string &strText, Setting &setting, std::string &str
       setting.bKeepTable = strValue == "kept";
     } else if (strKey == "ponder" && (strValue == "on" || strValue == "off")) {
       setting.bPonder = strValue == "on";
+    } else if (strKey == "delay" && bNumber && n >= 0 && n <= 600000) {
+      setting.nDelayMs = static_cast<int>(n);
     } else {
       strError = "bad setting '" + strItem +
-                 "' (level=1..100, guard=<ms>, book=on|off|<file>, table=kept|fresh, ponder=on|off)";
+                 "' (level=1..100, guard=<ms>, book=on|off|<file>, table=kept|fresh, ponder=on|off, delay=<ms>)";
       return false;
     }
   }
@@ -273,7 +278,12 @@ Answer Think(Engine &engine, const Setting &setting, const std::string &strMoves
   if (!engine.Send(PositionCommand(strMoves)) || !engine.Send("go depth " + std::to_string(setting.nLevel))) {
     return Answer{};
   }
-  return ReadAnswer(engine, t0);
+  Answer answer = ReadAnswer(engine, t0);
+  if (setting.nDelayMs > 0) {
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(setting.nDelayMs));
+    answer.dSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  return answer;
 }
 
 // A side's ponder: the reply it expects, "" while it does not ponder.
@@ -578,7 +588,8 @@ void Usage() {
                "                [--minutes M] [--reverse] [--claims DIR] [--openings FILE] [--engine PATH]\n"
                "                [--log FILE]\n"
                "       selfplay --summarize --a SETTING --b SETTING [--games N] LOG...\n"
-               "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>,table=kept|fresh,ponder=on|off\n");
+               "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>,table=kept|fresh,ponder=on|off,\n"
+               "         delay=<ms>\n");
 }
 
 }  // namespace
