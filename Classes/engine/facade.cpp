@@ -487,6 +487,10 @@ void newgame() {
 void waitidle() {
   CancelPonder();
   std::unique_lock<std::mutex> lock(mtxWorkers);
+  if (ponderNow.state == PonderState::kHit && !ponderNow.bAttached) {
+    ponderNow.bAttached = true;  // nobody asked for its move: it goes nowhere
+    cvWorkers.notify_all();
+  }
   cvWorkers.wait(lock, [] { return nWorkers == 0; });
 }
 

@@ -125,7 +125,8 @@ bool laststopped();
 epresult play(PositionStruct &pos, int mv);
 
 // Blocks until no search worker is left (at shutdown, and in tests after end). A ponder not yet
-// hit is ended first; a hit one is waited for like a search.
+// hit is ended first; a hit one is waited for like a search, and its move is dropped when no
+// search() has asked for it.
 void waitidle();
 
 }  // namespace tavrin

@@ -138,6 +138,19 @@ TEST_F(FacadePonder, TheGuardCountsFromTheHit) {
   EXPECT_LT(nMillis, 60000);
 }
 
+TEST_F(FacadePonder, AHitWhoseMoveNobodyAsksForIsDroppedAtWaitidle) {
+  StartAndLetTheComputerMove();
+  tavrin::setthinklimit(200);
+  const int mvReply = tavrin::expectedreply();
+  ASSERT_TRUE(tavrin::ponder(60));
+  ASSERT_GT(tavrin::move(mvReply, nullptr), ep_illegal);
+  tavrin::waitidle();  // returns once the guard has ended the search; its move goes nowhere
+  EXPECT_FALSE(tavrin::busy());
+  const int mv = SearchAndWait(2);
+  ASSERT_GT(mv, 0) << "the engine searches again";
+  EXPECT_TRUE(Search.pos.LegalMove(mv));
+}
+
 // Whatever the player does but the expected reply ends the ponder: the reply is taken back before
 // the call goes on, so the call sees the player's position.
 TEST_F(FacadePonder, EverythingElseEndsThePonderOnThePlayersPosition) {
