@@ -87,7 +87,6 @@ TEST_F(FacadePonder, TheExpectedReplyIsAHitAndTheSearchAnswersFromIt) {
   tavrin::setthinklimit(300);  // the search after the hit ends soon
   const int mvReply = tavrin::expectedreply();
   ASSERT_GT(mvReply, 0);
-  const std::string strPlayer = Fen();
   const std::string strAfterReply = FenAfter(mvReply);
   const epresult expected = OutcomeOn(mvReply);
 
@@ -152,46 +151,50 @@ TEST_F(FacadePonder, AHitWhoseMoveNobodyAsksForIsDroppedAtWaitidle) {
 }
 
 // Whatever the player does but the expected reply ends the ponder: the reply is taken back before
-// the call goes on, so the call sees the player's position.
+// the call goes on, so the call sees the player's position. (The game position belongs to the
+// worker while it ponders: what the cases compare with is worked out before.)
 TEST_F(FacadePonder, EverythingElseEndsThePonderOnThePlayersPosition) {
+  struct Before {
+    std::string strFen;
+    int nMoveNum;
+    int mvOther;  // a legal move of the player other than the expected reply
+    std::string strAfterOther;
+    epresult outcomeOther;
+  };
   struct Case {
     const char *name;
-    std::function<void(FacadePonder &, const std::string &strPlayer)> act;
+    std::function<void(FacadePonder &, const Before &)> act;
   };
   const std::vector<Case> cases = {
       {"another move",
-       [](FacadePonder &, const std::string &) {
-         const int mv = AnotherMove(tavrin::pondering());
-         const std::string strAfter = FenAfter(mv);
-         const epresult expected = OutcomeOn(mv);
-         EXPECT_EQ(tavrin::move(mv, nullptr), expected);
-         EXPECT_EQ(Fen(), strAfter);
+       [](FacadePonder &, const Before &before) {
+         EXPECT_EQ(tavrin::move(before.mvOther, nullptr), before.outcomeOther);
+         EXPECT_EQ(Fen(), before.strAfterOther);
        }},
       {"undo",
-       [](FacadePonder &, const std::string &) {
-         const int nMoveNum = Search.pos.nMoveNum;
+       [](FacadePonder &, const Before &before) {
          EXPECT_TRUE(tavrin::undo());
-         EXPECT_EQ(Search.pos.nMoveNum, nMoveNum - 1);
+         EXPECT_EQ(Search.pos.nMoveNum, before.nMoveNum - 1);
        }},
       {"a hint's search",
-       [](FacadePonder &t, const std::string &strPlayer) {
+       [](FacadePonder &t, const Before &before) {
          const int mv = t.SearchAndWait(3);
-         EXPECT_EQ(Fen(), strPlayer) << "the hint searched the player's position";
+         EXPECT_EQ(Fen(), before.strFen) << "the hint searched the player's position";
          EXPECT_TRUE(Search.pos.LegalMove(mv));
        }},
       {"ponderstop",
-       [](FacadePonder &, const std::string &strPlayer) {
+       [](FacadePonder &, const Before &before) {
          tavrin::ponderstop();
-         EXPECT_EQ(Fen(), strPlayer);
+         EXPECT_EQ(Fen(), before.strFen);
        }},
       {"a new game on the run",
-       [](FacadePonder &, const std::string &strPlayer) {
+       [](FacadePonder &, const Before &before) {
          tavrin::newgame();
-         EXPECT_EQ(Fen(), strPlayer);
+         EXPECT_EQ(Fen(), before.strFen);
          EXPECT_EQ(tavrin::expectedreply(), 0);
        }},
       {"the run's end",
-       [](FacadePonder &, const std::string &) {
+       [](FacadePonder &, const Before &) {
          tavrin::end();
          tavrin::waitidle();
        }},
@@ -199,10 +202,16 @@ TEST_F(FacadePonder, EverythingElseEndsThePonderOnThePlayersPosition) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     StartAndLetTheComputerMove();
-    const std::string strPlayer = Fen();
+    Before before;
+    before.strFen = Fen();
+    before.nMoveNum = Search.pos.nMoveNum;
+    before.mvOther = AnotherMove(tavrin::expectedreply());
+    ASSERT_GT(before.mvOther, 0);
+    before.strAfterOther = FenAfter(before.mvOther);
+    before.outcomeOther = OutcomeOn(before.mvOther);
     ASSERT_TRUE(tavrin::ponder(20));
     ASSERT_NE(tavrin::pondering(), 0);
-    c.act(*this, strPlayer);
+    c.act(*this, before);
     EXPECT_EQ(tavrin::pondering(), 0);
     EXPECT_FALSE(tavrin::busy());
     tavrin::end();
