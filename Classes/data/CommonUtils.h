@@ -49,6 +49,9 @@ public:
     static void setSoundAvailable(bool available);
     static bool getMusicAvailable();
     static void setMusicAvailable(bool available);
+    // "ThinkOnMyTime": the computer thinks while the player does (ComputerMove::ponder).
+    static bool getThinkOnMyTime();
+    static void setThinkOnMyTime(bool on);
     // The characters on the pieces: traditional (帥 將 車 馬) or simplified (帅 将 车 马), as
     // "PieceStyle" in the settings store ("traditional" or "simplified"). When it is absent or
     // holds anything else the style follows the language: traditional in traditional Chinese.

@@ -1,4 +1,4 @@
-// The three on/off preferences, the piece style, the labels' font and the click sound.
+// The on/off preferences, the piece style, the labels' font and the click sound.
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/LocalLanguage.h"
@@ -22,6 +22,8 @@ bool CommonUtils::getSoundAvailable() { return preference("Sound"); }
 void CommonUtils::setSoundAvailable(bool available) { setPreference("Sound", available); }
 bool CommonUtils::getMusicAvailable() { return preference("Music"); }
 void CommonUtils::setMusicAvailable(bool available) { setPreference("Music", available); }
+bool CommonUtils::getThinkOnMyTime() { return preference("ThinkOnMyTime"); }
+void CommonUtils::setThinkOnMyTime(bool on) { setPreference("ThinkOnMyTime", on); }
 
 bool CommonUtils::getTraditionalPieces() {
     const std::string style = plat::UserDefault::getInstance()->getStringForKey("PieceStyle", "");

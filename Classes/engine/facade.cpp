@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -32,9 +33,75 @@ int nLastRun = 0;
 std::atomic<int> nThinkLimitMs{THINK_LIMIT_MS};
 std::atomic<bool> bLastStopped{false};
 
+// The reply the last search expected (the second move of its line) and the key of the position
+// its move led to: pondering starts only there. Written by the worker under mtx, read by the
+// main thread when no search runs.
+int mvExpectedReply = 0;
+ZobristStruct zobrAfterBest{};
+
+// Thinking on the player's time. One ponder at most, through the one worker scheme: its thread
+// counts in nWorkers, and in nSearching only from the hit on (before it the position the player
+// sees is posPlayer, a copy made at the start, and the worker has the expected reply made on the
+// game position). The fields are guarded by mtxWorkers; the worker waits on cvWorkers.
+enum class PonderState {
+  kNone,       // no ponder
+  kPondering,  // searching the position after the expected reply; the player has not moved
+  kHit,        // the player played the expected reply: now a search like any other
+  kMissed,     // the player did something else: the worker stops, takes the reply back and leaves
+};
+struct Ponder {
+  PonderState state = PonderState::kNone;
+  int nRun = 0;
+  int mvReply = 0;
+  epresult result = ep_none;  // of the reply, as move() reports it on a hit
+  bool bLeft = true;          // the worker is out of the position (after a miss, or not begun)
+  bool bAttached = false;     // search() came after the hit: onMove is the caller's
+  std::function<void(int)> onMove;
+  std::shared_ptr<PonderGuardStart> guardStart;
+};
+Ponder ponderNow;
+PositionStruct posPlayer;  // the position the player sees while a ponder has not been hit
+
 bool Busy() {
   std::lock_guard<std::mutex> lock(mtxWorkers);
   return nSearching > 0;
+}
+
+// Called with mtxWorkers held.
+bool PonderUnhit() { return ponderNow.state == PonderState::kPondering; }
+
+// Ends a ponder that the player's action did not hit, and waits until its worker has taken the
+// expected reply back: the game position is the player's again. The search stops within its
+// first iteration and some thousand nodes after, so the wait is a few milliseconds.
+void CancelPonder() {
+  std::shared_ptr<PonderGuardStart> guardStart;
+  std::unique_lock<std::mutex> lock(mtxWorkers);
+  if (!PonderUnhit()) return;
+  ponderNow.state = PonderState::kMissed;
+  guardStart = ponderNow.guardStart;
+  cvWorkers.notify_all();
+  lock.unlock();
+  guardStart->Cancel();
+  lock.lock();
+  cvWorkers.wait(lock, [] { return ponderNow.bLeft; });
+}
+
+// After a search: what it expects the player to reply, for the next ponder.
+void NoteExpectedReply(const GuardedSearchResult &result) {
+  mvExpectedReply = 0;
+  PositionStruct &pos = Search.pos;
+  if (result.nCompletedDepth == 0 || result.mv == 0 || SearchRun.wmvBestLine[0] != result.mv ||
+      SearchRun.wmvBestLine[1] == 0) {
+    return;
+  }
+  if (!pos.MakeMove(result.mv)) return;
+  zobrAfterBest = pos.zobr;
+  mvExpectedReply = SearchRun.wmvBestLine[1];
+  pos.UndoMakeMove();
+}
+
+bool SameKey(const ZobristStruct &a, const ZobristStruct &b) {
+  return a.dwKey == b.dwKey && a.dwLock0 == b.dwLock0 && a.dwLock1 == b.dwLock1;
 }
 
 // A worker is done with the position. It says so before its callback, so that a caller that has
@@ -82,8 +149,10 @@ void RunSearch(SearchJob job) {
     int mv = 0;
     if (job.nRun == begin.load()) {
       Search.mvResult = 0;  // an early return of SearchMain must not report an older move
-      bLastStopped.store(GuardedSearchMain(job.nDepth, job.nLimitMs).bStopped);
+      GuardedSearchResult result = GuardedSearchMain(job.nDepth, job.nLimitMs, TableUse::kKept);
+      bLastStopped.store(result.bStopped);
       mv = Search.mvResult;
+      NoteExpectedReply(result);
       bSearched = true;
     }
     LeavePosition();
@@ -195,7 +264,64 @@ void RunAnalysis(std::shared_ptr<AnalysisJob> lpJob) {
   LeaveWorker();
 }
 
+// The ponder worker: makes the expected reply on the game position, searches it with the guard
+// held back until the hit, then waits for the player. On a hit it delivers to the callback of the
+// search() that followed; on a miss or the run's end it takes the reply back and leaves.
+void RunPonder(int nRun, int nDepth, int nLimitMs) {
+  {
+    std::lock_guard<std::mutex> lock(mtx);
+    std::unique_lock<std::mutex> lockWorkers(mtxWorkers);
+    bool bGo = ponderNow.state == PonderState::kPondering || ponderNow.state == PonderState::kHit;
+    if (!bGo || nRun != begin.load()) {
+      ponderNow.bLeft = true;
+      if (ponderNow.state == PonderState::kHit) nSearching--;
+      ponderNow.state = PonderState::kNone;
+      cvWorkers.notify_all();
+      lockWorkers.unlock();
+      LeaveWorker();
+      return;
+    }
+    std::shared_ptr<PonderGuardStart> guardStart = ponderNow.guardStart;
+    const int mvReply = ponderNow.mvReply;
+    lockWorkers.unlock();
+
+    Search.pos.MakeMove(mvReply);
+    Search.mvResult = 0;
+    GuardedSearchResult result = GuardedSearchMain(nDepth, nLimitMs, TableUse::kKept, guardStart.get());
+    int mv = Search.mvResult;
+
+    lockWorkers.lock();
+    cvWorkers.wait(lockWorkers, [nRun] {
+      return ponderNow.state == PonderState::kMissed || nRun != begin.load() ||
+             (ponderNow.state == PonderState::kHit && ponderNow.bAttached);
+    });
+    if (ponderNow.state == PonderState::kHit && nRun == begin.load()) {
+      std::function<void(int)> onMove = std::move(ponderNow.onMove);
+      ponderNow = Ponder{};
+      bLastStopped.store(result.bStopped);
+      NoteExpectedReply(result);
+      nSearching--;  // out of the position before the callback, as every search
+      lockWorkers.unlock();
+      if (onMove) onMove(mv);
+    } else {
+      Search.pos.UndoMakeMove();
+      if (ponderNow.state == PonderState::kHit) nSearching--;
+      ponderNow = Ponder{};
+      cvWorkers.notify_all();
+      lockWorkers.unlock();
+    }
+  }
+  LeaveWorker();
+}
+
 bool OnBoardCoords(int c, int r) { return c >= 0 && c <= 8 && r >= 0 && r <= 9; }
+
+// The position as the player sees it: while a ponder waits for the player's move, the game
+// position has the expected reply made and belongs to the worker.
+const PositionStruct &PlayerPosition() {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  return PonderUnhit() ? posPlayer : Search.pos;
+}
 
 // Whether the side to move has a move that keeps its king safe, tried without the roll-back
 // list: with the list full MakeMove refuses everything, and IsMate would call every such
@@ -226,11 +352,13 @@ int start(const char *bookPath) {
     std::unique_lock<std::mutex> lock(mtxWorkers);
     if (nWorkers > 0) {
       if (nSearching > 0 && begin.load() > 0) return 0;
-      begin.store(0);  // a worker still to deliver drops its move
+      begin.store(0);  // a worker still to deliver drops its move; a ponder ends
       Stop();
+      cvWorkers.notify_all();
       cvWorkers.wait(lock, [] { return nWorkers == 0; });
     }
     bReleasePending = false;
+    mvExpectedReply = 0;
   }
   const char *szPath = bookPath != nullptr ? bookPath : "";
   std::strncpy(Search.szBookPath, szPath, sizeof(Search.szBookPath) - 1);
@@ -256,6 +384,7 @@ void end() {
   begin.store(0);
   Stop();
   std::lock_guard<std::mutex> lock(mtxWorkers);
+  cvWorkers.notify_all();  // a ponder waiting for the player's move leaves
   if (nWorkers == 0) {
     DelHash();
   } else {
@@ -266,6 +395,17 @@ void end() {
 void search(int depth, std::function<void(int)> onMove) {
   int nRun = begin.load();
   if (nRun < 1) return;
+  {
+    // After a hit the ponder is this search: it goes on and answers here.
+    std::lock_guard<std::mutex> lock(mtxWorkers);
+    if (ponderNow.state == PonderState::kHit && !ponderNow.bAttached && ponderNow.nRun == nRun) {
+      ponderNow.onMove = std::move(onMove);
+      ponderNow.bAttached = true;
+      cvWorkers.notify_all();
+      return;
+    }
+  }
+  CancelPonder();  // a search of the player's position (a hint): the ponder is of no use
   if (depth < 0) depth = 0;
   if (depth > LIMIT_DEPTH) depth = LIMIT_DEPTH;
   {
@@ -289,11 +429,79 @@ void search(int depth, std::function<void(int)> onMove) {
 }
 
 epresult move(int mv, const std::function<void(int, epresult)> &onResult) {
-  // While a search runs the worker makes and takes back its trial moves on the position.
-  epresult result = Busy() ? ep_illegal : play(Search.pos, mv);
+  std::shared_ptr<PonderGuardStart> guardStart;
+  epresult result = ep_none;
+  {
+    std::lock_guard<std::mutex> lock(mtxWorkers);
+    if (PonderUnhit() && mv > 0 && mv == ponderNow.mvReply) {
+      // The expected reply: the worker has it made already and goes on searching; the guard's
+      // time counts from now.
+      ponderNow.state = PonderState::kHit;
+      nSearching++;
+      guardStart = ponderNow.guardStart;
+      result = ponderNow.result;
+    }
+  }
+  if (guardStart) {
+    guardStart->Start();
+  } else {
+    CancelPonder();
+    // While a search runs the worker makes and takes back its trial moves on the position.
+    result = Busy() ? ep_illegal : play(Search.pos, mv);
+  }
   if (onResult) onResult(mv, result);
   return result;
 }
+
+bool ponder(int depth) {
+  int nRun = begin.load();
+  if (nRun < 1 || Busy()) return false;
+  {
+    std::lock_guard<std::mutex> lock(mtxWorkers);
+    if (ponderNow.state != PonderState::kNone) return false;
+  }
+  PositionStruct &pos = Search.pos;
+  int mvReply = mvExpectedReply;
+  if (mvReply == 0 || !SameKey(pos.zobr, zobrAfterBest) || !pos.LegalMove(mvReply)) return false;
+  posPlayer = pos;
+  epresult result = play(pos, mvReply);
+  if (result == ep_illegal || result == ep_none) return false;
+  pos.UndoMakeMove();
+  if (result >= ep_mate && result <= ep_draw) return false;  // nothing to answer after it
+  if (depth < 1) depth = 1;
+  if (depth > LIMIT_DEPTH) depth = LIMIT_DEPTH;
+  {
+    std::lock_guard<std::mutex> lock(mtxWorkers);
+    ponderNow = Ponder{};
+    ponderNow.state = PonderState::kPondering;
+    ponderNow.nRun = nRun;
+    ponderNow.mvReply = mvReply;
+    ponderNow.result = result;
+    ponderNow.bLeft = false;
+    ponderNow.guardStart = std::make_shared<PonderGuardStart>();
+    nWorkers++;
+  }
+  try {
+    std::thread(RunPonder, nRun, depth, nThinkLimitMs.load()).detach();
+  } catch (const std::system_error &e) {
+    std::fprintf(stderr, "ponder thread cannot be started: %s\n", e.what());
+    std::lock_guard<std::mutex> lock(mtxWorkers);
+    ponderNow = Ponder{};
+    nWorkers--;
+    cvWorkers.notify_all();
+    return false;
+  }
+  return true;
+}
+
+void ponderstop() { CancelPonder(); }
+
+int pondering() {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  return PonderUnhit() ? ponderNow.mvReply : 0;
+}
+
+int expectedreply() { return Busy() ? 0 : mvExpectedReply; }
 
 epresult play(PositionStruct &pos, int mv) {
   epresult result;
@@ -333,6 +541,7 @@ epresult play(PositionStruct &pos, int mv) {
 }
 
 bool undo() {
+  CancelPonder();
   if (Busy() || Search.pos.nMoveNum <= 1) return false;
   Search.pos.UndoMakeMove();
   return true;
@@ -348,7 +557,7 @@ void mvinboard(int mv, int &c1, int &r1, int &c2, int &r2) {
 int canmove(int c1, int r1, int c2, int r2) {
   if (!OnBoardCoords(c1, r1) || !OnBoardCoords(c2, r2) || Busy()) return -1;
   int mv = MOVE(COORD_XY(c1 + 3, r1 + 3), COORD_XY(c2 + 3, r2 + 3));
-  return Search.pos.LegalMove(mv) ? mv : -1;
+  return PlayerPosition().LegalMove(mv) ? mv : -1;
 }
 
 std::vector<int> allmoves(int c, int r) {
@@ -356,7 +565,7 @@ std::vector<int> allmoves(int c, int r) {
   if (!OnBoardCoords(c, r) || Busy()) return moves;
   int sq = COORD_XY(c + 3, r + 3);
   MoveStruct mvs[MAX_GEN_MOVES];
-  int nMoves = Search.pos.GenAllMoves(mvs);
+  int nMoves = PlayerPosition().GenAllMoves(mvs);
   for (int i = 0; i < nMoves; i++) {
     if (SRC(mvs[i].wmv) == sq) moves.push_back(mvs[i].wmv);
   }
@@ -375,6 +584,7 @@ void analyze(const PositionStruct &pos, int depth, std::shared_ptr<const std::at
              std::function<void(const Analysis &)> onDone) {
   int nRun = begin.load();
   if (nRun < 1) return;
+  CancelPonder();  // the review searches other positions: a ponder of the game's is of no use
   if (depth < 1) depth = 1;
   if (depth > LIMIT_DEPTH) depth = LIMIT_DEPTH;
   auto lpJob = std::make_shared<AnalysisJob>(AnalysisJob{nRun, depth, nThinkLimitMs.load(),
@@ -404,10 +614,20 @@ void analyze(const PositionStruct &pos, int depth, std::shared_ptr<const std::at
 void stopanalysis() {
   std::lock_guard<std::mutex> lock(mtxWorkers);
   if (bAnalysing) SearchRun.bAborted.store(true, std::memory_order_relaxed);
+void newgame() {
+  if (begin.load() < 1 || Busy()) return;
+  CancelPonder();
+  ClearHash();
+  mvExpectedReply = 0;
 }
 
 void waitidle() {
+  CancelPonder();
   std::unique_lock<std::mutex> lock(mtxWorkers);
+  if (ponderNow.state == PonderState::kHit && !ponderNow.bAttached) {
+    ponderNow.bAttached = true;  // nobody asked for its move: it goes nowhere
+    cvWorkers.notify_all();
+  }
   cvWorkers.wait(lock, [] { return nWorkers == 0; });
 }
 

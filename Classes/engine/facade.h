@@ -11,6 +11,25 @@
 // (thinkguard.h, THINK_LIMIT_MS, 5 s unless the build sets another), which may cut it short and
 // then plays the best root move searched so far, as after stop. A hint's deeper search is under the
 // same guard. A search that needs less than the guard's time always reaches its depth.
+//
+// The searches of one run share the transposition table: it is not cleared before each search but
+// at start() and newgame() (search.h, TableUse::kKept, says how old entries give way and why a
+// root of the other side starts from an empty table). So what a search learns a move ago still
+// helps, and a position searched a second time is answered sooner; it is no longer the case that
+// each search sees nothing of the earlier ones. bench keeps the cleared table of every search.
+//
+// Thinking on the player's time (ponder): after the computer's move, ponder(depth) searches the
+// position after the reply that the last search expected, on the one worker, with that reply made
+// on the game position. The player meanwhile sees the position before it: canmove and allmoves
+// answer on a copy, and busy() stays false. Then
+//   - move() of the expected reply is a hit: it reports the reply's outcome at once, the search
+//     goes on, and the think-time guard counts from this moment; from here on it is a search like
+//     any other (busy() is true), and the next search() call receives its move, often at once;
+//   - any other move(), an undo(), a search() (a hint), ponderstop(), newgame() or waitidle()
+//     is a miss: the ponder stops and the reply is taken back before the call goes on (a few
+//     milliseconds); end() and start() end it with the run.
+// The screen decides when to ponder: never in a paused game, in the background, between two
+// players or in a review.
 #pragma once
 
 #include <atomic>
@@ -75,8 +94,25 @@ int canmove(int c1, int r1, int c2, int r2);
 // while a search runs.
 std::vector<int> allmoves(int c, int r);
 
-// A search is running or waiting to run: the position belongs to the worker.
+// A search is running or waiting to run: the position belongs to the worker. A ponder counts
+// only from its hit.
 bool busy();
+
+// Thinks on the player's time: searches to depth (under the guard only from a hit) the position
+// after the reply the last search expected, when the current position is the one that search's
+// move led to and the reply neither is refused nor ends the game. Returns whether it started; false
+// as well while a search or a ponder runs.
+bool ponder(int depth);
+// Ends a ponder that has not been hit, with the reply taken back (nothing when none runs).
+void ponderstop();
+// The reply being pondered (not yet hit), or 0.
+int pondering();
+// The reply the last finished search expected (the second move of its line), or 0 (also while a
+// search runs).
+int expectedreply();
+// Clears the transposition table for a new game on the current run (the game scene's restart,
+// a position set up, a replay played on). Nothing while a search runs; a ponder is ended first.
+void newgame();
 
 // The think-time guard of the searches started from now on, in milliseconds (0 = none). It
 // starts as THINK_LIMIT_MS; tests and tools may change it.
@@ -89,7 +125,9 @@ bool laststopped();
 // as a self-play match): plays mv on pos and returns its outcome, with nothing else touched.
 epresult play(PositionStruct &pos, int mv);
 
-// Blocks until no search worker is left (at shutdown, and in tests after end).
+// Blocks until no search worker is left (at shutdown, and in tests after end). A ponder not yet
+// hit is ended first; a hit one is waited for like a search, and its move is dropped when no
+// search() has asked for it.
 void waitidle();
 
 // What a search of a position found: the deepest completed iteration's score, best move and line.

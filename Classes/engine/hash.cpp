@@ -12,6 +12,8 @@ int nHashMask = 0;
 
 namespace {
 
+int nGeneration = 0;  // of the running search; 0 in a table cleared since
+
 constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
 
 }  // namespace
@@ -49,7 +51,12 @@ void ClearHash() {
   if (hshItems != nullptr) {
     std::memset(hshItems, 0, sizeof(HashStruct) * (size_t(nHashMask) + 1));
   }
+  nGeneration = 0;
 }
+
+void NewHashGeneration() { nGeneration = nGeneration == 255 ? 1 : nGeneration + 1; }
+
+int HashGeneration() { return nGeneration; }
 
 void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv) {
   ENGINE_ASSERT_BOUND(1 - MATE_VALUE, vl, MATE_VALUE - 1);
@@ -68,7 +75,7 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
     return;
   }
 
-  int nMinDepth = 512;
+  int nMinDepth = 1024;
   int nMinLayer = 0;
   for (int i = 0; i < 2; i++) {
     HashStruct &hsh = HASH_ITEM(pos, i);
@@ -85,12 +92,17 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
       if (mv != 0) {
         hsh.wmv = static_cast<uint16_t>(mv);
       }
+      hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
       return;
     }
-    // Entries with an upper bound or a move outrank entries that have neither.
+    // Entries with an upper bound or a move outrank entries that have neither, and any entry of
+    // the running search outranks every entry of an earlier one.
     int nHashDepth = MAX(hsh.ucUpperDepth == 0 ? 0 : hsh.ucUpperDepth + 256,
                          hsh.wmv == 0 ? hsh.ucLowerDepth : hsh.ucLowerDepth + 256);
     ENGINE_ASSERT(nHashDepth < 512);
+    if (static_cast<int>(hsh.ucGeneration) == nGeneration) {
+      nHashDepth += 512;
+    }
     if (nHashDepth < nMinDepth) {
       nMinDepth = nHashDepth;
       nMinLayer = i;
@@ -99,7 +111,8 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
 
   HashStruct &hsh = HASH_ITEM(pos, nMinLayer);
   hsh.dwLock0 = pos.zobr.dwLock0;
-  hsh.dwLock1 = pos.zobr.dwLock1;
+  hsh.dwLock1 = pos.zobr.dwLock1 & HASH_LOCK1_MASK;
+  hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
   hsh.wmv = static_cast<uint16_t>(mv);
   hsh.ucUpperDepth = hsh.ucLowerDepth = 0;
   hsh.svlUpper = hsh.svlLower = 0;
@@ -175,9 +188,9 @@ bool PosStable(PositionStruct &pos, int mv) {
 
 int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv) {
   mv = 0;
-  const HashStruct *lphsh = nullptr;
+  HashStruct *lphsh = nullptr;
   for (int i = 0; i < 2; i++) {
-    const HashStruct &hsh = HASH_ITEM(pos, i);
+    HashStruct &hsh = HASH_ITEM(pos, i);
     if (HASH_POS_EQUAL(hsh, pos)) {
       lphsh = &hsh;
       break;
@@ -185,6 +198,10 @@ int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNo
   }
   if (lphsh == nullptr) {
     return -MATE_VALUE;
+  }
+  if (static_cast<int>(lphsh->ucGeneration) != nGeneration) {
+    // Found again by this search: it stays until entries of the earlier searches are gone.
+    lphsh->ucGeneration = static_cast<uint32_t>(nGeneration);
   }
   const HashStruct hsh = *lphsh;  // one read of the entry; the checks below use the copy
   mv = hsh.wmv;

@@ -3,6 +3,15 @@
 // A position owns a bucket of two adjacent 16-byte entries at (dwKey + 0) and (dwKey + 1).
 // Mate scores are stored relative to the node so that they hold at any distance from the root;
 // draw and repetition scores depend on the path and never give a cut-off.
+//
+// Each entry carries the generation of the search that wrote it last. A search that starts from
+// a cleared table (bench, and every search of the fresh-table mode) runs in generation 0 all
+// through, so replacement is decided by depth alone. A search that keeps the table of the
+// searches before it (a game's searches) first opens a new generation (NewHashGeneration):
+// entries of older generations are then replaced before any entry of the running search, and an
+// entry the running search finds or writes is taken into its generation. The generation takes
+// the top 8 bits of the second lock word, so an entry stays 16 bytes and a position is verified
+// by 56 bits of lock instead of 64.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +31,8 @@ struct HashStruct {
   uint8_t ucLowerDepth;   // 0: no lower bound
   int16_t svlUpper;
   int16_t svlLower;
-  uint32_t dwLock1;
+  uint32_t dwLock1 : 24;  // the low 24 bits of the position's second lock word
+  uint32_t ucGeneration : 8;  // generation of the search that wrote or found the entry last
 };
 static_assert(sizeof(HashStruct) == 16, "a hash entry is four words");
 
@@ -34,8 +44,13 @@ extern int nHashMask;
 void NewHash(int nHashScale);
 // Releases the table (nothing happens when there is none).
 void DelHash();
-// Sets every entry to zero bytes.
+// Sets every entry to zero bytes and the generation to 0.
 void ClearHash();
+// Opens the next generation, 1 to 255 (255 is followed by 1); entries of earlier generations are
+// kept and become the first to be replaced.
+void NewHashGeneration();
+// The generation records and probes take now.
+int HashGeneration();
 
 inline HashStruct &HASH_ITEM(const PositionStruct &pos, int i) {
   return hshItems[(pos.zobr.dwKey + i) & nHashMask];
@@ -47,8 +62,10 @@ inline void PrefetchHash(const PositionStruct &pos) {
   __builtin_prefetch(&HASH_ITEM(pos, 1));
 }
 
+constexpr uint32_t HASH_LOCK1_MASK = 0xFFFFFF;
+
 inline bool HASH_POS_EQUAL(const HashStruct &hsh, const PositionStruct &pos) {
-  return hsh.dwLock0 == pos.zobr.dwLock0 && hsh.dwLock1 == pos.zobr.dwLock1;
+  return hsh.dwLock0 == pos.zobr.dwLock0 && hsh.dwLock1 == (pos.zobr.dwLock1 & HASH_LOCK1_MASK);
 }
 
 // Stores a search result; nFlag is HASH_LOWER, HASH_UPPER or HASH_EXACT.

@@ -1,5 +1,7 @@
 #include "Classes/engine/search.h"
 
+#include <cstdlib>
+
 #include "Classes/engine/book.h"
 #include "Classes/engine/hash.h"
 
@@ -12,6 +14,9 @@ SearchIterationHook lpfnIterationHook = nullptr;
 void *lpIterationContext = nullptr;
 
 constexpr auto RELAXED = std::memory_order_relaxed;
+
+// The side to move at the root of the search that last wrote the table; -1 before any.
+int sdTableRoot = -1;
 
 inline bool Aborted() { return SearchRun.bAborted.load(RELAXED); }
 
@@ -361,11 +366,12 @@ bool BestIsOnlyMove(int vlLose, int nDepth) {
   return true;
 }
 
-void SearchMain(int nMaxDepth) {
+void SearchMain(int nMaxDepth, TableUse use) {
   PositionStruct &pos = Search.pos;
   // A result of an earlier search must never be taken for this position's, nor its abort
   // for this search's (a stop requested before now still ends it at its first stop check).
   Search.mvResult = 0;
+  SearchRun.wmvBestLine[0] = 0;  // nor its line (a book move has none)
   SearchRun.bAborted.store(false, RELAXED);
   SearchRun.nCheckNodes = 0;
   SearchRun.nQuiescNodes = 0;
@@ -400,7 +406,14 @@ void SearchMain(int nMaxDepth) {
   SearchRun.wmvBestLine[0] = 0;
   ClearKiller(SearchRun.wmvKillerTable, LIMIT_DEPTH);
   ClearHistory();
-  ClearHash();
+  const bool bKept = use == TableUse::kKept;
+  if (!bKept || sdTableRoot != pos.sdPlayer) {
+    ClearHash();
+  }
+  if (bKept) {
+    NewHashGeneration();
+  }
+  sdTableRoot = pos.sdPlayer;
 
   for (int i = 1; i <= nMaxDepth; i++) {
     int vl = SearchRoot(i);
@@ -409,6 +422,10 @@ void SearchMain(int nMaxDepth) {
     }
     if (lpfnIterationHook != nullptr) {
       lpfnIterationHook(lpIterationContext, i, vl);
+    }
+    const bool bMate = vl > BAN_VALUE || vl < -BAN_VALUE;
+    if (bMate && bKept && MATE_VALUE - std::abs(vl) > i) {
+      continue;  // a mate from an earlier search's bound: deeper iterations may find a shorter one
     }
     if (vl > WIN_VALUE || vl < -WIN_VALUE) {
       break;

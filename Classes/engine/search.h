@@ -48,12 +48,26 @@ SearchIterationHook GetSearchIterationHook(void **lplpContext);
 // Every node the search visited so far: full-width and quiescence.
 inline int64_t SearchNodes() { return SearchRun.nCheckNodes + SearchRun.nQuiescNodes; }
 
+// How a search uses the transposition table.
+//  - kFresh: the table is cleared first, so nothing of an earlier search is seen; bench and the
+//    tests of the tree use this, and its node counts are the search's signature.
+//  - kKept: the table of the earlier searches is kept (a game's searches, one after the other:
+//    what was learnt about the positions a move ago still holds). The search opens a new table
+//    generation, so that the entries of the earlier searches are the first replaced. Two things
+//    make a kept table start empty all the same: a root whose side to move is not the side of the
+//    search that filled the table (the draw score's sign is counted from the root's side, so
+//    a stored draw would no longer be recognised as one), and the caller clearing it (a new game).
+//    A mate score ends the deepening only once the iteration is as deep as the mate is long: a
+//    bound taken over from an earlier search may name a longer mate than the shortest one, which
+//    the deeper iterations then find, as a search from a cleared table does.
+enum class TableUse { kFresh, kKept };
+
 // Chooses a move for Search.pos: a book move, or the best move of an iterative deepening from
 // depth 1 to nMaxDepth, left in Search.mvResult. mvResult is 0 when the position is already
 // drawn or repeated, when nMaxDepth is 0 without a book move, or when the search was stopped
 // before its first move was scored. Distances (mate scores, the draw score's sign, the depth
 // limit) count from the root; Search.pos.nDistance is restored afterwards.
-void SearchMain(int nMaxDepth);
+void SearchMain(int nMaxDepth, TableUse use = TableUse::kFresh);
 // Asks a running search to end soon; it then reports the best move found so far.
 void Stop();
 

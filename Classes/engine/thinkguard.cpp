@@ -34,8 +34,24 @@ void OnIteration(void *lpContext, int nDepth, int vl) {
   if (guard.lpfnChained != nullptr) guard.lpfnChained(guard.lpChained, nDepth, vl);
 }
 
-void Watch(Guard &guard, std::chrono::steady_clock::time_point tEnd) {
+void Watch(Guard &guard, std::chrono::milliseconds limit, PonderGuardStart *lpPonderStart,
+           std::chrono::steady_clock::time_point tStart) {
+  bool bTimed = limit.count() > 0;
+  if (lpPonderStart != nullptr) {
+    switch (lpPonderStart->WaitForStart(tStart)) {
+      case PonderGuardStart::Wait::kSearchEnded:
+        return;
+      case PonderGuardStart::Wait::kCancelled:
+        limit = std::chrono::milliseconds(0);
+        bTimed = true;
+        break;
+      case PonderGuardStart::Wait::kStarted:
+        break;
+    }
+  }
   std::unique_lock<std::mutex> lock(guard.mtx);
+  if (!bTimed) return;
+  const auto tEnd = tStart + limit;
   if (guard.cv.wait_until(lock, tEnd, [&guard] { return guard.bFinished; })) return;
   // Time is up; a search still in its first iteration gets to finish that one.
   guard.cv.wait(lock, [&guard] { return guard.bFinished || guard.nCompletedDepth > 0; });
@@ -47,25 +63,64 @@ void Watch(Guard &guard, std::chrono::steady_clock::time_point tEnd) {
 
 }  // namespace
 
-GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs) {
-  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nLimitMs);
+void PonderGuardStart::Start() {
+  {
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (bStarted_ || bCancelled_) return;
+    bStarted_ = true;
+    tStart_ = std::chrono::steady_clock::now();
+  }
+  cv_.notify_all();
+}
+
+void PonderGuardStart::Cancel() {
+  {
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (bStarted_ || bCancelled_) return;
+    bCancelled_ = true;
+    tStart_ = std::chrono::steady_clock::now();
+  }
+  cv_.notify_all();
+}
+
+PonderGuardStart::Wait PonderGuardStart::WaitForStart(std::chrono::steady_clock::time_point &tStart) {
+  std::unique_lock<std::mutex> lock(mtx_);
+  cv_.wait(lock, [this] { return bStarted_ || bCancelled_ || bSearchEnded_; });
+  tStart = tStart_;
+  if (bSearchEnded_) return Wait::kSearchEnded;
+  return bStarted_ ? Wait::kStarted : Wait::kCancelled;
+}
+
+void PonderGuardStart::SearchEnded() {
+  {
+    std::lock_guard<std::mutex> lock(mtx_);
+    bSearchEnded_ = true;
+  }
+  cv_.notify_all();
+}
+
+GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs, TableUse use,
+                                      PonderGuardStart *lpPonderStart) {
+  const auto tStart = std::chrono::steady_clock::now();
   Guard guard;
   guard.lpfnChained = GetSearchIterationHook(&guard.lpChained);
   SetSearchIterationHook(OnIteration, &guard);
   std::thread watchdog;
-  if (nLimitMs > 0) {
+  if (nLimitMs > 0 || lpPonderStart != nullptr) {
     try {
-      watchdog = std::thread(Watch, std::ref(guard), tEnd);
+      watchdog = std::thread(Watch, std::ref(guard), std::chrono::milliseconds(nLimitMs), lpPonderStart,
+                             tStart);
     } catch (const std::system_error &e) {
       std::fprintf(stderr, "think-time guard cannot start, searching without it: %s\n", e.what());
     }
   }
-  SearchMain(nMaxDepth);
+  SearchMain(nMaxDepth, use);
   {
     std::lock_guard<std::mutex> lock(guard.mtx);
     guard.bFinished = true;
   }
   guard.cv.notify_all();
+  if (lpPonderStart != nullptr) lpPonderStart->SearchEnded();
   if (watchdog.joinable()) watchdog.join();
   SetSearchIterationHook(guard.lpfnChained, guard.lpChained);
 

@@ -15,9 +15,20 @@
 // an early return of SearchMain is not affected at all). Unlike Stop() the guard does not set
 // Search.bStopRequest, so it never reaches beyond the search it guards.
 //
+// A ponder search (a search of the position after the reply the engine expects, made while the
+// player thinks) is guarded from the moment that reply is played: GuardedSearchMain is handed a
+// PonderGuardStart, and until its Start() the guard does not count; from then on it counts
+// nLimitMs like any guard. A search that reaches its depth before Start() simply ends.
+//
 // An iteration hook set before the call (SetSearchIterationHook) is still called after every
 // completed iteration, and is the hook again afterwards; do not change the hook during the call.
 #pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "Classes/engine/search.h"
 
 #ifndef VARNESH_THINK_LIMIT_MS
 #define VARNESH_THINK_LIMIT_MS 5000
@@ -36,6 +47,31 @@ struct GuardedSearchResult {
                             // iteration found a better one
 };
 
-// Searches Search.pos to nMaxDepth under a guard of nLimitMs milliseconds (0 or less: no guard).
+// The start of a ponder search's guard, given from another thread.
+class PonderGuardStart {
+ public:
+  // The guard's time counts from now. Any thread; once started or cancelled, nothing changes.
+  void Start();
+  // The expected reply did not come: the guard ends the search now, as when its time is up
+  // (after the first iteration, which it never cuts). Any thread.
+  void Cancel();
+
+  // The guard's side: its wait for the start or the cancel, and the search's end.
+  enum class Wait { kSearchEnded, kStarted, kCancelled };
+  Wait WaitForStart(std::chrono::steady_clock::time_point &tStart);
+  void SearchEnded();
+
+ private:
+  std::mutex mtx_;
+  std::condition_variable cv_;
+  bool bStarted_ = false;
+  bool bCancelled_ = false;
+  bool bSearchEnded_ = false;
+  std::chrono::steady_clock::time_point tStart_;
+};
+
+// Searches Search.pos to nMaxDepth under a guard of nLimitMs milliseconds (0 or less: no guard),
+// with the table used as `use` says. With lpPonderStart the guard counts only from its Start().
 // One search at a time, like SearchMain.
-GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs);
+GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs, TableUse use = TableUse::kFresh,
+                                      PonderGuardStart *lpPonderStart = nullptr);

@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/data/CommonUtils.h"
 #include "Classes/engine/facade.h"
 #include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
+#include "platform/scene/EventListener.h"
 #include "platform/scene/Scheduler.h"
 
 namespace {
@@ -43,6 +46,8 @@ Mailbox& mailbox() {
 }
 
 const std::string kPollKey = "ComputerMove";
+const std::string kPonderKey = "ComputerMovePonder";
+const char* const kEnterBackground = "ApplicationEnterBackground";
 
 }  // namespace
 
@@ -114,7 +119,10 @@ struct ComputerMoveRegistry {
     }
 };
 
-ComputerMove::~ComputerMove() { cancel(); }
+ComputerMove::~ComputerMove() {
+    cancel();
+    stopPondering();
+}
 
 bool ComputerMove::request(int depth, Handler handler) {
     cancel();
@@ -128,7 +136,44 @@ bool ComputerMove::request(int depth, Handler handler) {
     return true;
 }
 
+bool ComputerMove::ponder(int depth, std::function<bool()> mayGoOn) {
+    stopPondering();
+    if (!CommonUtils::getThinkOnMyTime() || !mayGoOn || !mayGoOn()) return false;
+    if (!tavrin::ponder(depth)) return false;
+    m_mayPonder = std::move(mayGoOn);
+    plat::Director* director = plat::Director::getInstance();
+    director->getScheduler()->schedule([this](float dt) { watchPonder(dt); }, this, 0, false, kPonderKey);
+    m_backgroundListener =
+        director->getEventDispatcher()->addCustomEventListener(kEnterBackground, [this](plat::CustomEvent*) {
+            stopPondering();
+        });
+    return true;
+}
+
+bool ComputerMove::isPondering() const { return m_mayPonder != nullptr && tavrin::pondering() != 0; }
+
+// Once per frame while this owner's ponder runs: ends it when the screen no longer wants it, and
+// stops watching once the player has moved (a hit is a search now, a miss ended it).
+void ComputerMove::watchPonder(float) {
+    if (tavrin::pondering() != 0 && m_mayPonder && m_mayPonder()) return;
+    stopPondering();
+}
+
+void ComputerMove::stopPondering() {
+    if (!m_mayPonder) return;
+    m_mayPonder = nullptr;
+    tavrin::ponderstop();
+    if (plat::Director* director = plat::Director::peekInstance()) {
+        director->getScheduler()->unschedule(kPonderKey, this);
+        if (m_backgroundListener != nullptr) {
+            director->getEventDispatcher()->removeEventListener(m_backgroundListener);
+        }
+    }
+    m_backgroundListener = nullptr;
+}
+
 void ComputerMove::cancel() {
+    stopPondering();
     if (m_requestId == 0) return;
     Handler dropped = ComputerMoveRegistry::get().remove(m_requestId);
     m_requestId = 0;

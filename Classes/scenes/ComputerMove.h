@@ -20,11 +20,24 @@
 // choice for the position at the time of the request: the screen leaves the position alone while
 // a request is pending (tavrin::move, undo and start are refused while a search runs).
 //
+// Thinking on the player's time: right after the computer's move has been played, with the player
+// to move, ponder(depth, mayGoOn) lets the engine search the position after the reply its last
+// search expected (tavrin::ponder), when the preference "ThinkOnMyTime" is on. If the player then
+// plays that reply, the next request() is answered by that search, the engine's think-time guard
+// counting from the player's move; any other move, an undo or a hint ends it first (the facade sees
+// to that). It also ends on the first frame on which mayGoOn() is false (the game paused or
+// ending), when the program goes to the background, at stopPondering(), cancel() and
+// destruction. Only for a game against the computer: never between two players or in a review.
+//
 // The delivery needs the frame loop (plat::Director::step): a stopped loop (the program in the
 // background) keeps the move in the mailbox until the loop runs again. Main thread only.
 #pragma once
 
 #include <functional>
+
+namespace plat {
+class EventListenerCustom;
+}
 
 class ComputerMove {
 public:
@@ -45,10 +58,22 @@ public:
     // A request is waiting for its move.
     bool isPending() const { return m_requestId != 0; }
 
+    // Thinks on the player's time to `depth` while mayGoOn() holds (see above). False when the
+    // preference is off or the engine has nothing to ponder (no expected reply for this position,
+    // a search running).
+    bool ponder(int depth, std::function<bool()> mayGoOn);
+    // Ends this owner's ponder, if it runs and has not been hit.
+    void stopPondering();
+    // This owner's ponder runs and the player has not moved yet.
+    bool isPondering() const;
+
     // Requests of every owner still waiting for their move (for tests and diagnostics).
     static int pendingCount();
 
 private:
     friend struct ComputerMoveRegistry;
+    void watchPonder(float);
     unsigned m_requestId = 0;
+    std::function<bool()> m_mayPonder;  // set while this owner's ponder is watched
+    plat::EventListenerCustom* m_backgroundListener = nullptr;  // "ApplicationEnterBackground" meanwhile
 };

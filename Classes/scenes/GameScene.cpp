@@ -756,6 +756,11 @@ void GameScene::onComputerMove(int code, bool hint) {
     tavrin::mvinboard(code, c1, r1, c2, r2);
     select(c1, r1, true);
     move(code);
+    if (!hint && mode == kModeComputer) {
+        // Thinks on the player's time while the move shows and the player is to move; a popup
+        // covering the game, the game's end or the scene's exit ends it.
+        computer.ponder(level, [this] { return state == PlayState::MoveShowing || state == PlayState::PlayerToMove; });
+    }
 }
 
 void GameScene::undo() {

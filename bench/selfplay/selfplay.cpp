@@ -4,7 +4,14 @@
 //            [--minutes M] [--openings FILE] [--engine PATH] [--log FILE]
 //
 // A setting is a comma-separated list of level=<depth> (the "go depth" of each move), guard=<ms>
-// (the ThinkLimit option, 0 = none; default the game's) and book=on|off|<file> (default on).
+// (the ThinkLimit option, 0 = none; default the game's), book=on|off|<file> (default on),
+// table=kept|fresh (the KeepTable option: the table kept from move to move as the game does, the
+// default, or cleared before every search) and ponder=on|off (default off: with on, the side
+// thinks on the opponent's time, "go ponder depth <level>" on the position after the reply its
+// "bestmove" expected, then "ponderhit" when that reply comes, or "stop" and a normal search).
+// A ponder hit's think time counts from the "ponderhit" to the "bestmove", as the player sees it.
+// delay=<ms> holds each answer of the side until that long after its "go": a slow opponent that
+// stands in for a person, giving the other side time to ponder.
 // Game i plays opening i/2 of the list (each opening twice, the colours swapped: side A is Red
 // in the even games), so the games are paired. Every game gets two fresh engine processes; up
 // to --concurrency games run at once. The rules are the engine's own (tavrin::play on the
@@ -15,7 +22,7 @@
 // fits a time budget; the summary then counts the games played and says how many pairs are whole.
 // The log has one line per game: its result, its moves and each move's think time (A or B, seconds,
 // "b" for a book move, "g" when the guard ended the search, "n" when it then played a better move
-// of the interrupted iteration). --reverse takes the games from the last one down, so that a
+// of the interrupted iteration, "p" for a ponder hit). --reverse takes the games from the last one down, so that a
 // second run of the same match can fill in from the other end what a first run's budget left;
 // runs given one --claims DIR share out the games (each game number is claimed by one of them, by
 // creating DIR/game-N); --summarize LOG... prints the summary of the games in logs (a game number
@@ -67,6 +74,9 @@ struct Setting {
   int nLevel = 10;
   int nGuardMs = THINK_LIMIT_MS;
   std::string strBook = "on";  // on, off or a file
+  bool bKeepTable = true;
+  bool bPonder = false;
+  int nDelayMs = 0;  // each answer held until this long after its "go"
 };
 
 bool ParseSetting(const std::string &strText, Setting &setting, std::string &strError) {
@@ -89,8 +99,15 @@ bool ParseSetting(const std::string &strText, Setting &setting, std::string &str
       setting.nGuardMs = static_cast<int>(n);
     } else if (strKey == "book" && !strValue.empty()) {
       setting.strBook = strValue;
+    } else if (strKey == "table" && (strValue == "kept" || strValue == "fresh")) {
+      setting.bKeepTable = strValue == "kept";
+    } else if (strKey == "ponder" && (strValue == "on" || strValue == "off")) {
+      setting.bPonder = strValue == "on";
+    } else if (strKey == "delay" && bNumber && n >= 0 && n <= 600000) {
+      setting.nDelayMs = static_cast<int>(n);
     } else {
-      strError = "bad setting '" + strItem + "' (level=1..100, guard=<ms>, book=on|off|<file>)";
+      strError = "bad setting '" + strItem +
+                 "' (level=1..100, guard=<ms>, book=on|off|<file>, table=kept|fresh, ponder=on|off, delay=<ms>)";
       return false;
     }
   }
@@ -202,6 +219,8 @@ struct Answer {
   bool bSearched = false;  // at least one "info depth" line: not a book move
   bool bGuardStopped = false;
   bool bGuardBetter = false;  // the guard played a better move that the interrupted iteration found
+  bool bPonderHit = false;    // the answer of a ponder search whose expected reply came
+  std::string strPonder;      // the reply the answer's line expects, "" for none
 };
 
 bool Configure(Engine &engine, const Setting &setting) {
@@ -213,6 +232,8 @@ bool Configure(Engine &engine, const Setting &setting) {
     if (setting.strBook != "on") bOk &= engine.Send("setoption name BookFile value " + setting.strBook);
   }
   bOk &= engine.Send("setoption name ThinkLimit value " + std::to_string(setting.nGuardMs));
+  bOk &= engine.Send(std::string("setoption name KeepTable value ") + (setting.bKeepTable ? "true" : "false"));
+  bOk &= engine.Send("ucinewgame");
   bOk &= engine.Send("isready");
   std::string strLine;
   while (bOk) {
@@ -225,19 +246,17 @@ bool Configure(Engine &engine, const Setting &setting) {
   return false;
 }
 
-Answer Think(Engine &engine, const Setting &setting, const std::string &strMoves) {
+// Reads the engine's answer up to its "bestmove"; the time counts from t0.
+Answer ReadAnswer(Engine &engine, Clock::time_point t0) {
   Answer answer;
-  std::string strPosition = "position startpos";
-  if (!strMoves.empty()) strPosition += " moves" + strMoves;
-  auto t0 = Clock::now();
-  if (!engine.Send(strPosition) || !engine.Send("go depth " + std::to_string(setting.nLevel))) {
-    return answer;
-  }
   std::string strLine;
   while (engine.ReadLine(strLine, kAnswerTimeoutMs)) {
     if (strLine.rfind("bestmove ", 0) == 0) {
       answer.dSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-      answer.strMove = strLine.substr(9);
+      std::stringstream ss(strLine.substr(9));
+      std::string strWord;
+      ss >> answer.strMove;
+      if (ss >> strWord && strWord == "ponder") ss >> answer.strPonder;
       answer.bOk = true;
       return answer;
     }
@@ -248,6 +267,53 @@ Answer Think(Engine &engine, const Setting &setting, const std::string &strMoves
     }
   }
   return answer;
+}
+
+std::string PositionCommand(const std::string &strMoves) {
+  return "position startpos" + (strMoves.empty() ? std::string() : " moves" + strMoves);
+}
+
+Answer Think(Engine &engine, const Setting &setting, const std::string &strMoves) {
+  auto t0 = Clock::now();
+  if (!engine.Send(PositionCommand(strMoves)) || !engine.Send("go depth " + std::to_string(setting.nLevel))) {
+    return Answer{};
+  }
+  Answer answer = ReadAnswer(engine, t0);
+  if (setting.nDelayMs > 0) {
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(setting.nDelayMs));
+    answer.dSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  return answer;
+}
+
+// A side's ponder: the reply it expects, "" while it does not ponder.
+struct Pondering {
+  std::string strReply;
+};
+
+// Starts a ponder on the game after strMoves followed by the expected reply.
+bool StartPonder(Engine &engine, const Setting &setting, const std::string &strMoves, const std::string &strReply,
+                 Pondering &ponder) {
+  ponder.strReply = strReply;
+  return engine.Send(PositionCommand(strMoves + " " + strReply)) &&
+         engine.Send("go ponder depth " + std::to_string(setting.nLevel));
+}
+
+// The side's move after the opponent played strPlayed: a ponder hit goes on from "ponderhit"; a
+// miss is stopped (its answer dropped) and searched anew.
+Answer ThinkAfterPonder(Engine &engine, const Setting &setting, const std::string &strMoves,
+                        const std::string &strPlayed, Pondering &ponder) {
+  std::string strReply = ponder.strReply;
+  ponder.strReply.clear();
+  if (strReply == strPlayed) {
+    auto t0 = Clock::now();
+    if (!engine.Send("ponderhit")) return Answer{};
+    Answer answer = ReadAnswer(engine, t0);
+    answer.bPonderHit = true;
+    return answer;
+  }
+  if (!engine.Send("stop") || !ReadAnswer(engine, Clock::now()).bOk) return Answer{};
+  return Think(engine, setting, strMoves);
 }
 
 struct MoveRecord {
@@ -297,10 +363,15 @@ GameResult PlayGame(int nGame, const std::vector<std::string> &opening, const Se
     tavrin::play(*pos, IccsToMove(strMove));
     game.strMoves += " " + strMove;
   }
+  Pondering ponders[2];
+  std::string strLastMove;
   for (;;) {
     const int sdRed = pos->sdPlayer;  // 0 = Red to move
     const int nSide = sdRed == 0 ? nSideOfRed : 1 - nSideOfRed;
-    Answer answer = Think(engines[nSide], settings[nSide], game.strMoves);
+    Answer answer = ponders[nSide].strReply.empty()
+                        ? Think(engines[nSide], settings[nSide], game.strMoves)
+                        : ThinkAfterPonder(engines[nSide], settings[nSide], game.strMoves, strLastMove,
+                                           ponders[nSide]);
     if (!answer.bOk) {
       game.bVoid = true;
       game.strReason = std::string("engine ") + (nSide == 0 ? "A" : "B") + " stopped answering";
@@ -315,6 +386,15 @@ GameResult PlayGame(int nGame, const std::vector<std::string> &opening, const Se
       return game;
     }
     game.strMoves += " " + answer.strMove;
+    strLastMove = answer.strMove;
+    if (result < ep_mate || result > ep_draw) {
+      if (settings[nSide].bPonder && !answer.strPonder.empty() &&
+          !StartPonder(engines[nSide], settings[nSide], game.strMoves, answer.strPonder, ponders[nSide])) {
+        game.bVoid = true;
+        game.strReason = std::string("engine ") + (nSide == 0 ? "A" : "B") + " stopped answering";
+        return game;
+      }
+    }
     if (result >= ep_mate && result <= ep_draw) {
       game.strReason = ReasonOf(result, *pos);
       int nWinner = -1;  // side (0 = A, 1 = B)
@@ -420,7 +500,7 @@ int PrintSummary(const std::vector<GameResult> &results, const std::vector<bool>
   std::printf("\n");
   for (int nSide = 0; nSide < 2; nSide++) {
     std::vector<double> all, searched;
-    int nStops = 0, nBetter = 0;
+    int nStops = 0, nBetter = 0, nHits = 0;
     for (size_t i = 0; i < results.size(); i++) {
       if (!played[i]) continue;
       const GameResult &game = results[i];
@@ -430,12 +510,17 @@ int PrintSummary(const std::vector<GameResult> &results, const std::vector<bool>
         if (m.answer.bSearched) searched.push_back(m.answer.dSeconds);
         nStops += m.answer.bGuardStopped;
         nBetter += m.answer.bGuardBetter;
+        nHits += m.answer.bPonderHit;
       }
     }
     std::printf("%s (%s): %zu moves, %zu searched, guard stopped %d (%.1f %% of searched), "
                 "%d of them with a better move of the interrupted iteration\n",
                 nSide == 0 ? "A" : "B", settings[nSide].strText.c_str(), all.size(), searched.size(),
                 nStops, searched.empty() ? 0.0 : 100.0 * nStops / static_cast<double>(searched.size()), nBetter);
+    if (settings[nSide].bPonder) {
+      std::printf("  ponder hits: %d of %zu moves (%.1f %%)\n", nHits, all.size(),
+                  all.empty() ? 0.0 : 100.0 * nHits / static_cast<double>(all.size()));
+    }
     std::printf("  think time, all moves:      median %.3f s, 90th percentile %.3f s, longest %.3f s\n",
                 Percentile(all, 0.5), Percentile(all, 0.9), all.empty() ? 0 : *std::max_element(all.begin(), all.end()));
     std::printf("  think time, searched moves: median %.3f s, 90th percentile %.3f s, longest %.3f s\n",
@@ -487,6 +572,7 @@ bool ReadLogs(const std::vector<std::string> &logs, std::vector<GameResult> &res
         m.answer.bSearched = strTime.find('b') == std::string::npos;
         m.answer.bGuardStopped = strTime.find('g') != std::string::npos;
         m.answer.bGuardBetter = strTime.find('n') != std::string::npos;
+        m.answer.bPonderHit = strTime.find('p') != std::string::npos;
         game.moves.push_back(m);
       }
       results[static_cast<size_t>(nGame)] = std::move(game);
@@ -502,7 +588,8 @@ void Usage() {
                "                [--minutes M] [--reverse] [--claims DIR] [--openings FILE] [--engine PATH]\n"
                "                [--log FILE]\n"
                "       selfplay --summarize --a SETTING --b SETTING [--games N] LOG...\n"
-               "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>\n");
+               "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>,table=kept|fresh,ponder=on|off,\n"
+               "         delay=<ms>\n");
 }
 
 }  // namespace
@@ -623,9 +710,9 @@ int main(int argc, char **argv) {
         std::string strTimes;
         for (const MoveRecord &m : game.moves) {
           char sz[48];
-          std::snprintf(sz, sizeof(sz), " %c%.3f%s%s%s", m.nSide == 0 ? 'A' : 'B', m.answer.dSeconds,
+          std::snprintf(sz, sizeof(sz), " %c%.3f%s%s%s%s", m.nSide == 0 ? 'A' : 'B', m.answer.dSeconds,
                         m.answer.bSearched ? "" : "b", m.answer.bGuardStopped ? "g" : "",
-                        m.answer.bGuardBetter ? "n" : "");
+                        m.answer.bGuardBetter ? "n" : "", m.answer.bPonderHit ? "p" : "");
           strTimes += sz;
         }
         std::fprintf(fpLog, "game %d red=%s result=%s A=%.1f moves:%s times:%s\n", nGame + 1, szRed,

@@ -53,7 +53,7 @@ class EngineBook : public ::testing::Test {
   }
   static std::string BestMove(const std::vector<std::string> &lines) {
     for (const std::string &s : lines) {
-      if (s.rfind("bestmove ", 0) == 0) return s.substr(9);
+      if (s.rfind("bestmove ", 0) == 0) return s.substr(9, s.find(' ', 9) - 9);  // without its ponder reply
     }
     return "";
   }

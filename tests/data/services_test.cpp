@@ -35,6 +35,7 @@ const Preference kPreferences[] = {
     {"Mark", &CommonUtils::getMarkAvailable, &CommonUtils::setMarkAvailable},
     {"Sound", &CommonUtils::getSoundAvailable, &CommonUtils::setSoundAvailable},
     {"Music", &CommonUtils::getMusicAvailable, &CommonUtils::setMusicAvailable},
+    {"ThinkOnMyTime", &CommonUtils::getThinkOnMyTime, &CommonUtils::setThinkOnMyTime},
 };
 
 TEST_F(Preferences, OnWhenAbsentAndFlushedAtOnce) {

@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "Classes/data/CommonUtils.h"
+#include "Classes/engine/iccs.h"
+#include "platform/base/FileUtils.h"
+#include "platform/base/UserDefault.h"
+#include "platform/scene/EventDispatcher.h"
 #include "Classes/engine/facade.h"
 #include "Classes/engine/search.h"
 #include "Classes/scenes/ComputerMove.h"
@@ -178,6 +186,93 @@ TEST_F(ComputerMoveTest, NoRequestWhileTheEngineIsNotRunning) {
     EXPECT_EQ(ComputerMove::pendingCount(), 0);
     stepFrames(3);
     EXPECT_EQ(calls, 0);
+}
+
+// Thinking on the player's time through the screens' helper: it follows the preference, ends when
+// the screen stops wanting it or the program goes to the background, and a hit's move reaches the
+// next request's handler.
+class ComputerMovePonder : public ComputerMoveTest {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "varnesh-ponder-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        ::setenv("VARNESH_HOME", home_.c_str(), 1);
+        plat::UserDefault::destroyInstance();
+        ComputerMoveTest::SetUp();
+    }
+    void TearDown() override {
+        ComputerMoveTest::TearDown();
+        plat::UserDefault::destroyInstance();
+        ::unsetenv("VARNESH_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+    // Red opens; the computer's answer is requested, delivered and played: the player is to move.
+    void letTheComputerMove(ComputerMove& computer) {
+        ASSERT_EQ(tavrin::move(IccsToMove("h2e2"), nullptr), ep_move);
+        ASSERT_TRUE(computer.request(4, holdingHandler()));
+        ASSERT_TRUE(stepUntil([this] { return calls == 1; }));
+        ASSERT_GT(tavrin::move(move, nullptr), ep_illegal);
+        calls = 0;
+        move = -1;
+    }
+    std::string home_;
+};
+
+TEST_F(ComputerMovePonder, TheScreenOrTheBackgroundEndsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(bool& mayGoOn, ComputerMove& computer)> end;
+    };
+    const Case cases[] = {
+        {"the screen no longer wants it (paused)", [](bool& mayGoOn, ComputerMove&) { mayGoOn = false; }},
+        {"the program goes to the background",
+         [](bool&, ComputerMove&) {
+             plat::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("ApplicationEnterBackground");
+         }},
+        {"the screen stops it", [](bool&, ComputerMove& computer) { computer.stopPondering(); }},
+        {"the screen leaves (cancel)", [](bool&, ComputerMove& computer) { computer.cancel(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tavrin::start("");
+        ComputerMove computer;
+        letTheComputerMove(computer);
+        bool mayGoOn = true;
+        ASSERT_TRUE(computer.ponder(4, [&mayGoOn] { return mayGoOn; }));
+        stepFrames(2);
+        EXPECT_TRUE(computer.isPondering());
+        c.end(mayGoOn, computer);
+        stepFrames(1);
+        EXPECT_FALSE(computer.isPondering());
+        EXPECT_EQ(tavrin::pondering(), 0);
+        EXPECT_FALSE(tavrin::busy());
+    }
+}
+
+TEST_F(ComputerMovePonder, AHitIsAnsweredToTheNextRequestAndThePreferenceTurnsItOff) {
+    ComputerMove computer;
+    letTheComputerMove(computer);
+    const int mvReply = tavrin::expectedreply();
+    ASSERT_GT(mvReply, 0);
+    EXPECT_FALSE(computer.ponder(4, [] { return false; })) << "not when the screen does not want it";
+    ASSERT_TRUE(computer.ponder(4, [] { return true; }));
+    EXPECT_EQ(tavrin::pondering(), mvReply);
+    ASSERT_GT(tavrin::move(mvReply, nullptr), ep_illegal);  // the player plays the expected reply
+    stepFrames(1);
+    EXPECT_FALSE(computer.isPondering());
+    ASSERT_TRUE(computer.request(4, holdingHandler()));
+    ASSERT_TRUE(stepUntil([this] { return calls == 1; }));
+    EXPECT_EQ(calledOn, mainThread);
+    ASSERT_GT(move, 0);
+    EXPECT_GT(tavrin::move(move, nullptr), ep_illegal) << "the move is one of the position after the reply";
+
+    CommonUtils::setThinkOnMyTime(false);
+    EXPECT_FALSE(computer.ponder(4, [] { return true; }));
+    EXPECT_EQ(tavrin::pondering(), 0);
+    CommonUtils::setThinkOnMyTime(true);
+    EXPECT_TRUE(computer.ponder(4, [] { return true; }));
 }
 
 }  // namespace

@@ -29,6 +29,13 @@ int LastDepth(const std::vector<std::string> &lines, std::string &strFirstMove) 
   return nDepth;
 }
 
+// The move of a "bestmove <move> [ponder <reply>]" line, "" for another line.
+std::string BestMove(const std::string &strLine) {
+  static const std::regex re(R"(bestmove ([a-i][0-9][a-i][0-9])( ponder [a-i][0-9][a-i][0-9])?)");
+  std::smatch m;
+  return std::regex_match(strLine, m, re) ? std::string(m[1]) : std::string();
+}
+
 int CountPrefix(const std::vector<std::string> &lines, const std::string &strPrefix) {
   int n = 0;
   for (const std::string &s : lines) n += s.rfind(strPrefix, 0) == 0;
@@ -49,10 +56,11 @@ TEST(EngineThinkLimit, GoDepthEndsUnderTheGuardWithTheBestMoveSearchedSoFar) {
   const std::string strReached = "info string ThinkLimit 300 ms reached after depth " + std::to_string(nDepth);
   const std::string &strInfo = out[out.size() - 2];
   if (strInfo == strReached + "; playing its best move") {
-    EXPECT_EQ(out.back(), "bestmove " + strMove);
+    EXPECT_EQ(BestMove(out.back()), strMove);
   } else {
     EXPECT_EQ(strInfo, strReached + "; playing a better move found at depth " + std::to_string(nDepth + 1));
-    EXPECT_NE(out.back(), "bestmove " + strMove);
+    EXPECT_NE(BestMove(out.back()), strMove);
+    EXPECT_NE(BestMove(out.back()), "");
   }
 }
 
@@ -65,7 +73,7 @@ TEST(EngineThinkLimit, ZeroMeansNoGuardAndTheDefaultIsTheGames) {
   EXPECT_EQ(CountPrefix(out, "info string ThinkLimit"), 0);
   std::string strMove;
   EXPECT_EQ(LastDepth(out, strMove), 4);
-  EXPECT_EQ(out.back(), "bestmove " + strMove);
+  EXPECT_EQ(BestMove(out.back()), strMove);
 }
 
 TEST(EngineThinkLimit, MalformedValuesAreRefusedInOneLine) {

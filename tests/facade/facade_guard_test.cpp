@@ -136,7 +136,11 @@ TEST_F(ThinkGuard, EvenTheShortestGuardPlaysAMoveOfACompletedIteration) {
   GuardedSearchResult result = GuardedSearchMain(10, 1);
   ASSERT_GE(result.nCompletedDepth, 1);
   EXPECT_TRUE(Search.pos.LegalMove(result.mv));
-  EXPECT_EQ(Unguarded(kSlowFen, result.nCompletedDepth), result.mv);
+  // The completed iteration's move is the unguarded search's at that depth. The move played is
+  // that one, unless the interrupted iteration had already searched a better root move to its
+  // depth (how far it got depends on when the watchdog fires).
+  EXPECT_EQ(Unguarded(kSlowFen, result.nCompletedDepth), result.mvCompleted);
+  if (result.mv != result.mvCompleted) EXPECT_TRUE(result.bStopped);
 }
 
 class FacadeGuard : public ::testing::Test {

@@ -106,7 +106,7 @@ engine_out=$(cd "$WORK" && printf 'uci\nisready\nposition startpos moves h2e2\ng
              timeout 60 "$PREFIX/bin/varnesh-engine" 2>&1)
 grep -qx "uciok" <<< "$engine_out" || { echo "$engine_out"; fail "the installed varnesh-engine did not answer uciok"; }
 grep -q "^option name OwnBook" <<< "$engine_out" || fail "the engine named no options"
-grep -Eqx "bestmove [a-i][0-9][a-i][0-9]" <<< "$engine_out" || { echo "$engine_out"; fail "the installed engine gave no move"; }
+grep -Eqx "bestmove [a-i][0-9][a-i][0-9]( ponder [a-i][0-9][a-i][0-9])?" <<< "$engine_out" || { echo "$engine_out"; fail "the installed engine gave no move"; }
 grep -q "cannot be read" <<< "$engine_out" && fail "the installed engine cannot read its book"
 
 # pgn_check PROGRAM: varnesh-pgn reads a Chinese game and writes it in ICCS.

@@ -96,33 +96,44 @@ TEST_F(HashTest, MateScoreIsStoredRelativeToTheNode) {
   EXPECT_EQ(Entry(pos)->ucUpperDepth, 0);
 }
 
-TEST_F(HashTest, ReplacementPrefersEntriesWithoutBoundOrMove) {
+TEST_F(HashTest, ReplacementPrefersEntriesWithoutBoundOrMoveAndEntriesOfEarlierSearches) {
   struct Slot {
     int nUpperDepth, nLowerDepth, mv;
+    int nGeneration;
   };
   struct Case {
     const char *name;
+    int nGeneration;  // of the running search; 0: a table cleared for it
     Slot slots[2];
     int nReplaced;
   };
   const std::vector<Case> cases = {
-      {"deep lower bound without move goes before a shallow upper bound", {{1, 0, 0}, {0, 30, 0}}, 1},
-      {"deep lower bound without move goes before a shallow move", {{0, 30, 0}, {0, 1, 0x1234}}, 0},
-      {"the shallower of two upper bounds", {{5, 0, 0}, {3, 0, 0}}, 1},
-      {"equal scores: slot 0", {{0, 4, 0}, {0, 4, 0}}, 0},
-      {"two empty slots: slot 0", {{0, 0, 0}, {0, 0, 0}}, 0},
+      {"deep lower bound without move goes before a shallow upper bound", 0, {{1, 0, 0, 0}, {0, 30, 0, 0}}, 1},
+      {"deep lower bound without move goes before a shallow move", 0, {{0, 30, 0, 0}, {0, 1, 0x1234, 0}}, 0},
+      {"the shallower of two upper bounds", 0, {{5, 0, 0, 0}, {3, 0, 0, 0}}, 1},
+      {"equal scores: slot 0", 0, {{0, 4, 0, 0}, {0, 4, 0, 0}}, 0},
+      {"two empty slots: slot 0", 0, {{0, 0, 0, 0}, {0, 0, 0, 0}}, 0},
+      {"an earlier search's deep entry goes before this search's shallow one", 2,
+       {{0, 1, 0, 2}, {30, 30, 0x1234, 1}}, 1},
+      {"of two earlier searches' entries the shallower", 3, {{5, 0, 0, 1}, {3, 0, 0, 2}}, 1},
+      {"an empty slot before an earlier search's entry", 2, {{4, 0, 0x1234, 1}, {0, 0, 0, 0}}, 1},
+      {"within this search, depth decides as in a cleared table", 2, {{5, 0, 0, 2}, {3, 0, 0, 2}}, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
+    ClearHash();
+    for (int i = 0; i < c.nGeneration; i++) NewHashGeneration();
+    ASSERT_EQ(HashGeneration(), c.nGeneration);
     PositionStruct &pos = Load(cszStartFen);
     for (int i = 0; i < 2; i++) {
       HashStruct &hsh = HASH_ITEM(pos, i);
       hsh = HashStruct{};
       hsh.dwLock0 = pos.zobr.dwLock0 ^ (0x1000 + i);  // other positions in the same bucket
-      hsh.dwLock1 = pos.zobr.dwLock1;
+      hsh.dwLock1 = pos.zobr.dwLock1 & HASH_LOCK1_MASK;
       hsh.ucUpperDepth = static_cast<uint8_t>(c.slots[i].nUpperDepth);
       hsh.ucLowerDepth = static_cast<uint8_t>(c.slots[i].nLowerDepth);
       hsh.wmv = static_cast<uint16_t>(c.slots[i].mv);
+      hsh.ucGeneration = static_cast<uint32_t>(c.slots[i].nGeneration);
     }
     RecordHash(pos, HASH_EXACT, 5, 2, IccsToMove("h2e2"));
     const HashStruct &hsh = HASH_ITEM(pos, c.nReplaced);
@@ -130,8 +141,37 @@ TEST_F(HashTest, ReplacementPrefersEntriesWithoutBoundOrMove) {
     EXPECT_EQ(hsh.wmv, IccsToMove("h2e2"));
     EXPECT_EQ(hsh.svlLower, 5);
     EXPECT_EQ(hsh.svlUpper, 5);
+    EXPECT_EQ(static_cast<int>(hsh.ucGeneration), c.nGeneration);
     EXPECT_FALSE(HASH_POS_EQUAL(HASH_ITEM(pos, 1 - c.nReplaced), pos));
   }
+}
+
+TEST_F(HashTest, AnEntryFoundOrUpdatedByALaterSearchBecomesItsOwn) {
+  PositionStruct &pos = Load(cszStartFen);
+  NewHashGeneration();
+  RecordHash(pos, HASH_LOWER, 30, 4, IccsToMove("h2e2"));
+  ASSERT_NE(Entry(pos), nullptr);
+  EXPECT_EQ(Entry(pos)->ucGeneration, 1u);
+  // A probe of the next search takes it over, with its contents unchanged.
+  NewHashGeneration();
+  int mv = 0;
+  EXPECT_EQ(ProbeHash(pos, -50, 20, 4, false, mv), 30);
+  EXPECT_EQ(mv, IccsToMove("h2e2"));
+  EXPECT_EQ(Entry(pos)->ucGeneration, 2u);
+  // So does an update in place.
+  NewHashGeneration();
+  RecordHash(pos, HASH_UPPER, 60, 3, 0);
+  EXPECT_EQ(Entry(pos)->ucGeneration, 3u);
+  EXPECT_EQ(Entry(pos)->svlLower, 30);
+  EXPECT_EQ(Entry(pos)->wmv, IccsToMove("h2e2"));
+  // The generations run from 1 to 255 and on to 1: 0 is a table cleared for the search.
+  for (int i = HashGeneration(); i < 255; i++) NewHashGeneration();
+  EXPECT_EQ(HashGeneration(), 255);
+  NewHashGeneration();
+  EXPECT_EQ(HashGeneration(), 1);
+  ClearHash();
+  EXPECT_EQ(HashGeneration(), 0);
+  EXPECT_EQ(Entry(pos), nullptr);
 }
 
 TEST_F(HashTest, CutoffWhoseMoveChainRepeatsIsRefused) {

@@ -159,7 +159,6 @@ void HandleUci(const Tokens &) {
 void RegisterBasics() {
   AddCommand("uci", HandleUci);
   AddCommand("isready", [](const Tokens &) { Send("readyok"); });
-  AddCommand("ucinewgame", [](const Tokens &) { CurrentSession().pos.FromFen(cszStartFen); });
   AddCommand("quit", [](const Tokens &) { CurrentSession().bQuit = true; });
   AddCommand("go", HandleGo);
   AddCommand("setoption", HandleSetOption);

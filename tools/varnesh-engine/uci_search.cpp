@@ -17,6 +17,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,6 +39,8 @@ constexpr int kMaxThinkLimit = 24 * 3600 * 1000;
 // The think-time guard of "go depth", in milliseconds; 0 = none. Read by StartSearch on the
 // command thread only.
 int nThinkLimitMs = THINK_LIMIT_MS;
+// Whether the searches keep the table of the ones before ("KeepTable"). Command thread only.
+bool bKeepTable = true;
 
 using Clock = std::chrono::steady_clock;
 
@@ -49,7 +52,9 @@ struct SearchThread {
   bool bFinished = false;   // the search has returned (its result may still wait for "stop")
   bool bStopped = false;    // "stop" (or a stop of the controller) was given
   bool bInfinite = false;   // "go infinite": only "stop" ends it
-  Clock::time_point tStart;
+  bool bPondering = false;  // "go ponder" before its "ponderhit": the answer waits
+  std::shared_ptr<PonderGuardStart> guardStart;  // the guard of a ponder, started at ponderhit
+  Clock::time_point tStart;  // of the search, or of the ponderhit
 
   // Ends a running search, if any, and waits for its "bestmove".
   void StopAndJoin() {
@@ -125,10 +130,21 @@ bool ParseInt(std::string_view str, int nMin, int nMax, int &n) {
          n <= nMax;
 }
 
+// "bestmove <move>", with "ponder <reply>" when the search's line goes on from that move.
+std::string BestMoveLine(int mv, bool bSearched) {
+  if (mv == 0) return "bestmove 0000";
+  std::string strLine = "bestmove " + MoveToIccs(mv);
+  if (bSearched && SearchRun.wmvBestLine[0] == mv && SearchRun.wmvBestLine[1] != 0) {
+    strLine += " ponder " + MoveToIccs(SearchRun.wmvBestLine[1]);
+  }
+  return strLine;
+}
+
 // Starts a search of the session's position. nMillis > 0 stops it after that time; with
 // bInfinite the "bestmove" waits for "stop" even when the search ends by itself; nGuardMs > 0
-// puts it under the think-time guard.
-void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0) {
+// puts it under the think-time guard. With bPonder it is a ponder: the time and the guard count
+// from "ponderhit", and the "bestmove" waits for "ponderhit" or "stop".
+void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0, bool bPonder = false) {
   SearchThread &searcher = Searcher();
   searcher.StopAndJoin();
   uci::RunSearchSetup();
@@ -140,13 +156,20 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0) {
   searcher.bFinished = false;
   searcher.bStopped = false;
   searcher.bInfinite = bInfinite;
+  searcher.bPondering = bPonder;
+  searcher.guardStart = bPonder ? std::make_shared<PonderGuardStart>() : nullptr;
   searcher.tStart = Clock::now();
   SetSearchIterationHook(ReportIteration, &searcher);
-  searcher.thread = std::thread([&searcher, nDepth, nMillis, bInfinite, nGuardMs] {
+  const TableUse use = bKeepTable ? TableUse::kKept : TableUse::kFresh;
+  searcher.thread = std::thread([&searcher, nDepth, nMillis, bInfinite, nGuardMs, use] {
     std::thread timer;
     if (nMillis > 0) {
       timer = std::thread([&searcher, nMillis] {
         std::unique_lock<std::mutex> lock(searcher.mtx);
+        // A ponder's time counts from its ponderhit.
+        searcher.cv.wait(lock, [&searcher] {
+          return !searcher.bPondering || searcher.bFinished || searcher.bStopped;
+        });
         auto tEnd = searcher.tStart + std::chrono::milliseconds(nMillis);
         if (!searcher.cv.wait_until(lock, tEnd,
                                     [&searcher] { return searcher.bFinished || searcher.bStopped; })) {
@@ -154,8 +177,10 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0) {
         }
       });
     }
-    if (nGuardMs > 0) {
-      GuardedSearchResult guarded = GuardedSearchMain(nDepth, nGuardMs);
+    bool bSearched = true;
+    if (nGuardMs > 0 || searcher.guardStart) {
+      GuardedSearchResult guarded = GuardedSearchMain(nDepth, nGuardMs, use, searcher.guardStart.get());
+      bSearched = guarded.nCompletedDepth > 0;
       if (guarded.bStopped) {
         uci::SendInfo("ThinkLimit " + std::to_string(nGuardMs) + " ms reached after depth " +
                       std::to_string(guarded.nCompletedDepth) + "; playing " +
@@ -164,21 +189,23 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0) {
                                                                std::to_string(guarded.nCompletedDepth + 1)));
       }
     } else {
-      SearchMain(nDepth);
+      SearchMain(nDepth, use);
     }
     {
       std::unique_lock<std::mutex> lock(searcher.mtx);
       searcher.bFinished = true;
       searcher.cv.notify_all();
       if (bInfinite) searcher.cv.wait(lock, [&searcher] { return searcher.bStopped; });
+      searcher.cv.wait(lock, [&searcher] { return !searcher.bPondering || searcher.bStopped; });
     }
     if (timer.joinable()) timer.join();
     int mv = Search.mvResult;
     if (mv == 0 && SearchRun.bAborted.load()) {
       mv = FirstLegalMove(Search.pos);
+      bSearched = false;
       if (mv != 0) uci::SendInfo("stopped before a move was scored; playing the first legal move");
     }
-    uci::Send("bestmove " + (mv == 0 ? std::string("0000") : MoveToIccs(mv)));
+    uci::Send(BestMoveLine(mv, bSearched));
   });
 }
 
@@ -218,7 +245,52 @@ void HandleGoInfinite(const uci::Tokens &args) {
   StartSearch(kMaxGoDepth, 0, true);
 }
 
+// go ponder [depth <n> | movetime <ms> | infinite]; plain "go ponder" is infinite.
+void HandleGoPonder(const uci::Tokens &args) {
+  int n;
+  if (args.empty() || (args.size() == 1 && args[0] == "infinite")) {
+    StartSearch(kMaxGoDepth, 0, true, 0, true);
+  } else if (args.size() == 2 && args[0] == "depth" && ParseInt(args[1], 1, kMaxGoDepth, n)) {
+    StartSearch(n, 0, false, nThinkLimitMs, true);
+  } else if (args.size() == 2 && args[0] == "movetime" && ParseInt(args[1], 1, 24 * 3600 * 1000, n)) {
+    StartSearch(kMaxGoDepth, n, false, 0, true);
+  } else {
+    uci::SendInfo("go ponder takes depth <n>, movetime <ms>, infinite or nothing");
+  }
+}
+
+void HandlePonderHit(const uci::Tokens &) {
+  SearchThread &searcher = Searcher();
+  std::shared_ptr<PonderGuardStart> guardStart;
+  {
+    std::lock_guard<std::mutex> lock(searcher.mtx);
+    if (!searcher.thread.joinable() || !searcher.bPondering) {
+      uci::SendInfo("ponderhit without a ponder search; ignored");
+      return;
+    }
+    searcher.bPondering = false;
+    searcher.tStart = Clock::now();
+    guardStart = searcher.guardStart;
+  }
+  searcher.cv.notify_all();
+  if (guardStart) guardStart->Start();
+}
+
 void HandleStop(const uci::Tokens &) { Searcher().StopAndJoin(); }
+
+void HandleKeepTable(const uci::Tokens &value) {
+  if (value.size() == 1 && (value[0] == "true" || value[0] == "false")) {
+    bKeepTable = value[0] == "true";
+  } else {
+    uci::SendInfo("KeepTable takes the value true or false");
+  }
+}
+
+void HandleNewGame(const uci::Tokens &) {
+  Searcher().StopAndJoin();
+  uci::CurrentSession().pos.FromFen(cszStartFen);
+  ClearHash();
+}
 
 void HandleBench(const uci::Tokens &args) {
   int nDepth = BENCH_DEFAULT_DEPTH;
@@ -241,15 +313,19 @@ void Register() {
   uci::AddGoMode("depth", HandleGoDepth);
   uci::AddGoMode("movetime", HandleGoMovetime);
   uci::AddGoMode("infinite", HandleGoInfinite);
+  uci::AddGoMode("ponder", HandleGoPonder);
+  uci::AddCommand("ponderhit", HandlePonderHit);
+  uci::AddCommand("ucinewgame", HandleNewGame);
   uci::AddCommand("stop", HandleStop);
   uci::AddCommand("bench", HandleBench);
   uci::AddOption("ThinkLimit",
                  "option name ThinkLimit type spin default " + std::to_string(THINK_LIMIT_MS) +
                      " min 0 max " + std::to_string(kMaxThinkLimit),
                  HandleThinkLimit);
+  uci::AddOption("KeepTable", "option name KeepTable type check default true", HandleKeepTable);
   uci::AddShutdownHook([] {
     SearchThread &searcher = Searcher();
-    if (uci::CurrentSession().bQuit || searcher.bInfinite) {
+    if (uci::CurrentSession().bQuit || searcher.bInfinite || searcher.bPondering) {
       searcher.StopAndJoin();
     } else {
       searcher.Join();

@@ -1,0 +1,172 @@
+// A game's searches keep the table: positions reached by different move orders, and searched one
+// after the other on the one table, always give a legal move, and every mate a search from a
+// cleared table finds is found at the same distance.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/search/fixture.h"
+
+namespace {
+
+struct Reached {
+  const char *fen;
+  std::vector<const char *> moves;  // ICCS, played from fen before the search
+};
+
+struct TransposedCase {
+  const char *name;
+  std::vector<Reached> orders;  // the same position (or a near one) by different move orders
+  int nDepth;
+};
+
+// The last completed iteration's score.
+struct LastScore {
+  int vl = -MATE_VALUE;
+  int nIterations = 0;
+  static void Hook(void *lp, int, int vl) {
+    auto *self = static_cast<LastScore *>(lp);
+    self->vl = vl;
+    self->nIterations++;
+  }
+};
+
+class KeptTableTest : public EngineTest {
+ protected:
+  void TearDown() override { SetSearchIterationHook(nullptr, nullptr); }
+
+  static void Reach(const Reached &r) {
+    PositionStruct &pos = Load(r.fen);
+    for (const char *sz : r.moves) {
+      int mv = IccsToMove(sz);
+      ASSERT_TRUE(pos.LegalMove(mv) && pos.MakeMove(mv)) << sz;
+    }
+  }
+  // Searches the reached position; the score of its last iteration.
+  static int SearchScore(const Reached &r, int nDepth, TableUse use) {
+    Reach(r);
+    LastScore last;
+    SetSearchIterationHook(&LastScore::Hook, &last);
+    SearchMain(nDepth, use);
+    SetSearchIterationHook(nullptr, nullptr);
+    EXPECT_GT(last.nIterations, 0);
+    return last.vl;
+  }
+  // The best line mates after exactly as many plies as the score says.
+  static void ExpectLineMatesAt(int vl) {
+    PositionStruct &pos = Search.pos;
+    const int nMoveNum = pos.nMoveNum;
+    int nPlies = 0;
+    while (SearchRun.wmvBestLine[nPlies] != 0) {
+      ASSERT_TRUE(pos.MakeMove(SearchRun.wmvBestLine[nPlies])) << nPlies;
+      nPlies++;
+    }
+    EXPECT_TRUE(pos.IsMate());
+    EXPECT_EQ(MATE_VALUE - std::abs(vl), nPlies);
+    while (pos.nMoveNum > nMoveNum) pos.UndoMakeMove();
+  }
+};
+
+const char *const kRookMate = "3k5/4a4/9/9/9/9/9/9/R3K4/9 w";
+const char *const kRookMateFar = "4k4/4a4/9/9/9/9/9/9/R2K5/9 w";
+
+const std::vector<TransposedCase> kCases = {
+    {"opening, the horse or the cannon first",
+     {{cszStartFen, {"h2e2", "h9g7", "b0c2"}}, {cszStartFen, {"b0c2", "h9g7", "h2e2"}}},
+     5},
+    {"rook mate, king or rook first",
+     {{kRookMate, {"e1e0", "d9d8", "a1a0", "d8d9"}}, {kRookMate, {"a1a0", "d9d8", "e1e0", "d8d9"}},
+      {kRookMate, {}}},
+     8},
+    {"opening, the position after a repetition",
+     {{cszStartFen, {"h2e2", "h9g7"}}, {cszStartFen, {"h2e2", "h9g7", "e2h2", "g7h9", "h2e2", "h9g7"}}},
+     5},
+    {"black to move: the table of the other side",
+     {{"2b1ka3/1c2a4/4b4/p1n4rp/2p3p2/5R1CP/P5P2/1R6N/4A4/2rAK1B2 b", {}}},
+     5},
+    {"rook mate further away, by both orders",
+     {{kRookMateFar, {"a1a0", "e9f9", "d1d0", "f9e9"}}, {kRookMateFar, {"d1d0", "e9f9", "a1a0", "f9e9"}}},
+     8},
+    {"opening, the other cannon and horse",
+     {{cszStartFen, {"b2e2", "b9c7", "h0g2"}}, {cszStartFen, {"h0g2", "b9c7", "b2e2"}}},
+     5},
+    {"rook mate again after everything else", {{kRookMate, {"a1a0", "d9d8", "e1e0", "d8d9"}}}, 8},
+};
+
+TEST_F(KeptTableTest, PositionsByOtherMoveOrdersSearchedAfterTheOthersStaySound) {
+  // What a cleared table gives for each reached position.
+  std::vector<std::vector<int>> fresh;
+  for (const TransposedCase &c : kCases) {
+    fresh.emplace_back();
+    for (const Reached &r : c.orders) fresh.back().push_back(SearchScore(r, c.nDepth, TableUse::kFresh));
+  }
+
+  ClearHash();  // a new game; from here on one table for all searches
+  for (int nRound = 0; nRound < 2; nRound++) {
+    for (size_t i = 0; i < kCases.size(); i++) {
+      const TransposedCase &c = kCases[i];
+      for (size_t j = 0; j < c.orders.size(); j++) {
+        SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(j) + ", round " + std::to_string(nRound));
+        const int vlFresh = fresh[i][j];
+        const int vl = SearchScore(c.orders[j], c.nDepth, TableUse::kKept);
+        const int mv = Search.mvResult;
+        ASSERT_NE(mv, 0);
+        ASSERT_TRUE(Search.pos.LegalMove(mv)) << MoveToIccs(mv);
+        ASSERT_TRUE(Search.pos.MakeMove(mv)) << MoveToIccs(mv);
+        Search.pos.UndoMakeMove();
+        if (vlFresh > BAN_VALUE || vlFresh < -BAN_VALUE) {
+          EXPECT_EQ(vl, vlFresh) << "a mate at another distance than a cleared table's";
+          ExpectLineMatesAt(vl);
+        } else {
+          EXPECT_LE(std::abs(vl), WIN_VALUE) << "no decided score where a cleared table finds none";
+        }
+      }
+    }
+  }
+}
+
+// A mate bound left by a deeper earlier search must not end the deepening with a longer mate than
+// the shortest one: the position before the mate is searched first (its table then holds the
+// mate as a bound), then the position the shortest mate starts from.
+TEST_F(KeptTableTest, AMateBoundFromAnEarlierSearchDoesNotLengthenTheMate) {
+  const Reached before{kRookMateFar, {}};
+  const Reached after{kRookMateFar, {"a1a0", "e9f9", "d1d0", "f9e9"}};
+  const int vlFresh = SearchScore(after, 8, TableUse::kFresh);
+  ASSERT_GT(vlFresh, BAN_VALUE);
+  ClearHash();
+  SearchScore(before, 10, TableUse::kKept);
+  EXPECT_EQ(SearchScore(after, 8, TableUse::kKept), vlFresh);
+  ExpectLineMatesAt(vlFresh);
+}
+
+// The draw score's sign is counted from the root's side, so a table filled by searches of one side
+// is of no use to a root of the other: that search starts empty, one of the same side keeps it.
+TEST_F(KeptTableTest, ARootOfTheOtherSideStartsFromAnEmptyTable) {
+  const Reached white{cszStartFen, {"h2e2", "h9g7"}};
+  const Reached whiteLater{cszStartFen, {"h2e2", "h9g7", "h0g2", "i9h9"}};
+  const Reached black{"2b1ka3/1c2a4/4b4/p1n4rp/2p3p2/5R1CP/P5P2/1R6N/4A4/2rAK1B2 b", {}};
+  // Whether the position after r and its search's best move mv is in the table (a root itself is
+  // never stored; its children are).
+  auto Stored = [](const Reached &r, int mv) {
+    Reach(r);
+    EXPECT_TRUE(Search.pos.MakeMove(mv));
+    bool bStored = false;
+    for (int i = 0; i < 2; i++) bStored |= HASH_POS_EQUAL(HASH_ITEM(Search.pos, i), Search.pos);
+    Search.pos.UndoMakeMove();
+    return bStored;
+  };
+  ClearHash();
+  SearchScore(white, 4, TableUse::kKept);
+  const int mvWhite = Search.mvResult;
+  ASSERT_TRUE(Stored(white, mvWhite));
+  SearchScore(whiteLater, 4, TableUse::kKept);
+  const int mvWhiteLater = Search.mvResult;
+  EXPECT_TRUE(Stored(white, mvWhite)) << "a search of the same side keeps the table";
+  SearchScore(black, 4, TableUse::kKept);
+  const int mvBlack = Search.mvResult;
+  EXPECT_FALSE(Stored(white, mvWhite)) << "a search of the other side starts from an empty table";
+  EXPECT_FALSE(Stored(whiteLater, mvWhiteLater));
+  EXPECT_TRUE(Stored(black, mvBlack));
+}
+
+}  // namespace
