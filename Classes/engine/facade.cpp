@@ -614,6 +614,8 @@ void analyze(const PositionStruct &pos, int depth, std::shared_ptr<const std::at
 void stopanalysis() {
   std::lock_guard<std::mutex> lock(mtxWorkers);
   if (bAnalysing) SearchRun.bAborted.store(true, std::memory_order_relaxed);
+}
+
 void newgame() {
   if (begin.load() < 1 || Busy()) return;
   CancelPonder();
