@@ -1,5 +1,6 @@
 #include "Classes/scenes/ReplayScene.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -11,6 +12,9 @@
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/RecordsHeader.h"
 #include "platform/base/FileUtils.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
+#include "platform/scene/EventListener.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Sprite.h"
@@ -92,6 +96,7 @@ void ReplayScene::readRecord(const ValueVector& record) {
             playerFirst = f[2] == "1";
             blackTime = parseClock(f[3]);
             redTime = parseClock(f[4]);
+            if (f[5] == "0" || f[5] == "1" || f[5] == "2") result = f[5][0] - '0';
             headerRead = true;
         }
     }
@@ -219,7 +224,175 @@ bool ReplayScene::init(const ValueVector& record) {
     }
     setButtonEnabled(prevButton, false);
     if (playable == 0) setButtonEnabled(nextButton, false);
+    buildMoveControls(centre, bsz);
     return true;
+}
+
+namespace {
+constexpr float kSmallButtonWidth = 110, kSmallButtonHeight = 64;
+constexpr float kTextSize = 28;
+
+RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
+    RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png");
+    RefPtr<Label> title = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), kTextSize);
+    if (!bg || !title) return nullptr;
+    title->setTextColor(kBarText);
+    RefPtr<ControlButton> button = ControlButton::create(title, bg);
+    if (!button) return nullptr;
+    button->setPreferredSize(Size(kSmallButtonWidth, kSmallButtonHeight));
+    button->setName(name);
+    return button;
+}
+
+const char* reasonKey(EndReason reason) {
+    switch (reason) {
+    case EndReason::Checkmate: return "Reason_Checkmate";
+    case EndReason::NoMove: return "Reason_NoMove";
+    case EndReason::Perpetual: return "Reason_Perpetual";
+    case EndReason::Repetition: return "Reason_Repetition";
+    case EndReason::NoAttackers: return "Reason_NoAttackers";
+    case EndReason::NoCapture: return "Reason_NoCapture";
+    case EndReason::Length: return "Reason_Length";
+    case EndReason::None: break;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::string ReplayScene::endText() const {
+    static const char* const words[3] = {"ResultRedWins", "ResultBlackWins", "ResultDraw"};
+    if (result < 0 || shown.size() < recordMoves.size()) return "";
+    const std::string said = localized(words[result]);
+    const char* why = shown.empty() ? nullptr : reasonKey(shown.back().reason);
+    return why ? popup_text::localizedFormat("ResultReason", std::vector<std::string>{said, localized(why)}) : said;
+}
+
+void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
+    const Size size = getContentSize();
+    const float top = size.height - CommonUtils::designMarginTop();
+    // The moves as the list shows them: the same rules as the engine's, so the list ends where
+    // the replay can go no further.
+    std::vector<std::pair<int, int>> cells;
+    for (const PieceMove& m : recordMoves) cells.emplace_back(m.from, m.to);
+    shown = shownMoves(cells, MoveListView::preferredNotation());
+
+    if (RefPtr<Label> counter = Label::createWithSystemFont("", CommonUtils::getSystemFont(), 32)) {
+        counter->setTextColor(kBarText);
+        counter->setPosition(size.width / 2, top - 52);
+        counter->setName("moveCounter");
+        addChild(counter, 1);
+        counterLabel = counter.get();
+    }
+    if (RefPtr<ControlButton> flip = textButton(localized("ReplayFlip"), "flipBtn")) {
+        flip->setPosition(size.width - 96 - kSmallButtonWidth / 2 - 10, top - 52);
+        flip->addHandler(this, [this](Ref* s, ControlEvent e) { flipBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(flip, 1);
+        flipButton = flip.get();
+    }
+    // Under the playback buttons: First, the list, Last.
+    const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
+                                           : centre.y - bsz.height / 2 - 20;
+    const float listTop = buttonsBottom - 12, listBottom = 8;
+    const float left = centre.x - bsz.width / 2 + 3, right = centre.x + bsz.width / 2 - 3;
+    const float rowY = (listTop + listBottom) / 2;
+    if (RefPtr<ControlButton> first = textButton(localized("ReplayFirst"), "firstBtn")) {
+        first->setPosition(left + kSmallButtonWidth / 2, rowY);
+        first->addHandler(this, [this](Ref* s, ControlEvent e) { firstBtnTouchUpInside(s, e); },
+                          ControlEvent::TOUCH_UP_INSIDE);
+        addChild(first, 1);
+        firstButton = first.get();
+    }
+    if (RefPtr<ControlButton> last = textButton(localized("ReplayLast"), "lastBtn")) {
+        last->setPosition(right - kSmallButtonWidth / 2, rowY);
+        last->addHandler(this, [this](Ref* s, ControlEvent e) { lastBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(last, 1);
+        lastButton = last.get();
+    }
+    const float listWidth = right - left - 2 * kSmallButtonWidth - 20;
+    const float listHeight = std::max(MoveListView::kRowHeight + 20, listTop - listBottom);
+    if (RefPtr<MoveListView> list = MoveListView::create(Size(listWidth, listHeight))) {
+        list->setPosition(centre.x, listBottom + listHeight / 2);
+        list->setMoves(shown);
+        list->setEndText(endText());
+        list->setCurrent(0);
+        list->onMoveChosen = [this](size_t plies) {
+            if (animating) return;
+            CommonUtils::playClickSound();
+            jumpTo(plies);
+        };
+        addChild(list, 1);
+        moveList = list.get();
+    }
+
+    RefPtr<EventListenerKeyboard> keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key, Event*) { onKey(key); };
+    Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    refreshPosition();
+}
+
+std::string ReplayScene::counterText() const {
+    return popup_text::localizedFormat("MoveOfMoves", std::vector<std::string>{std::to_string(moves.size()), std::to_string(playable)});
+}
+
+void ReplayScene::refreshPosition() {
+    if (counterLabel) counterLabel->setString(counterText());
+    if (moveList) moveList->setCurrent(moves.size());
+    setButtonEnabled(firstButton, !autoPlaying && !moves.empty());
+    setButtonEnabled(lastButton, !autoPlaying && moves.size() < playable);
+}
+
+void ReplayScene::jumpTo(size_t plies) {
+    if (!boardView || !engineStarted || animating) return;
+    if (autoPlaying) toggleAuto();
+    jumping = true;
+    cancelSelect();
+    while (moves.size() > plies) {
+        const size_t before = moves.size();
+        stepBackward();
+        if (moves.size() == before) break;
+    }
+    while (moves.size() < std::min(plies, playable)) {
+        const size_t before = moves.size();
+        stepForward();
+        if (moves.size() == before) break;
+    }
+    jumping = false;
+    refreshPosition();
+}
+
+void ReplayScene::onKey(KeyCode key) {
+    if (!boardView || animating) return;
+    switch (key) {
+    case KeyCode::KEY_LEFT_ARROW:
+        if (!autoPlaying) stepBackward();
+        break;
+    case KeyCode::KEY_RIGHT_ARROW:
+        if (!autoPlaying) stepForward();
+        break;
+    case KeyCode::KEY_HOME: jumpTo(0); break;
+    case KeyCode::KEY_END: jumpTo(playable); break;
+    case KeyCode::KEY_F: boardView->setTurned(!boardView->isTurned()); break;
+    default: break;
+    }
+}
+
+void ReplayScene::firstBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating) return;
+    CommonUtils::playClickSound();
+    jumpTo(0);
+}
+
+void ReplayScene::lastBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating) return;
+    CommonUtils::playClickSound();
+    jumpTo(playable);
+}
+
+void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    if (boardView) boardView->setTurned(!boardView->isTurned());
 }
 
 ControlButton* ReplayScene::getButton(int tag) const {
@@ -302,12 +475,13 @@ void ReplayScene::stepForward() {
     }
     int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     tavrin::mvinboard(code, c1, r1, c2, r2);
-    select(c1, r1);
+    if (!jumping) select(c1, r1);
     move(code);
 }
 
 void ReplayScene::endOfPlayable() {
     playable = moves.size();
+    refreshPosition();
     setButtonEnabled(nextButton, false);
     if (autoPlaying) toggleAuto();
 }
@@ -330,7 +504,8 @@ void ReplayScene::onMoved(int code, epresult result) {
     }
     if (!boardView->getSelected()) {
         if (result == ep_illegal) endOfPlayable();
-        else boardView->playResult(result);
+        else if (!jumping) boardView->playResult(result);
+        refreshPosition();
         return;
     }
     animating = true;
@@ -346,6 +521,7 @@ void ReplayScene::onMoved(int code, epresult result) {
         endOfPlayable();
         return;
     }
+    refreshPosition();
     boardView->animateRaised(to, [this, result] {
         animating = false;
         cancelSelect();
@@ -365,6 +541,7 @@ void ReplayScene::stepBackward() {
     if (!moves.empty()) boardView->setLastMove(moves.back().from, moves.back().to);
     if (moves.empty()) setButtonEnabled(prevButton, false);
     if (!autoPlaying && moves.size() < playable) setButtonEnabled(nextButton, true);
+    refreshPosition();
 }
 
 void ReplayScene::toggleAuto() {
@@ -389,6 +566,7 @@ void ReplayScene::toggleAuto() {
         setButtonEnabled(prevButton, !moves.empty());
         setButtonEnabled(nextButton, moves.size() < playable);
     }
+    refreshPosition();
 }
 
 void ReplayScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {

@@ -9,6 +9,14 @@
 // itself takes no touches. The pause button opens ReplaySettingLayer (music, sound) and stops
 // the automatic ticks until it closes; the back button returns to the history list.
 //
+// Beside the board: "Move N of M" at the top, a Flip button that turns the board, and under
+// the playback buttons First (back to the start), the move list (MoveListView: the record's
+// moves in the notation of the language, the shown move highlighted, a tap on a move goes
+// there at once) and Last (to the end). At the end the list's last row says the result and
+// why ("Red wins: checkmate"). Keys: Left and Right step back and forward, Home and End jump
+// to the start and the end, F flips. Jumps and the keys stop automatic playback; like the
+// playback buttons they are ignored while a step's animation runs.
+//
 // The store is never written (only the music and sound preferences from the popup).
 //
 // Damaged records: a record that is not a two-value list has no moves (the pieces stay in the
@@ -24,10 +32,12 @@
 #include <vector>
 
 #include "Classes/scenes/BoardView.h"
+#include "Classes/scenes/MoveListView.h"
 #include "platform/base/Value.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ControlButton.h"
+#include "platform/ui/Label.h"
 
 class ReplayScene : public plat::Scene {
 public:
@@ -51,6 +61,10 @@ public:
     // The playback buttons: tag 0 Previous, 1 Auto, 2 Next.
     void propsBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
+    void firstBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void lastBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
 
@@ -65,6 +79,12 @@ public:
     bool isPlayerFirst() const { return playerFirst; }
     bool hasBoard() const { return boardBuilt; }
     plat::ControlButton* getButton(int tag) const;
+    MoveListView* getMoveList() const { return moveList; }
+    plat::ControlButton* getFirstButton() const { return firstButton; }
+    plat::ControlButton* getLastButton() const { return lastButton; }
+    plat::ControlButton* getFlipButton() const { return flipButton; }
+    // "Move N of M".
+    std::string counterText() const;
 
     static constexpr float kAutoInterval = 1.0f;
 
@@ -83,6 +103,14 @@ protected:
     void setButtonSprite(plat::ControlButton* button, const std::string& spriteKey);
     void toggleAuto();
     void readRecord(const plat::ValueVector& record);
+    void buildMoveControls(plat::Vec2 boardCentre, plat::Size boardSize);
+    // Shows the position after `plies` of the playable moves at once, without animation or
+    // sound; automatic playback stops.
+    void jumpTo(size_t plies);
+    void onKey(plat::KeyCode key);
+    // The counter, the list's highlight, First and Last after every change of the position.
+    void refreshPosition();
+    std::string endText() const;
 
     bool boardBuilt = false;
     bool engineStarted = false;
@@ -91,6 +119,8 @@ protected:
     bool animating = false;
     bool autoPlaying = false;
     int mode = 0;
+    int result = -1;  // the record's result: 0 Red won, 1 Black won, 2 draw; -1 unread
+    bool jumping = false;
     float blackTime = 0, redTime = 0;
     size_t playable = 0;
 
@@ -100,4 +130,10 @@ protected:
     plat::ControlButton* prevButton = nullptr;
     plat::ControlButton* autoButton = nullptr;
     plat::ControlButton* nextButton = nullptr;
+    plat::ControlButton* firstButton = nullptr;
+    plat::ControlButton* lastButton = nullptr;
+    plat::ControlButton* flipButton = nullptr;
+    plat::Label* counterLabel = nullptr;
+    MoveListView* moveList = nullptr;
+    std::vector<ShownMove> shown;
 };
