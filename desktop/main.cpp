@@ -6,6 +6,8 @@
 //   varnesh --lang zh|en                     the language (default: the locale, LC_ALL / LANG)
 //   varnesh --screenshot FILE [--frames N]   offscreen, save frame N (default 1) as a PNG
 //   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
+//   varnesh FILE.pgn                         the game and, after the menu, the file's first game
+//                                            in the replay (a file that fails says why)
 //
 // One program per writable directory: a second copy says who holds it and ends. Closing the
 // window, ExitByUser (the back key on the menu) and SIGTERM, SIGINT or SIGHUP all leave the app
@@ -42,7 +44,7 @@ namespace {
 
 const char* kUsage =
     "usage: varnesh [--size WxH] [--lang zh|en] [--screenshot FILE [--frames N]] [--headless]\n"
-    "               [--tour DIR [--only NAME,...]]\n";
+    "               [--tour DIR [--only NAME,...]] [FILE.pgn]\n";
 
 struct Options {
     ActivityOptions activity;
@@ -51,6 +53,7 @@ struct Options {
     std::string lang;
     std::string tourDir;
     std::vector<std::string> only;
+    std::string openFile;  // a game file to replay once the menu shows
 };
 
 bool parseSize(const std::string& text, Size& out) {
@@ -104,6 +107,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             if (i + 1 < argc) activityArgs.push_back(argv[++i]);
         } else if (a == "--headless") {
             activityArgs.push_back(argv[i]);
+        } else if (!a.empty() && a[0] != '-' && o.openFile.empty()) {
+            o.openFile = a;
         } else {
             return error = "unknown option " + a, false;
         }
@@ -217,6 +222,7 @@ int main(int argc, char** argv) {
     int status;
     {
         AppDelegate app;
+        app.setStartFile(o.openFile);
         // A size asked for makes the view now, so the launch sees that screen's shape.
         if (o.sizeGiven && !desktop.createView("Varnesh", o.size)) {
             std::fprintf(stderr, "varnesh: no view of %gx%g can be made\n", o.size.width, o.size.height);

@@ -79,10 +79,11 @@ bool BoardView::initBoard() {
 
 namespace {
 // Points from the image's edge to the middle of a file number, and its type size: the
-// numbers sit in the margin that the outer row's pieces leave free.
-constexpr float kFileInset = 9;
-constexpr float kFileFontSize = 17;
-const ColorRGBA kFileColor{84, 44, 16, 255};
+// numbers stand on the board's dark wooden frame (12 points wide), which the outer row's
+// pieces never cover, in a light colour.
+constexpr float kFileInset = 6.5f;
+constexpr float kFileFontSize = 14;
+const ColorRGBA kFileColor{250, 232, 200, 255};
 const char* const kRedFiles[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
 }  // namespace
 

@@ -19,8 +19,8 @@
 // File numbers: each side counts its files 1 to 9 from its own right, as the move texts do.
 // Along Red's edge of the board image stand 一 to 九 (一 at Red's right), along Black's edge
 // 1 to 9 (1 at Black's right); on a turned board both rows follow their side (Red's numerals
-// at the top). They are children of the board image, outside the board layer, in the margin
-// between the outer pieces and the image's edge, and never turn upside down.
+// at the top). They are children of the board image, outside the board layer, on the image's
+// wooden frame beyond the outer pieces' reach, and never turn upside down.
 //
 // Depths on the board layer: pieces 0, the previous/current marks and the target marks 1, the
 // move mark and the raised sprite 2.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "Classes/data/CommonUtils.h"
@@ -102,9 +103,42 @@ void ReplayScene::readRecord(const ValueVector& record) {
     }
 }
 
+void ReplayScene::readGame(const PgnGame& game) {
+    for (int mv : game.moves) {
+        PieceMove m;
+        const int src = mv & 255, dst = mv >> 8;
+        m.from = ((src >> 4) - 3) * 9 + (src & 15) - 3;
+        m.to = ((dst >> 4) - 3) * 9 + (dst & 15) - 3;
+        if (!isInBoard(m.from % 9, m.from / 9) || !isInBoard(m.to % 9, m.to / 9)) m.from = m.to = -1;
+        recordMoves.push_back(m);
+    }
+    playable = recordMoves.size();
+    headerRead = true;
+    playerFirst = true;
+    mode = 1;
+    clocksKnown = false;
+    if (const std::string* red = findTag(game, "Red"); red && *red != "?") redTag = *red;
+    if (const std::string* black = findTag(game, "Black"); black && *black != "?") blackTag = *black;
+    result = game.result == "1-0" ? 0 : game.result == "0-1" ? 1 : game.result == "1/2-1/2" ? 2 : -1;
+}
+
+RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
+    RefPtr<ReplayScene> scene(new ReplayScene());
+    if (!game.startFen.empty() || !scene->Scene::init()) return nullptr;
+    scene->readGame(game);
+    scene->buildScene(true);
+    return scene;
+}
+
 bool ReplayScene::init(const ValueVector& record) {
     if (!Scene::init()) return false;
     readRecord(record);
+    // A record without entries has nothing to show but the background and the top buttons.
+    buildScene(!record.empty());
+    return true;
+}
+
+void ReplayScene::buildScene(bool withBoard) {
     const Size size = getContentSize();
     const float top = size.height - CommonUtils::designMarginTop();
 
@@ -125,11 +159,9 @@ bool ReplayScene::init(const ValueVector& record) {
                           ControlEvent::TOUCH_UP_INSIDE);
         addChild(pause, 1);
     }
-    // A record without entries has nothing to show.
-    if (record.empty()) return true;
-
+    if (!withBoard) return;
     RefPtr<BoardView> board = BoardView::create();
-    if (!board) return true;
+    if (!board) return;
     board->setPosition(size.width / 2, size.height / 2);
     board->setName("boardView");
     addChild(board);
@@ -167,6 +199,8 @@ bool ReplayScene::init(const ValueVector& record) {
             blackName = localized(playerFirst ? "AI" : "Player");
             redName = localized(playerFirst ? "Player" : "AI");
         }
+        if (!blackTag.empty()) blackName = blackTag;
+        if (!redTag.empty()) redName = redTag;
         struct Text {
             std::string text;
             Vec2 anchor;
@@ -175,9 +209,9 @@ bool ReplayScene::init(const ValueVector& record) {
         };
         const Text texts[4] = {
             {blackName, {0, 0}, 15, "blackName"},
-            {CommonUtils::formatTime(static_cast<std::int32_t>(blackTime)), {0, 1}, 15, "blackClock"},
+            {clocksKnown ? CommonUtils::formatTime(static_cast<std::int32_t>(blackTime)) : "", {0, 1}, 15, "blackClock"},
             {redName, {1, 0}, barWidth - 15, "redName"},
-            {CommonUtils::formatTime(static_cast<std::int32_t>(redTime)), {1, 1}, barWidth - 15, "redClock"},
+            {clocksKnown ? CommonUtils::formatTime(static_cast<std::int32_t>(redTime)) : "", {1, 1}, barWidth - 15, "redClock"},
         };
         for (const Text& t : texts) {
             RefPtr<Label> label = Label::createWithSystemFont(t.text, CommonUtils::getSystemFont(), 32);
@@ -225,7 +259,6 @@ bool ReplayScene::init(const ValueVector& record) {
     setButtonEnabled(prevButton, false);
     if (playable == 0) setButtonEnabled(nextButton, false);
     buildMoveControls(centre, bsz);
-    return true;
 }
 
 namespace {
@@ -311,7 +344,9 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
         lastButton = last.get();
     }
     const float listWidth = right - left - 2 * kSmallButtonWidth - 20;
-    const float listHeight = std::max(MoveListView::kRowHeight + 20, listTop - listBottom);
+    // A whole number of rows, so that no row shows cut in half.
+    const float rows = std::max(1.0f, std::floor((listTop - listBottom - 20) / MoveListView::kRowHeight));
+    const float listHeight = rows * MoveListView::kRowHeight + 20;
     if (RefPtr<MoveListView> list = MoveListView::create(Size(listWidth, listHeight))) {
         list->setPosition(centre.x, listBottom + listHeight / 2);
         list->setMoves(shown);
@@ -435,7 +470,13 @@ void ReplayScene::rsAnalysisFen(const std::string& fen, std::vector<char>& cells
 void ReplayScene::setButtonEnabled(ControlButton* button, bool enabled) {
     if (!button) return;
     button->setEnabled(enabled);
-    if (Node* forbid = button->getChildByTag(kForbidTag)) forbid->setVisible(!enabled);
+    if (Node* forbid = button->getChildByTag(kForbidTag)) {
+        forbid->setVisible(!enabled);
+    } else {
+        // The small text buttons have no overlay: they fade instead.
+        button->setCascadeOpacityEnabled(true);
+        button->setOpacity(enabled ? 255 : 110);
+    }
 }
 
 void ReplayScene::setButtonSprite(ControlButton* button, const std::string& spriteKey) {

@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/notation/Pgn.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/MoveListView.h"
 #include "platform/base/Value.h"
@@ -49,6 +50,9 @@ public:
     // record: a saved-game record (encrypted header, list of encrypted move texts).
     static plat::RefPtr<ReplayScene> create(const plat::ValueVector& record);
     bool init(const plat::ValueVector& record);
+    // A game read from a game file (from the start position): its moves up to a refused one,
+    // the Red and Black tags as the names, its result; no clocks. Nothing is stored.
+    static plat::RefPtr<ReplayScene> createFromGame(const PgnGame& game);
 
     void onEnter() override;
     void onExitTransitionDidStart() override;
@@ -103,6 +107,9 @@ protected:
     void setButtonSprite(plat::ControlButton* button, const std::string& spriteKey);
     void toggleAuto();
     void readRecord(const plat::ValueVector& record);
+    void readGame(const PgnGame& game);
+    // The background and the top buttons, and with withBoard the board and everything on it.
+    void buildScene(bool withBoard);
     void buildMoveControls(plat::Vec2 boardCentre, plat::Size boardSize);
     // Shows the position after `plies` of the playable moves at once, without animation or
     // sound; automatic playback stops.
@@ -122,6 +129,8 @@ protected:
     int result = -1;  // the record's result: 0 Red won, 1 Black won, 2 draw; -1 unread
     bool jumping = false;
     float blackTime = 0, redTime = 0;
+    bool clocksKnown = true;
+    std::string redTag, blackTag;  // names of a game file's players
     size_t playable = 0;
 
     BoardView* boardView = nullptr;

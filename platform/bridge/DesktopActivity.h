@@ -27,10 +27,6 @@
 
 namespace plat {
 
-// A file dropped on the window: the custom event's user data is a const std::string* holding
-// its path, valid while the event is dispatched.
-inline constexpr const char* kFileDroppedEvent = "FileDropped";
-
 class Renderer;
 class SdlRenderer;
 class SdlWindow;

@@ -92,6 +92,10 @@ private:
     bool pressed_;
 };
 
+// A file dropped on the window, or given to the program to open: a custom event whose user
+// data is a const std::string* holding the file's path, valid while the event is dispatched.
+inline constexpr const char* kFileDroppedEvent = "FileDropped";
+
 // The mouse wheel turned while the pointer stood at a design point (y up). scrollY is in
 // wheel steps: positive when the wheel turns away from the user (the content should move down
 // to show what lies above).

@@ -7,6 +7,10 @@ Keys starting with "Sprite_" name frames of the sprite sheet drawn in that langu
 
 ZH = {
     "AppName": "Varnesh象棋",
+    "FileRefused": "无法打开这个棋谱文件：%s",
+    "FileMoveRefused": "棋谱只能复盘到这一步之前：%s",
+    "FileSeveralGames": "文件中有%d局棋，显示的是第一局",
+    "FileNotDuringGame": "对局中不能打开棋谱文件",
     "MoveMark_Capture": "吃",
     "MoveMark_Check": "将",
     "MoveMark_Mate": "杀",
@@ -140,6 +144,10 @@ ZH_HELP = [
 
 EN = {
     "AppName": "Varnesh Xiangqi",
+    "FileRefused": "This game file cannot be opened: %s",
+    "FileMoveRefused": "The game replays up to a refused move: %s",
+    "FileSeveralGames": "The file holds %d games; the first is shown",
+    "FileNotDuringGame": "A game file cannot be opened during a game",
     "MoveMark_Capture": "x",
     "MoveMark_Check": "+",
     "MoveMark_Mate": "#",
