@@ -8,9 +8,15 @@ set(VARNESH_RESOURCE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/Resources" CACHE PATH
 install(DIRECTORY ${VARNESH_RESOURCE_DIR}/ DESTINATION share/varnesh/Resources)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+set(_varnesh_sanitizers "${VARNESH_SANITIZE}")
+# The undefined-behaviour set leaves out float-to-int casts that overflow (a stored number such as
+# 1e30 read as seconds); they are undefined too, so they are checked as well.
+if(VARNESH_SANITIZE MATCHES "undefined")
+  string(APPEND _varnesh_sanitizers ",float-cast-overflow")
+endif()
 if(VARNESH_SANITIZE)
-  add_compile_options(-fsanitize=${VARNESH_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=${VARNESH_SANITIZE})
+  add_compile_options(-fsanitize=${_varnesh_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_varnesh_sanitizers})
 endif()
 if(VARNESH_SANITIZE STREQUAL "thread")
   set(VARNESH_THREAD_ONLY ON)

@@ -502,7 +502,8 @@ const std::vector<TourStep>& tourSteps() {
          [](TourContext& t) {
              Player::savePlayInfo(2, false, true);
              auto* game = startGame(t, GameScene::kModeComputer, 2);
-             if (!game || !t.addPopup(GameOverLayer::create(GameScene::kModeComputer, false, false))) return false;
+             if (!game || !t.addPopup(GameOverLayer::create({GameScene::kModeComputer, 2, game->isPlayerFirst(), false, false,
+                                                                   game->getBlackTime(), game->getRedTime()}))) return false;
              t.advance(1);
              return true;
          }},

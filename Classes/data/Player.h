@@ -55,6 +55,8 @@ public:
     // The counts, the first-move flag and the unlock are one write of "Base" (all or nothing
     // after a crash); the preselection follows as one write of "Game".
     static void savePlayInfo(int level, bool win, bool draw);
+    // The win rate in whole percent: wins × 100 ÷ played, truncated; 0 without games.
+    static int winRatePercent(std::uint32_t played, std::uint32_t wins);
 
     // ---- Saved games (PlayerRecords.cpp) ----------------------------------------------------
     // The saved-game records, oldest first; empty when absent.
@@ -63,8 +65,10 @@ public:
     static void recordGame(const plat::Value& record);
     // The end of a game as one change: appends the record as above and removes the
     // interrupted-game entry snapshotKey (of the "Game" group), in a single write, so a crash
-    // never leaves the game neither continuable nor in the history.
-    static void recordGame(const plat::Value& record, const std::string& snapshotKey);
+    // never leaves the game neither continuable nor in the history. True when the write was
+    // made; on false both entries are put back as they were (in memory, and on disk when the
+    // disk lets), so the game stays offered to continue and is not in the history.
+    static bool recordGame(const plat::Value& record, const std::string& snapshotKey);
     // Removes the record at that position (0 = oldest); any other index changes nothing.
     static void deleteRecord(int index);
 };

@@ -29,10 +29,19 @@ plat::ValueVector Player::getRecordGame() {
 
 void Player::recordGame(const plat::Value& record) { storeRecords(withRecord(record)); }
 
-void Player::recordGame(const plat::Value& record, const std::string& snapshotKey) {
+bool Player::recordGame(const plat::Value& record, const std::string& snapshotKey) {
+    auto* store = InfoUtils::getInstance();
     plat::ValueMap change{{store::kSavedGames, plat::Value(withRecord(record))}};
-    if (!snapshotKey.empty() && snapshotKey != store::kSavedGames) change[snapshotKey] = plat::Value();
-    InfoUtils::getInstance()->setValuesForKeys(store::kGroupGame, change);
+    plat::ValueMap before{{store::kSavedGames, store->valueForKey(store::kGroupGame, store::kSavedGames)}};
+    if (!snapshotKey.empty() && snapshotKey != store::kSavedGames) {
+        change[snapshotKey] = plat::Value();
+        before[snapshotKey] = store->valueForKey(store::kGroupGame, snapshotKey);
+    }
+    if (store->setValuesForKeys(store::kGroupGame, change)) return true;
+    // The store keeps an unwritten change in memory: a later write of the group would then
+    // store the game as finished after all, behind the caller's back.
+    store->setValuesForKeys(store::kGroupGame, before);
+    return false;
 }
 
 void Player::deleteRecord(int index) {

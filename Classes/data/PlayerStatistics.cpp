@@ -79,3 +79,8 @@ void Player::savePlayInfo(int level, bool win, bool draw) {
     // first: killed between the two, the next level is unlocked but not yet preselected.
     if (unlocks) setLastChoiceLevel(level + 1);
 }
+
+int Player::winRatePercent(std::uint32_t played, std::uint32_t wins) {
+    if (played == 0) return 0;
+    return static_cast<int>(static_cast<double>(wins) * 100.0 / static_cast<double>(played));
+}

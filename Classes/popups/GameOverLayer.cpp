@@ -12,6 +12,7 @@
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/ShareCard.h"
 #include "platform/base/Application.h"
 #include "platform/scene/InstantActions.h"
@@ -33,11 +34,15 @@ bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINE
 
 }  // namespace
 
-RefPtr<GameOverLayer> GameOverLayer::create(int mode, bool blackWon, bool decisive) {
+RefPtr<GameOverLayer> GameOverLayer::create(const Ending& ending) {
     RefPtr<GameOverLayer> layer(new GameOverLayer());
-    layer->mode = mode;
-    layer->blackWon = blackWon;
-    layer->decisive = decisive;
+    layer->mode = ending.mode;
+    layer->level = ending.level;
+    layer->playerFirst = ending.playerFirst;
+    layer->blackWon = ending.blackWon;
+    layer->decisive = ending.decisive;
+    layer->blackTime = ending.blackTime;
+    layer->redTime = ending.redTime;
     return layer->init() ? layer : nullptr;
 }
 
@@ -48,12 +53,6 @@ RefPtr<ControlButton> GameOverLayer::createRowButton(const char* icon, const cha
 }
 
 bool GameOverLayer::init() {
-    if (auto* game = dynamic_cast<GameScene*>(Navigation::shownScene())) {
-        level = game->getLevel();
-        playerFirst = game->isPlayerFirst();
-        blackTime = game->getBlackTime();
-        redTime = game->getRedTime();
-    }
     const bool two = mode == GameScene::kModeTwoPlayers;
     const float height = two ? kHeightTwoPlayers : kHeightComputer;
     std::string title = two ? localized("VSPlayer") : popup_text::levelName(level);
@@ -99,7 +98,7 @@ bool GameOverLayer::init() {
         bar->setName("PlayInfoBar");
         std::uint32_t played = 0, wins = 0;
         Player::getPlayInfo(level, played, wins);
-        int rate = played ? static_cast<int>(wins * 100.0 / played) : 0;
+        const int rate = Player::winRatePercent(played, wins);
         auto info = Label::createWithSystemFont(
             popup_text::localizedFormat("PlayerInfo",
                                         {std::to_string(played), std::to_string(wins), std::to_string(rate)}),
@@ -133,7 +132,7 @@ bool GameOverLayer::init() {
         name->setNormalizedPosition({0.5f, 0.5f});
         plate->addChild(name);
         auto clock = Label::createWithSystemFont(
-            CommonUtils::formatTime(static_cast<std::int32_t>(black ? blackTime : redTime)), CommonUtils::getSystemFont(), 24);
+            CommonUtils::formatTime(wholeSeconds(black ? blackTime : redTime)), CommonUtils::getSystemFont(), 24);
         clock->setTextColor({122, 103, 78, 255});
         clock->setAnchorPoint({0.5f, 1});
         clock->setPosition(x, picY - picH / 2 - 36 - 2);

@@ -9,8 +9,8 @@
 // mode and level). The popup has no close button and stays until one of them leaves the scene.
 // Nothing is written to the store here: the game scene has recorded the game already.
 //
-// The level, the sides' names and the clocks come from the game scene the popup is shown in
-// (the running GameScene); without one it shows level 1, the player as red and zero clocks.
+// Everything shown comes from the game that ended (its Ending, handed over by the game scene),
+// never from whatever scene happens to be running.
 #pragma once
 
 #include "Classes/popups/PopupLayer.h"
@@ -20,7 +20,18 @@ class GameScene;
 
 class GameOverLayer : public PopupLayer {
 public:
-    static plat::RefPtr<GameOverLayer> create(int mode, bool blackWon, bool decisive);
+    // The game that ended: mode and level, whether the player moved first, the outcome and
+    // the final clocks in seconds.
+    struct Ending {
+        int mode = 0;
+        int level = 1;
+        bool playerFirst = true;
+        bool blackWon = false;
+        bool decisive = false;
+        float blackTime = 0;
+        float redTime = 0;
+    };
+    static plat::RefPtr<GameOverLayer> create(const Ending& ending);
 
     using PopupLayer::init;
     bool init() override;

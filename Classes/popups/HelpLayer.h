@@ -8,9 +8,9 @@
 //
 // The game's first showing:
 //   if (HelpLayer::neverShown()) {
-//       paused = true;
 //       auto help = HelpLayer::create();
-//       help->onClose = [this] { paused = false; ... };
+//       cover();                                  // the game waits under it
+//       help->onClose = [this] { uncover(); };
 //       addChild(help, ...);
 //   }
 #pragma once

@@ -11,8 +11,8 @@
 //
 // The game sets both callbacks:
 //   auto relive = ReliveLayer::create();
-//   relive->onClose = [this, result] { paused = false; over(result); };          // declined
-//   relive->onRelive = [this] { paused = false; ending = false; for (6) undo(); };  // accepted
+//   relive->onClose = [this, result] { over(result); };   // declined: the game is recorded as lost
+//   relive->onRelive = [this] { relive(); };              // accepted: six plies back, play goes on
 #pragma once
 
 #include <functional>

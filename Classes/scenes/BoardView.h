@@ -111,6 +111,8 @@ public:
     // Shows the cell's piece again, removes the raised sprite and every target mark.
     void cancelSelect();
     plat::Node* getSelected() const { return selected_.get(); }
+    // The raised sprite is moving (a move or a bounce under way).
+    bool isRaisedMoving() const { return selected_ && selected_->getNumberOfRunningActions() > 0; }
     // The raised sprite's cell (its tag), -1 when none.
     int selectedIndex() const;
     // One "game-chess-tips.png" per cell (depth 1); replaces the marks shown.

@@ -13,6 +13,7 @@
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
@@ -22,6 +23,7 @@
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/ShareCard.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/base/Application.h"
@@ -49,43 +51,21 @@ constexpr int kReliveTakeBacks = 6;
 
 bool endsGame(epresult r) { return r >= ep_mate && r <= ep_draw; }
 
+// The outcome of a game ended by `result` with n moves made (the deciding move included).
+struct Outcome {
+    bool decisive;
+    bool blackWon;
+};
+Outcome outcomeOf(epresult result, size_t n) {
+    return {result != ep_draw, (result == ep_mate && n % 2 == 0) || result == ep_black_win};
+}
+
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
 RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
     auto l = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), size);
     l->setTextColor(color);
     return l;
-}
-
-// Whole decimal number of a text (optional minus sign, digits, nothing else).
-bool parseInt(const std::string& s, int& out) {
-    if (s.empty() || s.size() > 11) return false;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-bool parseSeconds(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v) || v < 0) return false;
-    out = v;
-    return true;
-}
-
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t p = text.find(sep, start);
-        parts.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return parts;
 }
 
 }  // namespace
@@ -112,8 +92,7 @@ bool GameScene::init() {
     setName("GameScene");
 
     playerFirst = mode == kModeTwoPlayers ? true : Player::isFirst(level);
-    thinking = ending = animating = paused = false;
-    stopped = true;
+    state = PlayState::Starting;
     blackTime = redTime = 0;
     undosUsed = hintsUsed = 0;
 
@@ -139,7 +118,16 @@ bool GameScene::init() {
     listen("CoinChanged", [this] { refreshCoins(); });
     listen("UndoChanged", [this] { refreshBadge(kPropUndo); });
     listen("HintChanged", [this] { refreshBadge(kPropHint); });
-    listen("ApplicationEnterBackground", [this] { save(); });
+    listen("ApplicationEnterBackground", [this] { leaveBy(GameControl::Background); });
+
+    // The back key reaches the scene when no popup over it took it: it opens the pause popup.
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key, Event* event) {
+        if (key != KeyCode::KEY_BACK) return;
+        event->stopPropagation();
+        onBackKey();
+    };
+    dispatcher()->addListenerForNode(keys, this);
     return true;
 }
 
@@ -149,28 +137,22 @@ void GameScene::readSnapshot() {
     const ValueVector& entries = snapshot.asValueVector();
     if (entries.size() != 2 || entries[1].getType() != Value::Type::VECTOR) return;
     for (const Value& text : entries[1].asValueVector()) {
-        if (text.getType() != Value::Type::STRING) continue;
-        std::string plain = CommonUtils::decrypt(text.asString());
-        size_t comma = plain.find(',');
-        if (comma == std::string::npos) continue;
+        const auto read = stored_record::readMove(text);
+        if (!read) continue;
         PieceMove m;
-        if (!parseInt(plain.substr(0, comma), m.from) || !parseInt(plain.substr(comma + 1), m.to)) continue;
-        if (m.from < 0 || m.from >= BoardView::kCells || m.to < 0 || m.to >= BoardView::kCells) continue;
+        m.from = read->from;
+        m.to = read->to;
         pendingMoves.push_back(m);
     }
-    if (pendingMoves.empty() || entries[0].getType() != Value::Type::STRING) return;
+    if (pendingMoves.empty()) return;
     // The header is taken whole or not at all: seven fields naming this mode and level.
-    std::vector<std::string> f = split(CommonUtils::decrypt(entries[0].asString()), '|');
-    int m = 0, l = 0, undos = 0, hints = 0;
-    float black = 0, red = 0;
-    if (f.size() != 7 || !parseInt(f[0], m) || !parseInt(f[1], l) || m != mode || l != level) return;
-    if (!parseSeconds(f[3], black) || !parseSeconds(f[4], red) || !parseInt(f[5], undos) || !parseInt(f[6], hints))
-        return;
-    if (mode == kModeComputer) playerFirst = f[2] == "1";
-    blackTime = black;
-    redTime = red;
-    undosUsed = undos < 0 ? 0 : undos;
-    hintsUsed = hints < 0 ? 0 : hints;
+    const stored_record::Header h = stored_record::readHeader(snapshot);
+    if (!h.complete() || *h.mode != mode || *h.level != level) return;
+    if (mode == kModeComputer) playerFirst = h.first;
+    blackTime = *h.blackTime;
+    redTime = *h.redTime;
+    undosUsed = static_cast<int>(std::clamp<long long>(*h.sixthNumber, 0, INT32_MAX));
+    hintsUsed = static_cast<int>(std::clamp<long long>(*h.seventhNumber, 0, INT32_MAX));
 }
 
 // ---- layout -----------------------------------------------------------------------------------
@@ -237,61 +219,24 @@ void GameScene::layout() {
     const Vec2 centre = board->getPosition();
     const float bw = boardSize.width, bh = boardSize.height;
 
-    // 6. Player boxes with the turn indicators.
-    const float boxY = centre.y + bh / 2 + 58 + 15;
-    auto makeBox = [&](float x, const char* picture, Node*& indicator, const char* name) {
-        auto box = Scale9Sprite::createWithFrameName("game-player-box.png", Rect(19, 19, 2, 2));
-        box->setPreferredSize({kBoxSize, kBoxSize});
-        box->setAnchorPoint({0.5f, 0.5f});
-        box->setPosition(x, boxY);
-        box->setName(name);
-        auto pic = Sprite::createWithFrameName(picture);
-        pic->setPosition(kBoxSize / 2, kBoxSize / 2);
-        box->addChild(pic);
-        auto ind = TimelineLoader::createNode("player.csb");
-        auto timeline = TimelineLoader::createTimeline("player.csb");
-        ind->setPosition(kBoxSize / 2, kBoxSize / 2);
-        ind->setVisible(false);
-        box->addChild(ind, 1);
-        ind->runAction(timeline);
-        timeline->playFromFrame(0, true);
-        indicator = ind.get();
-        addChild(box, 1);
-    };
-    makeBox(centre.x - bw / 2 + 58 + 5, "game-player-black.png", blackIndicator, "BlackBox");
-    makeBox(centre.x + bw / 2 - 58 - 5, "game-player-red.png", redIndicator, "RedBox");
-
-    // 7. Name bar.
+    // 6 and 7. Player boxes with the turn indicators, and the name bar.
+    const bool two = mode == kModeTwoPlayers;
+    PlayerBar players = addPlayerBar(this, centre, boardSize, localized(PlayerBar::blackNameKey(two, playerFirst)),
+                                     localized(PlayerBar::redNameKey(two, playerFirst)), blackTime, redTime, 1);
+    blackIndicator = players.blackIndicator;
+    redIndicator = players.redIndicator;
+    blackClock = players.blackClock;
+    redClock = players.redClock;
+    Node* bar = players.bar;
     const float barW = bw - 2 * kBoxSize - 30;
-    auto bar = Scale9Sprite::createWithFrameName("game-player-box.png", Rect(19, 19, 2, 2));
-    bar->setPreferredSize({barW, kBoxSize});
-    bar->setAnchorPoint({0.5f, 0.5f});
-    bar->setPosition(centre.x, boxY);
-    bar->setName("NameBar");
-    addChild(bar, 1);
-    std::string blackName = mode == kModeTwoPlayers ? "BlackStone" : (playerFirst ? "AI" : "Player");
-    std::string redName = mode == kModeTwoPlayers ? "WhiteStone" : (playerFirst ? "Player" : "AI");
-    auto place = [&](const std::string& text, Vec2 anchor, Vec2 pos) {
-        auto l = makeLabel(text, 32, kNameColor);
-        l->setAnchorPoint(anchor);
-        l->setPosition(pos);
-        bar->addChild(l);
-        return l.get();
-    };
-    place(localized(blackName), {0, 0}, {15, kBoxSize / 2})->setName("BlackName");
-    blackClock = place(CommonUtils::formatTime(static_cast<int>(blackTime)), {0, 1}, {15, kBoxSize / 2});
-    place(localized(redName), {1, 0}, {barW - 15, kBoxSize / 2})->setName("RedName");
-    redClock = place(CommonUtils::formatTime(static_cast<int>(redTime)), {1, 1}, {barW - 15, kBoxSize / 2});
-    blackClock->setName("BlackClock");
-    redClock->setName("RedClock");
-    shownBlackSeconds = static_cast<int>(blackTime);
-    shownRedSeconds = static_cast<int>(redTime);
+    shownBlackSeconds = wholeSeconds(blackTime);
+    shownRedSeconds = wholeSeconds(redTime);
 
     // 8. Level panel.
-    if (mode == kModeComputer) {
+    if (mode == kModeComputer && bar) {
         std::uint32_t played = 0, wins = 0;
         Player::getPlayInfo(level, played, wins);
-        int rate = played ? static_cast<int>(wins * 100.0 / played) : 0;
+        const int rate = Player::winRatePercent(played, wins);
         auto levelText = makeLabel(popup_text::levelName(level), 32, kNameColor);
         auto rateText = makeLabel(localized("StatisticsColumn_4") + " " + std::to_string(rate) + "%", 32, kNameColor);
         auto line = Sprite::createWithFrameName("game-level-line.png");
@@ -447,39 +392,74 @@ void GameScene::onEnterTransitionDidFinish() {
 }
 
 void GameScene::startGame() {
+    if (state != PlayState::Starting) return;
+    scheduleUpdate();
+    enterTurn();
     if (HelpLayer::neverShown()) {
         if (auto help = HelpLayer::create()) {
-            paused = true;
-            help->onClose = [this] { paused = false; };
+            help->onClose = [this] { uncover(); };
+            cover();
             addChild(help, kPopupZ);
         }
     }
-    stopped = false;
-    scheduleUpdate();
+}
+
+void GameScene::enterTurn() {
+    state = PlayState::PlayerToMove;
     if (isAITurn()) aimove(false);
 }
 
 void GameScene::onExitTransitionDidStart() {
     Scene::onExitTransitionDidStart();
     unscheduleUpdate();
-    save();
+    leaveBy(GameControl::Leave);
     computer.cancel();
     tavrin::end();
 }
 
+void GameScene::leaveBy(GameControl wayOut) {
+    switch (responseTo(wayOut, state)) {
+    case Response::Save:
+        save();
+        break;
+    case Response::Conclude: {
+        const bool offerOpen = state == PlayState::ReliveOffer;
+        conclude();
+        // Still on screen (the app went to the background): the offer is gone with the game,
+        // the result shows. During the ending effect the popup follows the effect.
+        if (wayOut != GameControl::Leave && offerOpen) {
+            withdrawReliveOffer();
+            showGameOver();
+        }
+        break;
+    }
+    case Response::Ignore:
+    case Response::Act:
+        break;
+    }
+}
+
 void GameScene::update(float dt) {
-    if (paused || stopped) return;
+    switch (state) {
+    case PlayState::PlayerToMove:
+    case PlayState::MoveShowing:
+    case PlayState::ComputerThinking:
+    case PlayState::HintThinking:
+        break;
+    default:
+        return;  // the clocks run only while the game is played
+    }
     bool black = isBlackTurn();
     if (black) {
         blackTime += dt;
-        int s = static_cast<int>(blackTime);
+        int s = wholeSeconds(blackTime);
         if (s != shownBlackSeconds) {
             shownBlackSeconds = s;
             blackClock->setString(CommonUtils::formatTime(s));
         }
     } else {
         redTime += dt;
-        int s = static_cast<int>(redTime);
+        int s = wholeSeconds(redTime);
         if (s != shownRedSeconds) {
             shownRedSeconds = s;
             redClock->setString(CommonUtils::formatTime(s));
@@ -492,6 +472,33 @@ void GameScene::update(float dt) {
 bool GameScene::isAITurn() const {
     if (mode != kModeComputer) return false;
     return isBlackTurn() == playerFirst;
+}
+
+bool GameScene::isThinking() const {
+    if (state == PlayState::ComputerThinking || state == PlayState::HintThinking) return true;
+    return state == PlayState::Covered && heldMove < 0 &&
+           (coveredFrom == PlayState::ComputerThinking || coveredFrom == PlayState::HintThinking);
+}
+
+void GameScene::cover() {
+    if (state != PlayState::PlayerToMove && state != PlayState::ComputerThinking && state != PlayState::HintThinking)
+        return;
+    coveredFrom = state;
+    heldMove = -1;
+    state = PlayState::Covered;
+}
+
+void GameScene::uncover() {
+    if (state != PlayState::Covered) return;
+    state = coveredFrom;
+    const int held = heldMove;
+    heldMove = -1;
+    if (held >= 0) onComputerMove(held, state == PlayState::HintThinking);
+}
+
+void GameScene::setPaused(bool p) {
+    if (p) cover();
+    else uncover();
 }
 
 // ---- selection and touches --------------------------------------------------------------------
@@ -521,12 +528,14 @@ void GameScene::cancelSelect() { board->cancelSelect(); }
 
 void GameScene::removeTips() { board->clearTips(); }
 
-void GameScene::discard() { stopped = true; }
+void GameScene::discard() {
+    // A decided game is not given up unrecorded.
+    if (state == PlayState::EndingEffect || state == PlayState::ReliveOffer) conclude();
+    state = PlayState::Over;
+}
 
 bool GameScene::onTouchBegan(Touch* touch) {
-    // Besides the flags of the game, the board takes no touch while an ending plays out or while
-    // the computer is to move (its move follows an effect): the player moves only their own side.
-    if (animating || thinking || paused || stopped || ending || isAITurn()) return false;
+    if (!allows(GameControl::Board)) return false;
     int index = board->cellAt(touch->getLocation());
     if (index < 0) return false;
     select(index % 9, index / 9, false);
@@ -548,17 +557,23 @@ void GameScene::onTouchEnded(Touch* touch) {
     if (!board->getSelected()) return;
     int index = board->cellAt(touch->getLocation());
     int from = board->selectedIndex();
-    if (index >= 0 && index != from && board->isTargetCell(index, isBlackTurn()) && !animating) {
+    if (allows(GameControl::Board) && index >= 0 && index != from && board->isTargetCell(index, isBlackTurn())) {
         int code = tavrin::canmove(from % 9, from / 9, index % 9, index / 9);
         if (code > 0) {
             move(code);
         } else {
-            animating = true;
-            board->bounceRaised(index, [this] { animating = false; });
+            state = PlayState::MoveShowing;
+            board->bounceRaised(index, [this] {
+                if (state == PlayState::MoveShowing) state = PlayState::PlayerToMove;
+            });
             BoardView::playSound("forbidden");
         }
     }
     board->hideMoveMark();
+}
+
+void GameScene::onBackKey() {
+    if (allows(GameControl::BackKey)) pauseBtnTouchUpInside(this, ControlEvent::TOUCH_UP_INSIDE);
 }
 
 // ---- moves ------------------------------------------------------------------------------------
@@ -568,18 +583,36 @@ void GameScene::move(int code) {
 }
 
 void GameScene::onMoveResult(int code, epresult result) {
+    const bool computerMove = state == PlayState::ComputerThinking || state == PlayState::HintThinking;
     int c1 = -1, r1 = -1, c2 = -1, r2 = -1;
     if (code > 0) tavrin::mvinboard(code, c1, r1, c2, r2);
+    const bool refused = result == ep_none || result == ep_illegal || !isInBoard(c1, r1) || !isInBoard(c2, r2);
+    if (refused && computerMove) {
+        // The engine's own move refused (never seen): a hint is given back, the computer
+        // searches again.
+        cancelSelect();
+        if (state == PlayState::HintThinking && mode == kModeComputer) {
+            Player::changeHints(1);
+            if (hintsUsed > 0) --hintsUsed;
+        }
+        if (state == PlayState::HintThinking) {
+            state = PlayState::PlayerToMove;
+            setPropIcon(kPropHint, "game-hint.png", true);
+        } else {
+            requestSearch(false);
+        }
+        return;
+    }
     if (result == ep_none || !isInBoard(c1, r1) || !isInBoard(c2, r2)) {
         CommonUtils::showMsg(localized("InvalidMove"), 1.5f);
         return;
     }
     const int from = r1 * 9 + c1, to = r2 * 9 + c2;
     if (result == ep_illegal) {
-        if (board->getSelected() && !stopped) {
-            animating = true;
+        if (board->getSelected() && state == PlayState::PlayerToMove) {
+            state = PlayState::MoveShowing;
             board->bounceRaised(to, [this] {
-                animating = false;
+                if (state == PlayState::MoveShowing) state = PlayState::PlayerToMove;
                 board->playEffect("check.csb");
                 BoardView::playSound("king");
             });
@@ -589,46 +622,67 @@ void GameScene::onMoveResult(int code, epresult result) {
     moves.push_back(board->applyMove(from, to));
     board->setLastMove(from, to);
 
-    if (!animating && !thinking && !isAITurn() &&
-        (mode == kModeTwoPlayers || moves.size() > static_cast<size_t>(playerFirst ? 0 : 1)))
+    if (!isAITurn() && (mode == kModeTwoPlayers || moves.size() > static_cast<size_t>(playerFirst ? 0 : 1)))
         setPropIcon(kPropUndo, "game-undo.png", true);
 
-    if (stopped || !board->getSelected()) return;
-    animating = true;
+    // The replay of a stored game (while starting) shows its moves at once.
+    if (state == PlayState::Starting || !board->getSelected()) return;
+    if (endsGame(result)) {
+        // Decided now: from here on every way out records the game.
+        state = PlayState::EndingEffect;
+        endingResult = result;
+    } else {
+        state = PlayState::MoveShowing;
+    }
     board->animateRaised(to, [this, result] { afterMove(result); });
 }
 
 void GameScene::afterMove(epresult result) {
-    animating = false;
     cancelSelect();
+    if (endsGame(result)) {
+        board->playResult(result, [this, result] { afterEndingEffect(result); });
+        return;
+    }
     // Each move is stored as it lands, so a game killed without the background call (the
     // process ended by the system) is still offered to continue, lacking at most this move.
-    if (!endsGame(result)) save();
+    save();
     if (result == ep_move) {
         BoardView::playSound("put");
-        if (isAITurn()) aimove(false);
-    } else if (result == ep_check || result == ep_capture) {
+        if (state == PlayState::MoveShowing) enterTurn();
+    } else if (!isAITurn()) {
+        // A player is to move: the board takes touches while the check or capture effect plays.
+        board->playResult(result);
+        if (state == PlayState::MoveShowing) enterTurn();
+    } else {
+        // The computer answers once the effect has played.
         board->playResult(result, [this] {
-            if (!stopped && isAITurn()) aimove(false);
+            if (state == PlayState::MoveShowing) enterTurn();
         });
-    } else if (endsGame(result)) {
-        ending = true;
-        board->playResult(result, [this, result] { afterEndingEffect(result); });
     }
 }
 
+bool GameScene::playerLost(epresult result) const {
+    const Outcome o = outcomeOf(result, moves.size());
+    return mode == kModeComputer && o.decisive && o.blackWon == playerFirst;
+}
+
 void GameScene::afterEndingEffect(epresult result) {
-    const size_t n = moves.size();
-    const bool decisive = result != ep_draw;
-    const bool blackWon = (result == ep_mate && n % 2 == 0) || result == ep_black_win;
-    if (mode == kModeComputer && decisive && blackWon == playerFirst) {
+    if (state == PlayState::Over) {
+        // Recorded while the effect played (the app went to the background): only the result
+        // is left to show.
+        showGameOver();
+        return;
+    }
+    if (state != PlayState::EndingEffect) return;
+    if (playerLost(result)) {
         if (auto offer = ReliveLayer::create()) {
-            paused = true;
+            state = PlayState::ReliveOffer;
             offer->onClose = [this, result] {
-                paused = false;
+                reliveOffer = nullptr;
                 over(result);
             };
             offer->onRelive = [this] { relive(); };
+            reliveOffer = offer;
             addChild(offer, kPopupZ);
             return;
         }
@@ -636,37 +690,67 @@ void GameScene::afterEndingEffect(epresult result) {
     over(result);
 }
 
+void GameScene::withdrawReliveOffer() {
+    if (!reliveOffer) return;
+    // The offer, and a purchase of a relive opened over it, go without an answer.
+    std::vector<RefPtr<Node>> purchases;
+    for (const auto& child : getChildren())
+        if (dynamic_cast<PropsPurchaseLayer*>(child.get())) purchases.push_back(child);
+    for (auto& buy : purchases) buy->removeFromParent();
+    reliveOffer->removeFromParent();
+    reliveOffer = nullptr;
+}
+
 void GameScene::relive() {
-    paused = false;
-    ending = false;
+    if (state != PlayState::ReliveOffer) return;
+    reliveOffer = nullptr;
+    state = PlayState::PlayerToMove;
+    endingResult = ep_none;
     for (int i = 0; i < kReliveTakeBacks; ++i) undo();
     storeAfterTakeBack();
     // After the take-backs it may be the computer's turn (a game lost by the player's own
     // repeated checks): it plays on, or the board would wait for a move nobody makes.
-    if (isAITurn()) aimove(false);
+    enterTurn();
 }
 
 void GameScene::aimove(bool hint) {
-    if (thinking || ending) return;
-    thinking = true;
+    if (state != PlayState::PlayerToMove && state != PlayState::MoveShowing) return;
+    state = hint ? PlayState::HintThinking : PlayState::ComputerThinking;
     setPropIcon(kPropUndo, "game-undo-forbid.png", false);
     setPropIcon(kPropHint, "game-hint-forbid.png", false);
-    int depth = level;
-    if (hint && !playerFirst) depth = level + 2;
-    bool asked = computer.request(depth, [this, hint](int mv) { onComputerMove(mv, hint); });
-    if (!asked) {
-        thinking = false;
+    if (!requestSearch(hint) && hint) {
+        state = PlayState::PlayerToMove;
         setPropIcon(kPropHint, "game-hint.png", true);
     }
 }
 
+bool GameScene::requestSearch(bool hint) {
+    int depth = level;
+    if (hint && !playerFirst) depth = level + 2;
+    return computer.request(depth, [this, hint](int mv) { onComputerMove(mv, hint); });
+}
+
 void GameScene::onComputerMove(int code, bool hint) {
-    thinking = false;
-    if (stopped) return;
+    if (state == PlayState::Covered) {
+        // Shown when the popup closes, not behind it.
+        heldMove = code;
+        return;
+    }
+    if (state != PlayState::ComputerThinking && state != PlayState::HintThinking) return;
     setPropIcon(kPropHint, "game-hint.png", true);
     if (code < 1) {
-        aimove(hint);
+        requestSearch(hint);
         return;
+    }
+    if (hint && mode == kModeComputer) {
+        // The hint is paid for now that its move is shown; a store that cannot take it off
+        // the counter gives no hint.
+        if (!Player::changeHints(-1)) {
+            state = PlayState::PlayerToMove;
+            return;
+        }
+        CommonUtils::useLog("Hint", 1);
+        ++hintsUsed;
     }
     int c1, r1, c2, r2;
     tavrin::mvinboard(code, c1, r1, c2, r2);
@@ -678,7 +762,9 @@ void GameScene::undo() {
     if (moves.empty()) return;
     const PieceMove m = moves.back();
     if (!board->pieceAt(m.to) || board->pieceAt(m.from)) return;
-    tavrin::undo();
+    // The engine refuses a take-back it cannot make (a search running): the board stays as
+    // the engine has it.
+    if (!tavrin::undo()) return;
     moves.pop_back();
     cancelSelect();
     board->undoMove(m);
@@ -703,7 +789,16 @@ Value moveTexts(const std::vector<GameScene::PieceMove>& moves) {
 }  // namespace
 
 void GameScene::save() {
-    if (stopped || moves.empty()) return;
+    if (moves.empty()) return;
+    switch (state) {
+    case PlayState::Starting:
+    case PlayState::EndingEffect:
+    case PlayState::ReliveOffer:
+    case PlayState::Over:
+        return;  // not started, or decided: never stored as a game under way
+    default:
+        break;
+    }
     char header[160];
     std::snprintf(header, sizeof header, "%d|%d|%d|%f|%f|%d|%d", mode, level, playerFirst ? 1 : 0, blackTime, redTime,
                   undosUsed, hintsUsed);
@@ -714,7 +809,7 @@ void GameScene::save() {
 }
 
 void GameScene::storeAfterTakeBack() {
-    if (stopped) return;
+    if (state == PlayState::Starting || state == PlayState::Over) return;
     // Taken-back moves leave the store too, so a game killed right after an undo does not
     // come back with them; with no move left there is nothing to continue.
     if (moves.empty())
@@ -723,13 +818,10 @@ void GameScene::storeAfterTakeBack() {
         save();
 }
 
-void GameScene::over(epresult result) {
-    stopped = true;
-    ending = false;
-
-    const size_t n = moves.size();
-    const bool decisive = result != ep_draw;
-    const bool blackWon = (result == ep_mate && n % 2 == 0) || result == ep_black_win;
+bool GameScene::conclude() {
+    if (state != PlayState::EndingEffect && state != PlayState::ReliveOffer) return false;
+    state = PlayState::Over;
+    const auto [decisive, blackWon] = outcomeOf(endingResult, moves.size());
     const int resultField = decisive ? (blackWon ? 1 : 0) : 2;
     char header[160];
     std::snprintf(header, sizeof header, "%d|%d|%d|%f|%f|%d|%lld", mode, level, playerFirst ? 1 : 0, blackTime,
@@ -737,50 +829,64 @@ void GameScene::over(epresult result) {
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
-    // The record goes in and the stored snapshot goes out in one write: a crash or a failed
-    // write leaves the game either finished or still to continue, never both or neither.
-    Player::recordGame(Value(std::move(record)), snapshotKey(mode, level));
+    // The record goes in and the stored snapshot goes out in one write; only when that write
+    // was made is the game counted, so a game still offered to continue is never counted, and
+    // a kill between the two writes loses the count rather than doubling it.
+    const bool recorded = Player::recordGame(Value(std::move(record)), snapshotKey(mode, level));
+    if (recorded && mode == kModeComputer) Player::savePlayInfo(level, decisive && blackWon != playerFirst, !decisive);
+    return recorded;
+}
 
-    if (mode == kModeComputer) Player::savePlayInfo(level, decisive && blackWon != playerFirst, !decisive);
+void GameScene::over(epresult result) {
+    if (state == PlayState::EndingEffect || state == PlayState::ReliveOffer) {
+        endingResult = result;
+        conclude();
+    }
+    showGameOver();
+}
 
-    if (auto layer = GameOverLayer::create(mode, blackWon, decisive)) addChild(layer, kPopupZ);
+void GameScene::showGameOver() {
+    if (state != PlayState::Over || endingResult == ep_none) return;
+    for (const auto& child : getChildren())
+        if (dynamic_cast<GameOverLayer*>(child.get())) return;
+    const Outcome o = outcomeOf(endingResult, moves.size());
+    GameOverLayer::Ending ending{mode, level, playerFirst, o.blackWon, o.decisive, blackTime, redTime};
+    if (auto layer = GameOverLayer::create(ending)) addChild(layer, kPopupZ);
 }
 
 // ---- buttons ----------------------------------------------------------------------------------
 
 void GameScene::coinBtnTouchUpInside(Ref*, ControlEvent) {
+    if (!allows(GameControl::Coin)) return;
     CommonUtils::playClickSound();
     auto shop = ShopLayer::create();
     if (!shop) return;
-    paused = true;
-    shop->onClose = [this] { paused = false; };
+    cover();
+    shop->onClose = [this] { uncover(); };
     addChild(shop, kPopupZ);
 }
 
 void GameScene::pauseBtnTouchUpInside(Ref*, ControlEvent) {
+    if (!allows(GameControl::Pause)) return;
     CommonUtils::playClickSound();
     auto layer = PauseLayer::create();
     if (!layer) return;
-    paused = true;
-    layer->onClose = [this] { paused = false; };
+    cover();
+    layer->onClose = [this] { uncover(); };
     addChild(layer, kPopupZ);
 }
 
 void GameScene::adsBtnTouchUpInside(Ref*, ControlEvent) {
+    if (!allows(GameControl::Video)) return;
     CommonUtils::playClickSound();
     AdUtils::videoShow();
 }
 
 void GameScene::levelInfoBtnTouchUpInside(Ref*, ControlEvent) {
+    if (!allows(GameControl::LevelPanel)) return;
     CommonUtils::playClickSound();
     const int m = mode, l = level;
     Navigation::forward(StatisticsScene::create([m, l] { Navigation::back(GameScene::create(m, l)); }));
-}
-
-bool GameScene::canUseProps() const {
-    // Also refused while the computer is to move or an ending plays out: a take-back or a hint
-    // then would act for the wrong side or change a game that is already decided.
-    return !paused && !stopped && !animating && !thinking && !ending && !isAITurn();
 }
 
 void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {
@@ -788,20 +894,23 @@ void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {
     if (!button) return;
     const int tag = button->getTag();
     if (tag == kPropHelp) {
-        if (paused || stopped) return;
+        if (!allows(GameControl::Help)) return;
         CommonUtils::playClickSound();
         shareHelp(button->getParent()->convertToWorldSpace(button->getPosition()));
         return;
     }
     if (tag != kPropUndo && tag != kPropHint) return;
-    if (!canUseProps()) return;
+    if (!allows(tag == kPropUndo ? GameControl::Undo : GameControl::Hint)) return;
+    // Also refused while the computer is to move: a take-back or a hint then would act for
+    // the wrong side.
+    if (isAITurn()) return;
     CommonUtils::playClickSound();
     if (mode == kModeTwoPlayers) {
         if (tag == kPropUndo) {
             undo();
             storeAfterTakeBack();
         } else {
-            aimove(false);
+            aimove(true);
         }
         return;
     }
@@ -809,8 +918,8 @@ void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {
     if (count <= 0) {
         auto buy = PropsPurchaseLayer::create(tag == kPropUndo ? PropsPurchaseLayer::kKindUndo : PropsPurchaseLayer::kKindHint);
         if (!buy) return;
-        paused = true;
-        buy->onClose = [this] { paused = false; };
+        cover();
+        buy->onClose = [this] { uncover(); };
         addChild(buy, kPopupZ);
         return;
     }
@@ -822,9 +931,7 @@ void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {
         undo();
         storeAfterTakeBack();
     } else {
-        if (!Player::changeHints(-1)) return;
-        CommonUtils::useLog("Hint", 1);
-        ++hintsUsed;
+        // Charged when its move is shown (onComputerMove).
         aimove(true);
     }
 }

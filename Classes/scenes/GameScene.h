@@ -11,15 +11,26 @@
 // thinks, the board, Undo and Hint take no input; the frame loop never waits for the search
 // (ComputerMove hands the move to the main thread).
 //
+// The game's state is one PlayState (GamePlayState.h); every control and way out asks that
+// file's table what it may do, and nothing else decides it.
+//
 // What the store holds ("Game" group, encrypted texts, layout of the records in Player.h):
 //   - after each move that does not end the game (so a process killed in play is offered to
-//     continue), and on leaving the scene in any way or the app going to the background, while a game is under way
-//     with at least one move: the snapshot under snapshotKey(mode, level) (mode, level, first,
-//     clocks, undos and hints used, every move); before the first move, or after the end, nothing
-//     is written and an older snapshot stays;
-//   - at the end of a game: the snapshot is nulled, the finished game is appended to the saved
-//     games, and against the computer the level's statistics count it (which may unlock the next
-//     level and decides who moves first next time); then the game-over popup shows.
+//     continue), and on leaving the scene in any way or the app going to the background, while a
+//     game is under way with at least one move: the snapshot under snapshotKey(mode, level)
+//     (mode, level, first, clocks, undos and hints used, every move); before the first move, or
+//     after the end, nothing is written and an older snapshot stays;
+//   - when a game is decided (its deciding move has landed) and then ends — through the
+//     game-over popup, by declining the relive, or by any way out before that (Home, the level
+//     panel, closing the window, the background; a relive not taken counts as a loss): one
+//     write of the "Game" group appends the finished game to the saved games and nulls the
+//     snapshot; only when that write was made, and against the computer, does a second write
+//     (of "Base") count it in the level's statistics (which may unlock the next level and
+//     decides who moves first next time). So a game is counted at most once and never while it
+//     is still offered to continue; a kill between the two writes loses the count. Then the
+//     game-over popup shows (unless the scene is being left).
+//   - a hint is taken from the counter when its move is shown; a hint whose search is cancelled
+//     (the scene left meanwhile) costs nothing.
 // A snapshot is used only when it is a list of two entries with at least one readable move; its
 // header is taken only when its seven fields name this mode and level. Replaying its moves stops
 // at the first move that would end the game (a stored game is one still under way), so a damaged
@@ -33,6 +44,7 @@
 #include "Classes/engine/facade.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/ComputerMove.h"
+#include "Classes/scenes/GamePlayState.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ControlButton.h"
 
@@ -68,6 +80,7 @@ public:
 
     static bool isInBoard(int column, int row) { return BoardView::isInBoard(column, row); }
     bool isBlackTurn() const { return moves.size() % 2 == 1; }
+    // The side to move is the computer's (never between two players).
     bool isAITurn() const;
 
     // Raises the piece of the side to move on the cell (quiet: without target marks), or, with a
@@ -85,7 +98,7 @@ public:
     // After a take-back (undo or relive): the snapshot follows the board, or is cleared when no
     // move is left.
     void storeAfterTakeBack();
-    // Finishes the game with its deciding result.
+    // Ends the decided game: records and counts it (once) and shows the game-over popup.
     void over(epresult result);
 
     void coinBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
@@ -98,11 +111,13 @@ public:
     int getMode() const { return mode; }
     int getLevel() const { return level; }
     bool isPlayerFirst() const { return playerFirst; }
-    bool isThinking() const { return thinking; }
-    bool isEnding() const { return ending; }
-    bool isAnimating() const { return animating; }
-    bool isPaused() const { return paused; }
-    bool isStopped() const { return stopped; }
+    PlayState getPlayState() const { return state; }
+    // Views of the state for callers that wait on the game (tests, the tour).
+    bool isThinking() const;
+    bool isEnding() const { return state == PlayState::EndingEffect || state == PlayState::ReliveOffer; }
+    bool isAnimating() const { return board && board->isRaisedMoving(); }
+    bool isPaused() const { return state == PlayState::Covered || state == PlayState::ReliveOffer; }
+    bool isStopped() const { return state == PlayState::Starting || state == PlayState::Over; }
     float getBlackTime() const { return blackTime; }
     float getRedTime() const { return redTime; }
     int getUndosUsed() const { return undosUsed; }
@@ -110,12 +125,12 @@ public:
     const std::vector<PieceMove>& getMoves() const { return moves; }
     BoardView* getBoard() const { return board; }
     plat::ControlButton* getPropButton(int tag) const { return tag >= 0 && tag < 3 ? propButtons[tag] : nullptr; }
-    // A popup covering the game sets this; its close callback clears it.
-    void setPaused(bool p) { paused = p; }
+    // A popup covers the game (true), or the covering popup closed (false): see cover().
+    void setPaused(bool p);
     // Removes the target marks shown (the "Mark" preference was switched off).
     void removeTips();
     // The game is given up (a restart): from now on nothing is saved for it, so the snapshot
-    // the restart cleared stays clear when this scene leaves.
+    // the restart cleared stays clear when this scene leaves. A decided game is recorded first.
     void discard();
 
 protected:
@@ -132,24 +147,39 @@ private:
     void afterMove(epresult result);
     void afterEndingEffect(epresult result);
     void onComputerMove(int code, bool hint);
+    bool requestSearch(bool hint);
     void startGame();
+    void enterTurn();
     void replayPending();
     void relive();
     void shareHelp(plat::Vec2 buttonWorld);
     bool onTouchBegan(plat::Touch* touch);
     void onTouchMoved(plat::Touch* touch);
     void onTouchEnded(plat::Touch* touch);
-    bool canUseProps() const;
+    void onBackKey();
+    bool allows(GameControl control) const { return responseTo(control, state) == Response::Act; }
+    // A popup covers the game in play: clocks and board wait, a computer move that arrives
+    // meanwhile is held until uncover().
+    void cover();
+    void uncover();
+    // The way out asks the table: save the game under way, or conclude the decided one.
+    void leaveBy(GameControl wayOut);
+    // Records and counts the decided game once; false when it was not decided or is recorded.
+    bool conclude();
+    void showGameOver();
+    void withdrawReliveOffer();
+    bool playerLost(epresult result) const;
 
     // State, in the order of the game's data model.
     int mode = 0;
     int level = 1;
     bool playerFirst = true;
-    bool thinking = false;
-    bool ending = false;
-    bool animating = false;
-    bool paused = false;
-    bool stopped = true;
+    PlayState state = PlayState::Starting;
+    // Covered: the state the popup covers, and a computer move that arrived under it (-1 none).
+    PlayState coveredFrom = PlayState::PlayerToMove;
+    int heldMove = -1;
+    // EndingEffect, ReliveOffer and Over: the result of the deciding move.
+    epresult endingResult = ep_none;
     float blackTime = 0;
     float redTime = 0;
     int undosUsed = 0;
@@ -168,6 +198,7 @@ private:
     plat::ControlButton* videoButton = nullptr;
     plat::ControlButton* levelButton = nullptr;
     plat::ControlButton* propButtons[3] = {nullptr, nullptr, nullptr};
+    plat::RefPtr<plat::Node> reliveOffer;
     plat::Sprite* propIcons[3] = {nullptr, nullptr, nullptr};
     plat::Scale9Sprite* badges[2] = {nullptr, nullptr};
     plat::Label* badgeLabels[2] = {nullptr, nullptr};

@@ -8,12 +8,14 @@
 #include <ctime>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
 #include "Classes/scenes/ReplayScene.h"
 #include "platform/base/Application.h"
@@ -45,38 +47,6 @@ RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
     return label;
 }
 
-// Splits at every "|", keeping empty fields in their places.
-std::vector<std::string> splitFields(const std::string& text) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t bar = text.find('|', start);
-        fields.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    return fields;
-}
-
-// A whole decimal field within [lo, hi]; 0 when it is not a number or out of range.
-long long parseInteger(const std::string& field, long long lo, long long hi) {
-    if (field.empty()) return 0;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(field.c_str(), &end, 10);
-    if (end == field.c_str() || *end != '\0' || errno == ERANGE || v < lo || v > hi) return 0;
-    return v;
-}
-
-// Seconds of a clock field: finite and not negative, at most INT32_MAX; 0 otherwise.
-float parseSeconds(const std::string& field) {
-    if (field.empty()) return 0;
-    char* end = nullptr;
-    double v = std::strtod(field.c_str(), &end);
-    if (end == field.c_str() || *end != '\0' || !std::isfinite(v) || v < 0) return 0;
-    return v > 2147483647.0 ? 2147483647.0f : static_cast<float>(v);
-}
-
 std::string twoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, n < 10 ? "0%d" : "%d", n);
@@ -96,8 +66,6 @@ std::string formatDate(long long seconds) {
     return buf;
 }
 
-std::int32_t wholeSeconds(float seconds) { return static_cast<std::int32_t>(seconds); }
-
 }  // namespace
 
 RefPtr<HistoryScene> HistoryScene::create() {
@@ -107,21 +75,17 @@ RefPtr<HistoryScene> HistoryScene::create() {
 
 HistoryHeader HistoryScene::readHeader(const Value& record) {
     HistoryHeader h;
-    if (record.getType() != Value::Type::VECTOR) return h;
-    const ValueVector& list = record.asValueVector();
-    if (list.size() != 2 || list[0].getType() != Value::Type::STRING) return h;
-    std::string text = CommonUtils::decrypt(list[0].asString());
-    if (text.empty()) return h;
-    std::vector<std::string> f = splitFields(text);
-    f.resize(7);
-    h.mode = static_cast<int>(parseInteger(f[0], INT_MIN, INT_MAX));
-    h.level = static_cast<int>(parseInteger(f[1], INT_MIN, INT_MAX));
-    h.first = f[2] == "1";
-    h.blackTime = parseSeconds(f[3]);
-    h.redTime = parseSeconds(f[4]);
-    if (f[5] == "0" || f[5] == "1" || f[5] == "2") h.result = f[5];
-    h.endTime = parseInteger(f[6], 0, LLONG_MAX);
-    h.valid = splitFields(text).size() == 7;
+    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() != 2) return h;
+    const stored_record::Header f = stored_record::readHeader(record);
+    if (f.fieldCount == 0) return h;
+    h.mode = f.mode.value_or(0);
+    h.level = f.level.value_or(0);
+    h.first = f.first;
+    h.blackTime = f.blackTime.value_or(0);
+    h.redTime = f.redTime.value_or(0);
+    if (f.sixth == "0" || f.sixth == "1" || f.sixth == "2") h.result = f.sixth;
+    h.endTime = f.seventhNumber && *f.seventhNumber > 0 ? *f.seventhNumber : 0;
+    h.valid = f.fieldCount == 7;
     return h;
 }
 

@@ -1,16 +1,16 @@
 #include "Classes/scenes/ReplayScene.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/Navigation.h"
+#include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
@@ -27,39 +27,7 @@ namespace {
 
 constexpr int kLabelTag = 1;
 constexpr int kForbidTag = 4;
-constexpr float kBoxSize = 116;
-const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
-
-// A whole decimal number, nothing else; false otherwise.
-bool parseCell(const std::string& text, int& out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno == ERANGE) return false;
-    if (v < 0 || v >= BoardView::kCells) return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-float parseClock(const std::string& text) {
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || !(v >= 0) || v > 2147483647.0) return 0;
-    return static_cast<float>(v);
-}
-
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(sep, start);
-        out.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return out;
-        start = at + 1;
-    }
-}
 
 }  // namespace
 
@@ -70,36 +38,27 @@ RefPtr<ReplayScene> ReplayScene::create(const ValueVector& record) {
 
 void ReplayScene::readRecord(const ValueVector& record) {
     if (record.size() == 2 && record[1].getType() == Value::Type::VECTOR) {
+        // An unreadable move stays in its place (from and to -1): playback stops there.
         for (const Value& entry : record[1].asValueVector()) {
             PieceMove m;
             m.from = -1;
             m.to = -1;
-            if (entry.getType() == Value::Type::STRING) {
-                const std::string text = CommonUtils::decrypt(entry.asString());
-                const size_t comma = text.find(',');
-                int from = 0, to = 0;
-                if (comma != std::string::npos && parseCell(text.substr(0, comma), from) &&
-                    parseCell(text.substr(comma + 1), to)) {
-                    m.from = from;
-                    m.to = to;
-                }
+            if (const auto read = stored_record::readMove(entry)) {
+                m.from = read->from;
+                m.to = read->to;
             }
             recordMoves.push_back(m);
         }
     }
     playable = recordMoves.size();
-    if (!record.empty() && record[0].getType() == Value::Type::STRING) {
-        const std::string header = CommonUtils::decrypt(record[0].asString());
-        if (!header.empty()) {
-            std::vector<std::string> f = split(header, '|');
-            f.resize(7);
-            mode = std::atoi(f[0].c_str()) == 1 ? 1 : 0;
-            playerFirst = f[2] == "1";
-            blackTime = parseClock(f[3]);
-            redTime = parseClock(f[4]);
-            if (f[5] == "0" || f[5] == "1" || f[5] == "2") result = f[5][0] - '0';
-            headerRead = true;
-        }
+    const stored_record::Header h = stored_record::readHeader(Value(record));
+    if (h.fieldCount > 0) {
+        mode = h.mode == 1 ? 1 : 0;
+        playerFirst = h.first;
+        blackTime = h.blackTime.value_or(0);
+        redTime = h.redTime.value_or(0);
+        if (h.sixth == "0" || h.sixth == "1" || h.sixth == "2") result = h.sixth[0] - '0';
+        headerRead = true;
     }
 }
 
@@ -170,58 +129,15 @@ void ReplayScene::buildScene(bool withBoard) {
     const Size bsz = board->getContentSize();
     const Vec2 centre = board->getPosition();
 
-    // Player boxes and the name bar above the board.
-    const float boxY = centre.y + bsz.height / 2 + kBoxSize / 2 + 15;
-    for (int side = 0; side < 2; ++side) {
-        RefPtr<Scale9Sprite> box = Scale9Sprite::createWithFrameName("game-player-box.png", Rect(19, 19, 2, 2));
-        if (!box) continue;
-        box->setPreferredSize(Size(kBoxSize, kBoxSize));
-        box->setAnchorPoint({0.5f, 0.5f});
-        const float dx = bsz.width / 2 - kBoxSize / 2 - 5;
-        box->setPosition(centre.x + (side == 0 ? -dx : dx), boxY);
-        if (RefPtr<Sprite> avatar = Sprite::createWithFrameName(side == 0 ? "game-player-black.png" : "game-player-red.png")) {
-            avatar->setPosition(kBoxSize / 2, kBoxSize / 2);
-            box->addChild(avatar);
-        }
-        addChild(box);
-    }
-    const float barWidth = bsz.width - 2 * kBoxSize - 30;
-    if (RefPtr<Scale9Sprite> bar = Scale9Sprite::createWithFrameName("game-player-box.png", Rect(19, 19, 2, 2))) {
-        bar->setPreferredSize(Size(barWidth, kBoxSize));
-        bar->setAnchorPoint({0.5f, 0.5f});
-        bar->setPosition(centre.x, boxY);
-        addChild(bar);
-        std::string blackName, redName;
-        if (mode == 1 || !headerRead) {
-            blackName = localized("BlackStone");
-            redName = localized("WhiteStone");
-        } else {
-            blackName = localized(playerFirst ? "AI" : "Player");
-            redName = localized(playerFirst ? "Player" : "AI");
-        }
-        if (!blackTag.empty()) blackName = blackTag;
-        if (!redTag.empty()) redName = redTag;
-        struct Text {
-            std::string text;
-            Vec2 anchor;
-            float x;
-            const char* name;
-        };
-        const Text texts[4] = {
-            {blackName, {0, 0}, 15, "blackName"},
-            {clocksKnown ? CommonUtils::formatTime(static_cast<std::int32_t>(blackTime)) : "", {0, 1}, 15, "blackClock"},
-            {redName, {1, 0}, barWidth - 15, "redName"},
-            {clocksKnown ? CommonUtils::formatTime(static_cast<std::int32_t>(redTime)) : "", {1, 1}, barWidth - 15, "redClock"},
-        };
-        for (const Text& t : texts) {
-            RefPtr<Label> label = Label::createWithSystemFont(t.text, CommonUtils::getSystemFont(), 32);
-            if (!label) continue;
-            label->setTextColor(kBarText);
-            label->setAnchorPoint(t.anchor);
-            label->setPosition(t.x, kBoxSize / 2);
-            label->setName(t.name);
-            bar->addChild(label);
-        }
+    // Player boxes and the name bar above the board; the clocks show the record's final times.
+    const bool neutral = mode == 1 || !headerRead;
+    const std::string blackName = blackTag.empty() ? localized(PlayerBar::blackNameKey(neutral, playerFirst)) : blackTag;
+    const std::string redName = redTag.empty() ? localized(PlayerBar::redNameKey(neutral, playerFirst)) : redTag;
+    const PlayerBar players = addPlayerBar(this, centre, bsz, blackName, redName, blackTime, redTime, 0);
+    // A game file keeps no clocks: none are shown.
+    if (!clocksKnown) {
+        if (players.blackClock) players.blackClock->setString("");
+        if (players.redClock) players.redClock->setString("");
     }
 
     // Playback buttons under the board.
@@ -574,7 +490,9 @@ void ReplayScene::stepBackward() {
     if (!boardView || moves.empty()) return;
     const PieceMove m = moves.back();
     if (!boardView->pieceAt(m.to) || boardView->pieceAt(m.from)) return;
-    tavrin::undo();
+    // The engine refuses a take-back it cannot make (no ply, or a search running): the board
+    // then stays as the engine has it.
+    if (!tavrin::undo()) return;
     moves.pop_back();
     cancelSelect();
     boardView->undoMove(m);

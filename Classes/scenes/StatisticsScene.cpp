@@ -131,8 +131,7 @@ RefPtr<TableViewCell> StatisticsScene::tableCellAtIndex(TableView* table, long i
             levelX = 22 + lock->getContentSize().width + 5;
         }
     }
-    int rate = 0;
-    if (played > 0) rate = static_cast<int>(static_cast<float>(wins) * 100.0f / static_cast<float>(played));
+    const int rate = Player::winRatePercent(played, wins);
     char rateText[16];
     std::snprintf(rateText, sizeof rateText, "%d%%", rate);
 

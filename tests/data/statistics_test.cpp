@@ -175,3 +175,20 @@ TEST_F(Statistics, DamagedBaseGroupResetsProgress) {
 }
 
 }  // namespace
+
+TEST(WinRate, WholePercentTruncatedAndExactForLargeCounts) {
+    const struct {
+        std::uint32_t played, wins;
+        int percent;
+    } cases[] = {
+        {0, 0, 0},  // no game: no division
+        {3, 1, 33},
+        {3, 2, 66},
+        {7, 7, 100},
+        // One loss in 16777217 games: single precision rounds both counts to 2^24 and says 100.
+        {16777217, 16777216, 99},
+        {UINT32_MAX, UINT32_MAX - 1, 99},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Player::winRatePercent(c.played, c.wins), c.percent) << c.wins << " of " << c.played;
+}

@@ -186,9 +186,11 @@ TEST_F(EconomyProps, AHintAtLevelOnePlaysALegalMoveForThePlayer) {
     ASSERT_EQ(start, startLetters());
 
     ASSERT_TRUE(tapProp(GameScene::kPropHint));
+    EXPECT_EQ(Player::getHints(), 1) << "a hint is paid for when its move is shown";
+    EXPECT_EQ(game()->getHintsUsed(), 0);
+    ASSERT_TRUE(d.waitUntil([&] { return !game()->getMoves().empty(); }, 30));
     EXPECT_EQ(Player::getHints(), 0);
     EXPECT_EQ(game()->getHintsUsed(), 1);
-    ASSERT_TRUE(d.waitUntil([&] { return !game()->getMoves().empty(); }, 30));
     const auto first = game()->getMoves()[0];
     // A red piece of the start position moved, and the engine took it as the player's move.
     ASSERT_GE(first.from, 0);

@@ -403,6 +403,8 @@ TEST_F(GamePlay, BadSnapshotsStartAsTheyShould) {
         {"foreign header", makeSnapshot("1|1|1|50.0|60.0|0|0", {"64,55", "31,40"}), 2, false},
         {"short header", makeSnapshot("0|2|1|50.0", {"64,55"}), 1, false},
         {"illegal and off-board moves", makeSnapshot("0|2|1|50.0|60.0|0|0", {"64,55", "81,40", "999,1", "31,40"}), 2, true},
+        // A clock beyond any game (and beyond the int range): the header is not taken.
+        {"forged clock", makeSnapshot("0|2|1|1e30|60.0|0|0", {"64,55"}), 1, false},
         {"reaches a mate", makeSnapshot("0|2|1|50.0|60.0|0|0", {"64,69", "3,13", "69,33", "19,24", "33,6"}), 4, true},
     };
     for (const Case& c : cases) {

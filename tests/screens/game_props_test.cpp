@@ -30,6 +30,8 @@ TEST_F(GameProps, HintPlaysThePlayersMoveAndTheComputerAnswers) {
     EXPECT_EQ(badgeLabel(d, "HintBadge")->getString(), "1");
     ASSERT_TRUE(d.tap(d.findByName("HintButton")));
     EXPECT_TRUE(g->isThinking());
+    EXPECT_EQ(Player::getHints(), 1) << "paid for when its move is shown";
+    ASSERT_TRUE(d.waitUntil([&] { return !g->getMoves().empty(); }, 30));
     EXPECT_EQ(Player::getHints(), 0);
     EXPECT_EQ(g->getHintsUsed(), 1);
     EXPECT_EQ(badgeLabel(d, "HintBadge")->getString(), "0") << "the badge follows HintChanged";
@@ -204,7 +206,7 @@ TEST_F(GameProps, GameOverPanelsFollowModeAndResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << c.blackWon << c.decisive);
         ASSERT_TRUE(d.show(GameScene::create(c.mode, 1)));
-        auto layer = GameOverLayer::create(c.mode, c.blackWon, c.decisive);
+        auto layer = GameOverLayer::create({c.mode, 1, true, c.blackWon, c.decisive, 0, 0});
         ASSERT_NE(layer, nullptr);
         game()->addChild(layer, 100);
         d.advance(1);

@@ -15,17 +15,17 @@ using namespace game_support;
 
 namespace {
 
-// Counts the writes of the "Game" group through the store's write seam and makes the chosen
+// Counts the writes of one store group through the store's write seam and makes the chosen
 // ones fail (1 = the first counted): just before the new file would be renamed into place, a
 // folder takes the group file's place, so the rename fails as on a full or broken disk. The
 // file is put back when the next write starts, by restore(), and at the end.
-class GameGroupWrites {
+class GroupWrites {
 public:
-    explicit GameGroupWrites(std::set<int> failing) : failing_(std::move(failing)) {
-        path_ = InfoUtils::getInstance()->getInfo(store::kGroupGame).path;
+    GroupWrites(const char* group, std::set<int> failing) : failing_(std::move(failing)) {
+        path_ = InfoUtils::getInstance()->getInfo(group).path;
         InfoUtils::getInstance()->setWriteObserver([this](InfoUtils::WriteStep step) { onStep(step); });
     }
-    ~GameGroupWrites() {
+    ~GroupWrites() {
         restore();
         if (InfoUtils* store = InfoUtils::getInstance()) store->setWriteObserver(nullptr);
     }
@@ -38,8 +38,8 @@ public:
     }
 
 private:
-    // The write under way is the Game group's when its temporary file lies beside that group's file.
-    bool writingGameGroup() const {
+    // The write under way is the group's when its temporary file lies beside that group's file.
+    bool writingTheGroup() const {
         const std::filesystem::path file(path_);
         const std::string prefix = file.filename().string() + ".tmp-";
         for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
@@ -51,7 +51,7 @@ private:
             restore();
             current_ = false;
         } else if (step == InfoUtils::WriteStep::FileOpened) {
-            current_ = writingGameGroup();
+            current_ = writingTheGroup();
             if (current_) ++writes_;
         } else if (step == InfoUtils::WriteStep::FileSynced && current_ && failing_.count(writes_)) {
             std::rename(path_.c_str(), (path_ + ".aside").c_str());
@@ -96,10 +96,11 @@ TEST_F(GameRecord, TheEndOfAGameIsStoredInOneWriteThatLeavesNoHalfState) {
         ASSERT_FALSE(stored.isNull());
 
         {
-            GameGroupWrites writes(c.failEndWrite ? std::set<int>{1} : std::set<int>{});
+            GroupWrites writes(store::kGroupGame, c.failEndWrite ? std::set<int>{1} : std::set<int>{});
             playTaps(kMateLine[lastMove].first, kMateLine[lastMove].second);
             ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
-            EXPECT_EQ(writes.writes(), 1) << "the record and the cleared snapshot go in one write";
+            // A failed write is followed by the one that puts both entries back as they were.
+            EXPECT_EQ(writes.writes(), c.failEndWrite ? 2 : 1) << "the record and the cleared snapshot go in one write";
             writes.restore();
         }
         d.restart();
@@ -121,3 +122,64 @@ TEST_F(GameRecord, TheEndOfAGameIsStoredInOneWriteThatLeavesNoHalfState) {
 }
 
 }  // namespace
+
+TEST_F(GameRecord, AWinWhoseRecordIsNotStoredIsNotCountedAndCountsOnceWhenWonAgain) {
+    // Level 1, the player red with a mate in one on the board.
+    const Value stored = makeSnapshot("0|1|1|1.0|2.0|0|0", {"64,69", "3,13", "69,33", "19,24"});
+    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1), stored);
+    auto counted = [] {
+        std::uint32_t played = 0, wins = 0;
+        Player::getPlayInfo(1, played, wins);
+        return std::make_pair(played, wins);
+    };
+    auto winByTaps = [&] {
+        ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeComputer, 1)));
+        waitForPlay();
+        ASSERT_EQ(game()->getMoves().size(), 4u);
+        playTaps({6, 3}, {6, 0});
+        ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
+    };
+    {
+        // A nearly full disk: the large "Game" file cannot be written, the small "Base" one can.
+        GroupWrites writes(store::kGroupGame, {1});
+        winByTaps();
+        writes.restore();
+    }
+    for (bool restarted : {false, true}) {
+        SCOPED_TRACE(restarted ? "after a restart" : "in the same run");
+        EXPECT_EQ(counted(), std::make_pair(0u, 0u)) << "not counted while it is still offered to continue";
+        EXPECT_TRUE(Player::getRecordGame().empty());
+        EXPECT_TRUE(snapshotOf(GameScene::kModeComputer, 1) == stored);
+        EXPECT_NE(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
+        if (!restarted) d.restart();
+    }
+    // Continued and won again: counted once.
+    winByTaps();
+    d.restart();
+    EXPECT_EQ(counted(), std::make_pair(1u, 1u));
+    EXPECT_EQ(Player::getRecordGame().size(), 1u);
+    EXPECT_EQ(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
+}
+
+TEST_F(GameRecord, ACountLostAfterTheRecordIsLostNotDoubled) {
+    // The statistics are written after the record: when that second write is lost (a failing
+    // disk, or the process killed between the two), the game is in the history, no longer
+    // offered to continue, and simply not counted.
+    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1),
+                                             makeSnapshot("0|1|1|1.0|2.0|0|0", {"64,69", "3,13", "69,33", "19,24"}));
+    ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeComputer, 1)));
+    waitForPlay();
+    {
+        GroupWrites writes(store::kGroupBase, {1});
+        playTaps({6, 3}, {6, 0});
+        ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
+        EXPECT_GE(writes.writes(), 1) << "the statistics were written, after the record";
+        writes.restore();
+    }
+    d.restart();
+    std::uint32_t played = 0, wins = 0;
+    Player::getPlayInfo(1, played, wins);
+    EXPECT_EQ(played, 0u);
+    EXPECT_EQ(Player::getRecordGame().size(), 1u);
+    EXPECT_EQ(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr) << "never offered again, never counted twice";
+}

@@ -53,8 +53,8 @@ TEST(GameFileTest, AGameWrittenToAFileReplaysToTheSameBoard) {
         ASSERT_TRUE(d.waitForScene<ReplayScene>());
         ReplayScene* replay = d.scene<ReplayScene>();
         EXPECT_EQ(replay->getRecordMoves().size(), kMateCells.size() / 2);
-        EXPECT_EQ(labelText(d.findByName("redName")->getParent(), "redName"), "Red player");
-        EXPECT_EQ(labelText(d.findByName("blackName")->getParent(), "blackName"), "Black player");
+        EXPECT_EQ(labelText(d.findByName("RedName")->getParent(), "RedName"), "Red player");
+        EXPECT_EQ(labelText(d.findByName("BlackName")->getParent(), "BlackName"), "Black player");
         ASSERT_TRUE(d.tap(replay->getLastButton()));
         EXPECT_EQ(boardLetters(replay->getBoardView()), finalBoard);
         EXPECT_EQ(replay->getMoveList()->getMoves().size(), kMateCells.size() / 2);

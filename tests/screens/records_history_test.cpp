@@ -274,3 +274,26 @@ TEST_F(HistoryTest, DamagedRecordsShowAsFarAsTheyReadAndTouchNoOtherRecord) {
     for (size_t i = 0; i < now.size(); ++i) EXPECT_TRUE(now[i] == stored[i + 1]) << i;
     EXPECT_EQ(table->numberOfCells(), 6);
 }
+
+TEST_F(HistoryTest, ForgedClocksShowAsZeroInTheListAndTheReplay) {
+    // Clocks no game reaches (beyond the int range, and far beyond it): not read, shown as zero,
+    // on both screens that show a saved game.
+    ScreenDriver d;
+    Player::recordGame(makeRecord(0, 4, true, 1e30, 3e9, "0", kMarch5, kMateCells));
+    HistoryScene* history = openHistory(d);
+    ASSERT_NE(history, nullptr);
+    plat::TableViewCell* row = scrollToRow(d, history, 0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(labelText(row, "blackTime"), "00:00");
+    EXPECT_EQ(labelText(row, "redTime"), "00:00");
+    EXPECT_EQ(labelText(row, "title"), "VS Computer\xEF\xBC\x88Level 4\xEF\xBC\x89") << "the other fields still read";
+
+    ASSERT_TRUE(tapRowButton(d, history, 0, true));
+    ASSERT_TRUE(d.waitForScene<ReplayScene>());
+    ReplayScene* replay = d.scene<ReplayScene>();
+    ASSERT_NE(replay, nullptr);
+    plat::Node* bar = d.findByName("BlackName")->getParent();
+    EXPECT_EQ(labelText(bar, "BlackClock"), "00:00");
+    EXPECT_EQ(labelText(bar, "RedClock"), "00:00");
+    EXPECT_EQ(labelText(bar, "BlackName"), "AI");
+}

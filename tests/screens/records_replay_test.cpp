@@ -183,12 +183,12 @@ TEST(ReplayTest, GamePlayedAsBlackShowsBlackAtTheBottomAndTheNames) {
     ReplayScene* replay = replayRow(d, 0);
     ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->getBoardView()->isTurned());
-    ASSERT_NE(d.findByName("blackName"), nullptr);
-    plat::Node* bar = d.findByName("blackName")->getParent();
-    EXPECT_EQ(labelText(bar, "blackName"), "Player");
-    EXPECT_EQ(labelText(bar, "redName"), "AI");
-    EXPECT_EQ(labelText(bar, "blackClock"), "01:15");
-    EXPECT_EQ(labelText(bar, "redClock"), "01:00:00");
+    ASSERT_NE(d.findByName("BlackName"), nullptr);
+    plat::Node* bar = d.findByName("BlackName")->getParent();
+    EXPECT_EQ(labelText(bar, "BlackName"), "Player");
+    EXPECT_EQ(labelText(bar, "RedName"), "AI");
+    EXPECT_EQ(labelText(bar, "BlackClock"), "01:15");
+    EXPECT_EQ(labelText(bar, "RedClock"), "01:00:00");
     // Black's king is drawn at the bottom: its cell lies below the middle of the screen.
     plat::Vec2 king = cellPoint(replay->getBoardView(), 4);
     EXPECT_LT(king.y, d.runningScene()->getContentSize().height / 2);
@@ -232,8 +232,8 @@ TEST(ReplayTest, DamagedRecordsReplayUpToTheLastGoodMoveAndTouchNoRecord) {
         ASSERT_NE(replay, nullptr);
         ASSERT_TRUE(replay->hasBoard());
         EXPECT_EQ(replay->getButton(kNext)->isEnabled(), c.playable > 0);
-        plat::Node* bar = d.findByName("blackName")->getParent();
-        EXPECT_EQ(labelText(bar, "blackName"), c.neutralNames ? "Black" : "AI");
+        plat::Node* bar = d.findByName("BlackName")->getParent();
+        EXPECT_EQ(labelText(bar, "BlackName"), c.neutralNames ? "Black" : "AI");
         EXPECT_FALSE(replay->getBoardView()->isTurned());
 
         // Automatic playback stops by itself at the last good move.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -116,10 +117,9 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
             why = "move " + std::to_string(i) + " (" + text + ") breaks the rules";
             return false;
         }
-        // The app sent away while a deciding move's effect plays stores that move last; the
-        // game scene leaves it out when the game is continued.
-        if (!finished && endsGame(last) && i + 1 != moves.size()) {
-            why = "interrupted game goes on after the deciding move " + std::to_string(i);
+        // A decided game is recorded whichever way the player leaves it, never stored to continue.
+        if (!finished && endsGame(last)) {
+            why = "interrupted game holds the deciding move " + std::to_string(i);
             return false;
         }
     }
@@ -187,10 +187,13 @@ RandomPlayResult RandomPlay::run() {
     exitsSeen_ = driver_->exitRequests();
     lastRecordCount_ = static_cast<long>(Player::getRecordGame().size());
     std::string why;
+    noteEndedGames();
+    checkPlayedCounts(why);
     for (current_ = 1; current_ <= options_.events && result_.ok; ++current_) {
         event(current_);
         ++result_.events;
         if (!result_.ok) break;
+        noteEndedGames();
         noteScreens();
         if (current_ % kCheckEvery == 0) {
             if (!checkRecordCount(why)) fail(why);
@@ -414,6 +417,7 @@ void RandomPlay::restart(const char* why) {
         fail(reason);
         return;
     }
+    noteEndedGames();
     const Counters before = counters();
     driver_->restart();
     exitsSeen_ = driver_->exitRequests();
@@ -434,7 +438,7 @@ void RandomPlay::restart(const char* why) {
     compare("relives", before.relives, after.relives);
     compare("saved games", before.records, after.records);
     if (!result_.ok) return;
-    if (!checkStore(reason) || !checkRecords(reason)) fail(reason);
+    if (!checkStore(reason) || !checkRecords(reason) || !checkPlayedCounts(reason)) fail(reason);
     lastRecordCount_ = after.records;
     pendingDeletes_ = 0;
 }
@@ -515,6 +519,47 @@ bool RandomPlay::checkRecords(std::string& why) {
     for (int level = 1; level <= GameScene::kMaxLevel; ++level)
         if (!snapshot(GameScene::kModeComputer, level)) return false;
     return snapshot(GameScene::kModeTwoPlayers, 1);
+}
+
+void RandomPlay::noteEndedGames() {
+    std::vector<std::string> now;
+    for (const Value& record : Player::getRecordGame()) {
+        const bool pair = record.getType() == Value::Type::VECTOR && record.asValueVector().size() == 2 &&
+                          record.asValueVector()[0].getType() == Value::Type::STRING;
+        now.push_back(pair ? record.asValueVector()[0].asString() : std::string());
+    }
+    // The records not seen before (as a multiset: the list only appends, trims and deletes).
+    std::multiset<std::string> seen(seenRecords_.begin(), seenRecords_.end());
+    for (const std::string& header : now) {
+        auto it = seen.find(header);
+        if (it != seen.end()) {
+            seen.erase(it);
+            continue;
+        }
+        ++result_.gamesEnded;
+        const std::string plain = CommonUtils::decrypt(header);
+        int mode = -1, level = 0;
+        if (std::sscanf(plain.c_str(), "%d|%d|", &mode, &level) == 2 && mode == GameScene::kModeComputer)
+            ++endedSinceCheck_[level];
+    }
+    seenRecords_ = std::move(now);
+}
+
+bool RandomPlay::checkPlayedCounts(std::string& why) {
+    bool ok = true;
+    for (int level = 1; level <= GameScene::kMaxLevel; ++level) {
+        std::uint32_t played = 0, wins = 0;
+        Player::getPlayInfo(level, played, wins);
+        const long rise = static_cast<long>(played) - static_cast<long>(playedAtCheck_[level]);
+        if (ok && rise != endedSinceCheck_[level]) {
+            why = "level " + std::to_string(level) + " played count rose by " + std::to_string(rise) + " with " +
+                  std::to_string(endedSinceCheck_[level]) + " game(s) ended";
+            ok = false;
+        }
+        playedAtCheck_[level] = played;
+    }
+    endedSinceCheck_.clear();
+    return ok;
 }
 
 bool RandomPlay::checkRecordCount(std::string& why) {

@@ -25,6 +25,10 @@
 //     deciding move, the last move decides the game as its header says), every interrupted
 //     game decrypts and replays without ending; the number of saved games never drops except
 //     by the delete confirmations the stream tapped;
+//   - after every restart: no interrupted game holds a deciding move (a decided game is never
+//     offered to continue), and each level's played count rose by exactly the number of that
+//     level's games against the computer that ended since the last restart (the saved games
+//     that appeared, noted after every event, so that a game deleted later still counts);
 //   - the way out above, at random and at the end of the run.
 //
 // Reproducing: the same seed and a number of events at least the failing event's.
@@ -66,6 +70,7 @@ struct RandomPlayResult {
     long deletesTapped = 0;
     long exitRequests = 0;
     long movesTried = 0;
+    long gamesEnded = 0;     // saved games that appeared during the run (both modes)
     std::map<std::string, long> screens;  // scene or popup class -> events seen on it
 };
 
@@ -101,6 +106,11 @@ private:
     bool checkStore(std::string& why);
     bool checkRecords(std::string& why);
     bool checkRecordCount(std::string& why);
+    // Notes the saved games that appeared since the last call, by level (games against the
+    // computer only).
+    void noteEndedGames();
+    // The levels' played counts against the games noted since the last call; starts afresh.
+    bool checkPlayedCounts(std::string& why);
 
     plat::Vec2 randomPoint();
     int below(int n);
@@ -117,4 +127,7 @@ private:
     int exitsSeen_ = 0;
     const void* lastGame_ = nullptr;  // the game scene of the last event (compared, never used)
     bool focused_ = false;
+    std::vector<std::string> seenRecords_;      // stored headers of the saved games last seen
+    std::map<int, long> endedSinceCheck_;       // level -> games ended since the last check
+    std::map<int, std::uint32_t> playedAtCheck_; // level -> played count at the last check
 };

@@ -20,9 +20,9 @@ namespace {
 
 void report(const RandomPlayResult& r, unsigned long long seed) {
     std::printf("seed %llu: %ld events, %ld restarts, %ld backgrounds, %ld ways out, %ld store checks, "
-                "%ld games replayed, %ld moves tried, %ld deletes tapped, %ld exit requests\n",
+                "%ld games replayed, %ld moves tried, %ld games ended, %ld deletes tapped, %ld exit requests\n",
                 seed, r.events, r.restarts, r.backgrounds, r.escapes, r.storeChecks, r.gamesChecked, r.movesTried,
-                r.deletesTapped, r.exitRequests);
+                r.gamesEnded, r.deletesTapped, r.exitRequests);
     for (const auto& [name, n] : r.screens) std::printf("  %-22s %ld\n", name.c_str(), n);
 }
 

@@ -1,0 +1,57 @@
+// Reading the stored game records: the finished games of the history and the interrupted-game
+// snapshots, both a list of two entries, the encrypted header text and a list of encrypted
+// "from,to" move texts (layout in Player.h). One reader with one set of rules serves the game,
+// the replay and the history, so a record reads the same on every screen.
+//
+// Header: seven fields joined by "|" (mode, level, first, black clock, red clock, then the
+// result and the end time of a finished game, or the undos and hints used of a snapshot). Each
+// field is read on its own and is empty (std::nullopt) when it is missing or not what the game
+// writes:
+//   - whole numbers: an optional minus sign and decimal digits, nothing else, within the type;
+//   - clocks: a finite decimal number (as "%f" writes it) from 0 to kMaxClockSeconds: a larger
+//     one is a forged record (no game lasts 31 years) and is not read, so no screen ever turns
+//     an absurd clock into a whole number of seconds beyond the int range;
+//   - first: true only for the text "1".
+// A move text is two whole numbers of cells 0..89 joined by ",".
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/base/Value.h"
+
+namespace stored_record {
+
+// Clocks above this many seconds (about 31.7 years) are not read.
+constexpr double kMaxClockSeconds = 1e9;
+
+struct Header {
+    std::size_t fieldCount = 0;  // "|"-separated fields of the decrypted text; 0 when it is empty
+    std::optional<int> mode;
+    std::optional<int> level;
+    bool first = false;
+    std::optional<float> blackTime;
+    std::optional<float> redTime;
+    std::string sixth;                 // field 6 as stored: the result "0", "1" or "2" of a finished game
+    std::optional<long long> sixthNumber;   // the same, read as a whole number (undos used)
+    std::optional<long long> seventhNumber; // field 7: end time, or hints used
+    // Exactly seven fields, every number read.
+    bool complete() const {
+        return fieldCount == 7 && mode && level && blackTime && redTime && sixthNumber && seventhNumber;
+    }
+};
+
+// The header of a record: a list whose entry 0 is a stored (encrypted) text. Anything else
+// gives an empty header (fieldCount 0).
+Header readHeader(const plat::Value& record);
+// The header of a decrypted header text.
+Header parseHeader(const std::string& text);
+
+struct Move {
+    int from = -1;
+    int to = -1;
+};
+// One stored (encrypted) move text; nothing when it is not a text or not two cells 0..89.
+std::optional<Move> readMove(const plat::Value& text);
+
+}  // namespace stored_record
