@@ -19,9 +19,10 @@ struct FenCounters {
   int moveNumber = -1;  // 1 for the first move of the game; -1 unknown
 };
 
-// The counters a FEN may carry at most: beyond them a FEN is refused as damaged.
-inline constexpr int kMaxFenQuietPlies = 1000;
+// The counters a FEN may carry at most: beyond them a FEN is refused as damaged. A game has
+// two plies a move, and no more quiet plies than plies.
 inline constexpr int kMaxFenMoveNumber = 100000;
+inline constexpr int kMaxFenQuietPlies = 2 * kMaxFenMoveNumber;
 
 std::string writeFen(const PositionStruct &pos, FenCounters counters = {});
 

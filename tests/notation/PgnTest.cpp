@@ -183,6 +183,27 @@ TEST_F(GameFiles, AGameWhoseFenIsRefusedKeepsItWhenConverted) {
   EXPECT_EQ(writer.finalFen(file.games[0]), "");
 }
 
+// Longer than the engine's roll-back list of 1024 plies: the history restarts, the game goes on.
+TEST_F(GameFiles, AGameLongerThanThePlyListWritesAndReadsWhole) {
+  PgnGame game;
+  for (int i = 0; i < 300; i++) {
+    for (const char *move : {"h0g2", "h9g7", "g2h0", "g7h9"}) game.moves.push_back(IccsToMove(move));
+  }
+  PgnWriter writer;
+  PgnReader reader;
+  for (Notation n : kNotations) {
+    PgnFile file = reader.read(writer.write(game, n));
+    ASSERT_EQ(file.games.size(), 1u);
+    EXPECT_FALSE(file.games[0].refusal) << notationName(n);
+    EXPECT_EQ(file.games[0].moves, game.moves) << notationName(n);
+  }
+  std::string fen = writer.finalFen(game);
+  EXPECT_EQ(fen, std::string(cszStartFen) + " - - 1200 601");
+  FenCounters counters;
+  std::string error;
+  EXPECT_TRUE(readFen(fen, *pos, counters, error)) << error;
+}
+
 TEST_F(GameFiles, ManyGamesAndTagsAreBounded) {
   PgnLimits limits;
   limits.maxGames = 2;

@@ -149,6 +149,10 @@ TEST_F(PgnTool, ExportReadsTheSavedGamesBesideARunningGameAndWritesNothing) {
   Player::recordGame(savedRecord("not|a|header", {"h2e2"}));
   Player::recordGame(savedRecord("1|1|1|10.000000|12.000000|0|1766620900", {"h2e2", "h9g7", "e2e9"}));
   Player::recordGame(savedRecord(std::string("0|5|0|300.000000|280.000000|") + winner + "|1766621000", mate));
+  Player::recordGame(savedRecord("0|2|1|99999999999.000000|1.000000|1|1766621100", {"h2e2"}));  // a forged clock
+  plat::Value damagedMove = savedRecord("0|2|1|5.000000|6.000000|1|1766621200", {"h2e2"});
+  damagedMove.asValueVector()[1].asValueVector().push_back(plat::Value(CommonUtils::encrypt("7,x")));
+  Player::recordGame(damagedMove);
   restart();
   const std::string groupBefore = readFile(groupFile(store::kGroupGame));
   const std::string settingsBefore = readFile(home() + "UserDefault.plist");
@@ -159,7 +163,9 @@ TEST_F(PgnTool, ExportReadsTheSavedGamesBesideARunningGameAndWritesNothing) {
   EXPECT_EQ(run.exitCode, 1) << "one record is damaged";
   EXPECT_EQ(run.errors,
             "varnesh-pgn: saved game 2 skipped: its header is not a finished game's\n"
-            "varnesh-pgn: saved game 3: saved move 3 (67,4) is refused by the rules: the moves end before it\n");
+            "varnesh-pgn: saved game 3: saved move 3 (67,4) is refused by the rules: the moves end before it\n"
+            "varnesh-pgn: saved game 5 skipped: its header is not a finished game's\n"
+            "varnesh-pgn: saved game 6: saved move 2 is not two board cells: the moves end before it\n");
   const std::string firstTwo =
             "[Event \"Varnesh, against the computer\"]\n[Site \"Varnesh\"]\n[Date \"2025.12.25\"]\n[Round \"-\"]\n"
             "[Red \"Player\"]\n[Black \"Computer (level 3)\"]\n[Result \"1/2-1/2\"]\n[Format \"WXF\"]\n"
@@ -175,7 +181,8 @@ TEST_F(PgnTool, ExportReadsTheSavedGamesBesideARunningGameAndWritesNothing) {
   // The mated game: every move, and the reason in words.
   PgnReader reader;
   PgnFile exported = reader.read(run.out);
-  ASSERT_EQ(exported.games.size(), 3u);
+  ASSERT_EQ(exported.games.size(), 4u);
+  EXPECT_EQ(exported.games[3].moves, std::vector<int>{IccsToMove("h2e2")});
   std::vector<int> mateMoves;
   for (const std::string &move : mate) mateMoves.push_back(IccsToMove(move));
   EXPECT_EQ(exported.games[2].moves, mateMoves);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/engine/pregen.h"
@@ -147,18 +146,8 @@ int exportGames(Notation notation) {
   int status = 0;
   const plat::ValueVector &records = found->second.asValueVector();
   for (size_t i = 0; i < records.size(); i++) {
-    const plat::Value &record = records[i];
-    std::string why = "it is not a header and a list of moves";
-    std::optional<PgnGame> game;
-    if (record.getType() == plat::Value::Type::VECTOR && record.asValueVector().size() == 2 &&
-        record.asValueVector()[0].getType() == plat::Value::Type::STRING &&
-        record.asValueVector()[1].getType() == plat::Value::Type::VECTOR) {
-      std::vector<std::string> moves;
-      for (const plat::Value &move : record.asValueVector()[1].asValueVector()) {
-        moves.push_back(move.getType() == plat::Value::Type::STRING ? CommonUtils::decrypt(move.asString()) : "");
-      }
-      game = gameOfSavedRecord(CommonUtils::decrypt(record.asValueVector()[0].asString()), moves, why);
-    }
+    std::string why;
+    std::optional<PgnGame> game = gameOfSavedRecord(records[i], why);
     if (!game) {
       std::fprintf(stderr, "varnesh-pgn: saved game %zu skipped: %s\n", i + 1, why.c_str());
       status = 1;
