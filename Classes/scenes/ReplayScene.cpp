@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kLabelTag = 1;
 constexpr int kForbidTag = 4;
+const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
 
 }  // namespace

@@ -30,10 +30,8 @@ void drop(ScreenDriver& d, const std::string& path) {
 // The newest stored game as a game file, written by the notation module.
 std::string storedGameAsFile(Notation notation) {
     const Value record = Player::getRecordGame().back();
-    std::vector<std::string> moves;
-    for (const Value& m : record.asValueVector()[1].asValueVector()) moves.push_back(CommonUtils::decrypt(m.asString()));
     std::string why;
-    auto game = gameOfSavedRecord(headerOf(record), moves, why);
+    auto game = gameOfSavedRecord(record, why);
     if (!game) return "";
     PgnWriter writer;
     return writer.write(*game, notation);
