@@ -40,15 +40,6 @@ std::string text(plat::Node* node) {
     return label ? label->getString() : "<none>";
 }
 
-std::string lettersAfter(const std::vector<int>& cells, size_t plies) {
-    std::string s = startLetters();
-    for (size_t i = 0; i < plies && 2 * i + 1 < cells.size(); ++i) {
-        s[cells[2 * i + 1]] = s[cells[2 * i]];
-        s[cells[2 * i]] = '.';
-    }
-    return s;
-}
-
 ReplayScene* openReplay(ScreenDriver& d) {
     HistoryScene* history = openHistory(d);
     if (!history || !tapRowButton(d, history, 0, true) || !d.waitForScene<ReplayScene>()) return nullptr;

@@ -33,13 +33,7 @@ cat > "$WORK/mate.pgn" <<'PGN'
 1. h0g2 a9a8 2. b2b9 h7h5 3. g3g4 h5b5 4. b9b5 h9i7 5. h2h6 a6a5 6. h6e6 a8b8 7. b5e5 1-0
 PGN
 
-"$VARNESH" --lang en "$WORK/mate.pgn" >> "$WORK/game.log" 2>&1 &
-GAME=$!
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnesh$' 2>/dev/null | head -1)
-[ -n "$WID" ] || fail "no window"
-eval "$(xdotool getwindowgeometry --shell "$WID")"
-WX=$X WY=$Y
-SCALE=$(python3 -c "print($HEIGHT / 1366)")
+start_game "$WORK/mate.pgn"
 
 # Loading (3 s), the menu, then the replay slides in: the board stands still at the start.
 sleep 4.5
