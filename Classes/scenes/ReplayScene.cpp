@@ -220,11 +220,6 @@ std::string ReplayScene::endText() const {
 void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
     const Size size = getContentSize();
     const float top = size.height - CommonUtils::designMarginTop();
-    // The moves as the list shows them: the same rules as the engine's, so the list ends where
-    // the replay can go no further.
-    std::vector<std::pair<int, int>> cells;
-    for (const PieceMove& m : recordMoves) cells.emplace_back(m.from, m.to);
-    shown = shownMoves(cells, MoveListView::preferredNotation());
 
     if (RefPtr<Label> counter = Label::createWithSystemFont("", CommonUtils::getSystemFont(), 32)) {
         counter->setTextColor(kBarText);
@@ -266,9 +261,6 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
     const float listHeight = rows * MoveListView::kRowHeight + 20;
     if (RefPtr<MoveListView> list = MoveListView::create(Size(listWidth, listHeight))) {
         list->setPosition(centre.x, listBottom + listHeight / 2);
-        list->setMoves(shown);
-        list->setEndText(endText());
-        list->setCurrent(0);
         list->onMoveChosen = [this](size_t plies) {
             if (animating) return;
             CommonUtils::playClickSound();
@@ -368,6 +360,16 @@ void ReplayScene::onEnter() {
     rsAnalysisFen(BoardView::kStartFen, cells, blackToMove);
     if (cells.size() == BoardView::kCells) boardView->placePieces(BoardView::kStartFen);
     boardView->setTurned(headerRead && !playerFirst);
+    // The moves as the list shows them, read on the engine's tables that the start above has
+    // filled: the same rules as the engine's, so the list ends where the replay can go no further.
+    std::vector<std::pair<int, int>> pairs;
+    for (const PieceMove& m : recordMoves) pairs.emplace_back(m.from, m.to);
+    shown = shownMoves(pairs, MoveListView::preferredNotation());
+    if (moveList) {
+        moveList->setMoves(shown);
+        moveList->setEndText(endText());
+    }
+    refreshPosition();
 }
 
 void ReplayScene::onExitTransitionDidStart() {

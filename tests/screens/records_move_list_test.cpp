@@ -257,3 +257,23 @@ TEST(MoveListTest, FileNumbersStandOnTheEdgesOfTheGameBoard) {
     EXPECT_EQ(board->fileLabel(0, 0), nullptr);
     EXPECT_EQ(board->fileLabel(2, 1), nullptr);
 }
+
+TEST(MoveListTest, TheWheelScrollsTheHelpShownOverTheReplay) {
+    ScreenDriver d;
+    ASSERT_TRUE(playTwoPlayerGame(d, perpetualCells(), nullptr));
+    ReplayScene* replay = openReplay(d);
+    ASSERT_NE(replay, nullptr);
+    plat::ScrollView* list = replay->getMoveList()->getScrollView();
+    auto help = HelpLayer::create();
+    ASSERT_NE(help, nullptr);
+    d.runningScene()->addChild(help, 100);
+    d.advance(0.3f);
+    auto* pages = d.find<plat::ScrollView>({}, help.get());
+    ASSERT_NE(pages, nullptr);
+    const plat::Vec2 listBefore = list->getContentOffset(), pagesBefore = pages->getContentOffset();
+    d.wheel(ScreenDriver::centerOf(pages), -2);
+    EXPECT_EQ(list->getContentOffset(), listBefore);
+    EXPECT_FLOAT_EQ(pages->getContentOffset().y, pagesBefore.y + 120);
+    d.wheel(ScreenDriver::centerOf(pages), 100);
+    EXPECT_FLOAT_EQ(pages->getContentOffset().y, pages->minContainerOffset().y);
+}
