@@ -1,10 +1,12 @@
 #include "Classes/AppDelegate.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/InfoUtils.h"
 #include "Classes/scenes/GameFileOpener.h"
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
@@ -48,11 +50,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
     AudioEngine::setEffectsEnable(CommonUtils::getSoundAvailable());
     AudioEngine::setBackgroundMusicEnable(CommonUtils::getMusicAvailable());
     AudioEngine::preloadBackgroundMusic("bgm");
-    for (const char* effect : kEffects) AudioEngine::preloadEffect(effect);
+    // The advisory plays no effect: each is decoded in a frame after the first, one a frame (an
+    // effect played before its turn is loaded when it plays).
+    for (const char* effect : kEffects)
+        director->runAfterFrame([name = std::string(effect)] { AudioEngine::preloadEffect(name); });
 
-    // 7: the sprite sheet (its frames are measured in points at the scale set above).
-    if (!FrameCache::getInstance()->loadSheet("texture.plist"))
-        std::fprintf(stderr, "AppDelegate: the sprite sheet texture.plist cannot be loaded\n");
+    // 7: the sprite sheets (their frames are measured in points at the scale set above; their
+    // images are decoded on workers while the advisory, which needs none of them, is shown); the
+    // second holds the pictures of the later languages and the traditional piece characters.
+    for (const char* sheet : {"texture.plist", "texture2.plist"})
+        if (!FrameCache::getInstance()->loadSheet(sheet))
+            std::fprintf(stderr, "AppDelegate: the sprite sheet %s cannot be loaded\n", sheet);
 
     // 8: first start; the reward of a watched video.
     CommonUtils::appInstalledRegist();
@@ -80,6 +88,9 @@ void AppDelegate::applicationDidEnterBackground() {
     AudioEngine::pauseBackgroundMusic();
     AudioEngine::pauseAllEffects();
     director->getEventDispatcher()->dispatchCustomEvent(kEnterBackgroundEvent);
+    // The app may be killed in the background: every write handed over (the game's snapshot
+    // just stored on the event) reaches the disk first.
+    InfoUtils::getInstance()->flush();
 }
 
 void AppDelegate::applicationWillEnterForeground() {

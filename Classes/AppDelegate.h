@@ -10,7 +10,8 @@
 // the start file, if one was given, opens in the replay.
 //
 // Background: the frame loop stops, music and effects pause, and "ApplicationEnterBackground"
-// is broadcast, on which a running game stores its snapshot. Foreground: the reverse, without
+// is broadcast, on which a running game stores its snapshot; then every store write handed over
+// is waited for, so nothing is pending while the app may be killed. Foreground: the reverse, without
 // an event. Both are idempotent: a second background call without a foreground in between
 // does nothing more, so the desktop may call it when the window closes after a minimise.
 #pragma once

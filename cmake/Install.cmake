@@ -5,6 +5,7 @@
 #   <prefix>/share/applications/varnesh.desktop
 #   <prefix>/share/icons/hicolor/<N>x<N>/apps/varnesh.png  (drawn by tools/assets/icon.py)
 #   <prefix>/share/man/man6/varnesh.6.gz, varnesh-engine.6.gz, varnesh-pgn.6.gz
+#   <prefix>/share/man/zh_TW/man6/varnesh.6.gz, <prefix>/share/man/vi/man6/varnesh.6.gz
 #   <prefix>/share/doc/varnesh/copyright, changelog.gz
 #
 # The installed programs find their resources beside themselves (platform/base/FileUtils.h),
@@ -46,6 +47,12 @@ foreach(_page varnesh.6 varnesh-engine.6 varnesh-pgn.6)
   _varnesh_gzip(${_desktop}/${_page} ${_staged}/${_page}.gz)
   install(FILES ${_staged}/${_page}.gz DESTINATION share/man/man6)
 endforeach()
+# The game's page in the other languages it speaks, where man looks for them by the locale.
+foreach(_locale zh_TW vi)
+  file(MAKE_DIRECTORY ${_staged}/${_locale})
+  _varnesh_gzip(${_desktop}/man/${_locale}/varnesh.6 ${_staged}/${_locale}/varnesh.6.gz)
+  install(FILES ${_staged}/${_locale}/varnesh.6.gz DESTINATION share/man/${_locale}/man6)
+endforeach()
 
 # The date of the changelog entry is the configure time, or SOURCE_DATE_EPOCH when it is set.
 string(TIMESTAMP VARNESH_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
@@ -66,17 +73,25 @@ set(CPACK_DEBIAN_PACKAGE_NAME varnesh)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VARNESH_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries come from dpkg-shlibdeps, run on the packaged programs; the font is no library
-# (the screens ask fontconfig for it by name), so it is named here.
+# The libraries come from dpkg-shlibdeps, run on the packaged programs; the fonts are no
+# libraries (the screens ask fontconfig for them by name), so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, fonts-liberation2")
 # Sharing a game opens a link or a mail through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "xiangqi (Chinese chess) against the computer or a friend")
 # The first line of the field is the summary; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Varnesh is a game of xiangqi, the Chinese chess: play against the computer
 at ten levels, or two players on one screen. It keeps a history of the
-games with their replay and statistics of every level, in Chinese or English.
+games with their replay and statistics of every level, in simplified or
+traditional Chinese, English or Vietnamese.
+.
+繁體中文：Varnesh 是一款中國象棋遊戲，可以和十個關卡的電腦對弈，也可以
+兩人在同一個螢幕上對弈；保存對局紀錄，可以複盤，並有每一關的戰績統計。
+.
+Tiếng Việt: Varnesh là trò chơi cờ tướng: đấu với máy ở mười cấp độ, hoặc
+hai người trên cùng một màn hình. Trò chơi lưu các ván đã chơi để xem lại
+và thành tích của từng cấp.
 .
 The package also holds varnesh-engine, the game's engine as a UCI engine
 for other xiangqi programs, and varnesh-pgn, which checks and converts

@@ -9,6 +9,7 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/Player.h"
+#include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/popups/PopupLayer.h"
 #include "Classes/scenes/LevelScene.h"
 #include "Classes/scenes/LoadingScene.h"
@@ -407,6 +408,11 @@ const std::vector<TourStep>& tourSteps() {
                                   4);
              return true;
          }},
+        {"menu-quit-question",
+         [](TourContext& t) {
+             t.backKey();
+             return t.find([](Node* n) { return dynamic_cast<ConfirmQuitLayer*>(n) != nullptr; }) != nullptr;
+         }},
         {"level-list-new", openLevelList},
         {"level-locked-toast",
          [](TourContext& t) {
@@ -604,7 +610,9 @@ const std::vector<TourStep>& tourSteps() {
         {"help-end",
          [](TourContext& t) {
              if (!openHelpFromSettings(t)) return false;
-             for (int i = 0; i < 4; ++i) t.drag({384, 300}, {384, 1100}, 6);
+             // Upwards across the help's text, which stands in the middle of any screen height.
+             const float middle = t.scene()->getContentSize().height / 2;
+             for (int i = 0; i < 4; ++i) t.drag({384, middle - 380}, {384, middle + 420}, 6);
              t.advance(1.5f);
              return true;
          }},

@@ -2,26 +2,28 @@
 // program's application delegate in it.
 //
 //   varnesh                                  the game in a window
-//   varnesh --size 768x1663                  a tall screen (its own layout and margins)
-//   varnesh --lang zh|en                     the language (default: the locale, LC_ALL / LANG)
+//   varnesh --size 768x1663                  a tall screen (its own layout and margins); at
+//                                            least 320x480, any shape (bars where it differs)
+//   varnesh --lang zh|zh-Hant|en|vi          the language (default: the locale, LC_ALL / LANG)
 //   varnesh --screenshot FILE [--frames N]   offscreen, save frame N (default 1) as a PNG
+//   varnesh --headless --frames N            offscreen for N frames, unpaced, nothing saved
 //   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
 //   varnesh FILE.pgn                         the game and, after the menu, the file's first game
 //                                            in the replay (a file that fails says why)
 //
 // One program per writable directory: a second copy says who holds it and ends. Closing the
-// window, ExitByUser (the back key on the menu) and SIGTERM, SIGINT or SIGHUP all leave the app
-// the same way: the background call first (a running game stores its snapshot), then the
-// scene ends, a running search is stopped, and the program exits within a second.
+// window, ExitByUser (Confirm in the menu's quit question) and SIGTERM, SIGINT or SIGHUP all
+// leave the app the same way: the background call first (a running game stores its snapshot),
+// then the scene ends, a running search is stopped, and the program exits within a second.
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,10 +31,12 @@
 #include <vector>
 
 #include "Classes/AppDelegate.h"
+#include "Classes/data/InfoUtils.h"
 #include "Classes/engine/facade.h"
 #include "desktop/Tour.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/InstanceLock.h"
+#include "platform/base/ViewFit.h"
 #include "platform/bridge/DesktopActivity.h"
 #include "platform/bridge/DesktopJavaSide.h"
 #include "platform/bridge/JavaBridge.h"
@@ -43,8 +47,15 @@ using namespace plat;
 namespace {
 
 const char* kUsage =
-    "usage: varnesh [--size WxH] [--lang zh|en] [--screenshot FILE [--frames N]] [--headless]\n"
-    "               [--tour DIR [--only NAME,...]] [FILE.pgn]\n";
+    "usage: varnesh [--size WxH] [--lang zh|zh-Hant|en|vi] [--screenshot FILE [--frames N]]\n"
+    "               [--headless --frames N] [--tour DIR [--only NAME,...]] [FILE.pgn]\n"
+    "  --size WxH          the screen in pixels, at least 320x480 (default 768x1366)\n"
+    "  --lang LANG         zh, zh-Hant, en or vi: the language of the texts (default: the locale)\n"
+    "  --screenshot FILE   draw offscreen and save frame N (default 1) as a PNG\n"
+    "  --frames N          end after N frames\n"
+    "  --headless          draw offscreen, unpaced, saving nothing; needs --frames N\n"
+    "  --tour DIR          one PNG of every screen and popup (--only: the named ones)\n"
+    "  FILE.pgn            a game file to open in the replay once the menu shows\n";
 
 struct Options {
     ActivityOptions activity;
@@ -56,11 +67,30 @@ struct Options {
     std::string openFile;  // a game file to replay once the menu shows
 };
 
-bool parseSize(const std::string& text, Size& out) {
+// The locale a --lang value stands for; null for any other value.
+const char* localeOfLanguage(const std::string& lang) {
+    if (lang == "zh") return "zh_CN.UTF-8";
+    if (lang == "zh-Hant") return "zh_TW.UTF-8";
+    if (lang == "en") return "en_US.UTF-8";
+    if (lang == "vi") return "vi_VN.UTF-8";
+    return nullptr;
+}
+
+// A screen size "WxH" in pixels, within kMinimumOutputSize and 8192 on each side; false with
+// the reason otherwise.
+bool parseSize(const std::string& text, Size& out, std::string& error) {
     unsigned w = 0, h = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%u%c%u%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-    if (w < 200 || h < 200 || w > 8192 || h > 8192) return false;
+    if (text.find_first_not_of("0123456789xX") != std::string::npos ||
+        std::sscanf(text.c_str(), "%u%c%u%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        return error = "--size needs WIDTHxHEIGHT, e.g. 768x1663", false;
+    const unsigned minW = static_cast<unsigned>(kMinimumOutputSize.width);
+    const unsigned minH = static_cast<unsigned>(kMinimumOutputSize.height);
+    if (w < minW || h < minH)
+        return error = "--size " + text + " is below the smallest screen, " + std::to_string(minW) + "x" +
+                       std::to_string(minH),
+               false;
+    if (w > 8192 || h > 8192) return error = "--size " + text + " is beyond the largest screen, 8192x8192", false;
     out = Size(static_cast<float>(w), static_cast<float>(h));
     return true;
 }
@@ -88,11 +118,12 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
         };
         if (a == "--size") {
             const char* v = value();
-            if (!v || !parseSize(v, o.size)) return error = "--size needs WIDTHxHEIGHT, e.g. 768x1663", false;
+            if (!v) return error = "--size needs WIDTHxHEIGHT, e.g. 768x1663", false;
+            if (!parseSize(v, o.size, error)) return false;
             o.sizeGiven = true;
         } else if (a == "--lang") {
             const char* v = value();
-            if (!v || (std::string(v) != "zh" && std::string(v) != "en")) return error = "--lang needs zh or en", false;
+            if (!v || !localeOfLanguage(v)) return error = "--lang needs zh, zh-Hant, en or vi", false;
             o.lang = v;
         } else if (a == "--tour") {
             const char* v = value();
@@ -133,13 +164,14 @@ void installSignalHandlers() {
 // position notices the stop at once, but the program never hangs on one.
 void endEngine() {
     tavrin::end();
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    // Shared with the waiting thread, which may outlive this call when the search hangs.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> stopped = done->get_future();
     std::thread([done] {
         tavrin::waitidle();
-        done->store(true);
+        done->set_value();
     }).detach();
-    for (int i = 0; i < 100 && !done->load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!done->load()) {
+    if (stopped.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
         std::fprintf(stderr, "varnesh: the search did not stop in time; leaving without it\n");
         std::fflush(nullptr);
         std::_Exit(0);
@@ -183,6 +215,7 @@ int runTourProgram(const Options& o) {
             std::fprintf(stderr, "varnesh: the tour cannot start (no offscreen surface)\n");
         }
         Director::getInstance()->end();
+        InfoUtils::destroyInstance();
         endEngine();
         Director::getInstance()->setRenderer(nullptr);
     }
@@ -200,10 +233,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parse(argc, argv, o, error)) {
-        std::fprintf(stderr, "varnesh: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "varnesh: %s (varnesh --help lists the options)\n", error.c_str());
         return 2;
     }
-    if (!o.lang.empty()) setenv("LC_ALL", o.lang == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
+    if (!o.lang.empty()) setenv("LC_ALL", localeOfLanguage(o.lang), 1);
     installSignalHandlers();
 
     if (!o.tourDir.empty()) return runTourProgram(o);
@@ -229,6 +262,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         status = desktop.run(app);
+        // The store's writes reach the disk before anything may end the process.
+        InfoUtils::destroyInstance();
         endEngine();
     }
     return status;

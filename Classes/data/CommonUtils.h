@@ -49,7 +49,14 @@ public:
     static void setSoundAvailable(bool available);
     static bool getMusicAvailable();
     static void setMusicAvailable(bool available);
-    // The font of every system-font label; the argument is ignored.
+    // The characters on the pieces: traditional (帥 將 車 馬) or simplified (帅 将 车 马), as
+    // "PieceStyle" in the settings store ("traditional" or "simplified"). When it is absent or
+    // holds anything else the style follows the language: traditional in traditional Chinese.
+    static bool getTraditionalPieces();
+    static void setTraditionalPieces(bool traditional);
+    // The font of every system-font label: "PingFangSC-Regular", in Vietnamese a Latin font
+    // that draws the stacked marks inside the line ("Liberation Sans"; a label falls back to the
+    // CJK font for a text with Chinese characters); the argument is ignored.
     static std::string getSystemFont(bool bold = false);
     // The effect "click" at volume 1; every button and switch handler calls it first.
     static void playClickSound();
@@ -86,7 +93,8 @@ public:
     // ---- Toast and frame animations (Classes/popups/CommonUtilsPopups.cpp, in the screens
     // library: they need the widgets) --------------------------------------------------------
     // A message panel over everything in the scene being shown, for `seconds`; a new toast
-    // replaces one still showing. The next touch removes it and still reaches the screen below.
+    // replaces one still showing. The next touch removes it as it begins and goes on, the whole of
+    // it (press, moves, release), to the screen below.
     static void showMsg(const std::string& text, float seconds);
     // An action playing the frames "<prefix>_1.png" .. "<prefix>_<nFrames>.png" (then back down
     // to "_2" when bPingPong), delay seconds each. The animation is cached under the key

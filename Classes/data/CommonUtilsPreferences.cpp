@@ -1,6 +1,7 @@
-// The three on/off preferences, the labels' font and the click sound.
+// The three on/off preferences, the piece style, the labels' font and the click sound.
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "platform/base/UserDefault.h"
 
 namespace {
@@ -22,6 +23,32 @@ void CommonUtils::setSoundAvailable(bool available) { setPreference("Sound", ava
 bool CommonUtils::getMusicAvailable() { return preference("Music"); }
 void CommonUtils::setMusicAvailable(bool available) { setPreference("Music", available); }
 
-std::string CommonUtils::getSystemFont(bool) { return "PingFangSC-Regular"; }
+bool CommonUtils::getTraditionalPieces() {
+    const std::string style = plat::UserDefault::getInstance()->getStringForKey("PieceStyle", "");
+    if (style == "traditional") return true;
+    if (style == "simplified") return false;
+    return LocalLanguage::getInstance()->language() == LocalLanguage::Language::TraditionalChinese;
+}
+
+void CommonUtils::setTraditionalPieces(bool traditional) {
+    auto* settings = plat::UserDefault::getInstance();
+    settings->setStringForKey("PieceStyle", traditional ? "traditional" : "simplified");
+    settings->flush();
+}
+
+namespace {
+
+// The CJK font draws Chinese and Latin text, but the stacked marks of Vietnamese capitals (Ấ Ễ Ở)
+// rise above its line; this Latin font keeps every Vietnamese letter inside its line.
+constexpr const char* kCjkFont = "PingFangSC-Regular";
+constexpr const char* kVietnameseFont = "Liberation Sans";
+
+}  // namespace
+
+std::string CommonUtils::getSystemFont(bool) {
+    return LocalLanguage::getInstance()->language() == LocalLanguage::Language::Vietnamese ? kVietnameseFont
+                                                                                          : kCjkFont;
+}
+
 
 void CommonUtils::playClickSound() { AudioEngine::playEffect("click", 1.0f); }

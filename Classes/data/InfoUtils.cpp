@@ -58,12 +58,16 @@ InfoUtils* InfoUtils::getInstance() {
 }
 
 void InfoUtils::destroyInstance() {
+    if (instance) instance->flush();
     delete instance;
     instance = nullptr;
 }
 
 std::string InfoUtils::tokenOfBytes(const std::string& bytes) {
-    const std::string deviceId = CommonUtils::getDeviceUID();
+    return tokenOfBytes(bytes, CommonUtils::getDeviceUID());
+}
+
+std::string InfoUtils::tokenOfBytes(const std::string& bytes, const std::string& deviceId) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -83,6 +87,8 @@ std::string InfoUtils::tokenOfBytes(const std::string& bytes) {
 }
 
 std::string InfoUtils::getInfoToken(const std::string& path) {
+    // A reader of the file as it lies on disk: the writes handed over come first.
+    if (instance) instance->flush();
     return tokenOfBytes(plat::FileUtils::getInstance()->readText(path));
 }
 
@@ -98,6 +104,9 @@ InfoUtils::FileCheck InfoUtils::checkGroupBytes(const std::string& tokenKey, con
 InfoUtils::Info& InfoUtils::getInfo(const std::string& group) {
     if (auto found = infos_.find(group); found != infos_.end()) return found->second;
 
+    // The settings store exists before any write of the group, so the writer thread never
+    // creates it.
+    plat::UserDefault::getInstance();
     Info info;
     info.tokenKey = "VarneshInfo" + group;
     auto* files = plat::FileUtils::getInstance();
@@ -152,7 +161,43 @@ bool InfoUtils::setValueForKey(const std::string& group, const std::string& key,
     Info& info = getInfo(group);
     if (value.isNull()) info.values.erase(key);
     else info.values[key] = std::move(value);
-    return writeGroup(info);
+    return runWrite(info);
+}
+
+void InfoUtils::setValueForKeyLater(const std::string& group, const std::string& key, plat::Value&& value) {
+    Info& info = getInfo(group);
+    if (value.isNull()) info.values.erase(key);
+    else info.values[key] = std::move(value);
+    writer_.post(info.tokenKey, writeJob(info));
+}
+
+void InfoUtils::flush() { writer_.flush(); }
+
+void InfoUtils::setWriteObserver(WriteObserver observer) {
+    writer_.flush();  // the writer is idle now and reads the observer only for later jobs
+    observer_ = std::move(observer);
+}
+
+const std::string& InfoUtils::deviceId() {
+    if (!deviceIdRead_) {
+        deviceId_ = CommonUtils::getDeviceUID();
+        deviceIdRead_ = true;
+    }
+    return deviceId_;
+}
+
+bool InfoUtils::runWrite(Info& info) {
+    // The caller waits: the job may read the entries where they are.
+    return writer_.run(info.tokenKey, [this, target = &info, id = deviceId()] {
+        return writeGroup(*target, target->values, id);
+    });
+}
+
+OrderedWriter::Job InfoUtils::writeJob(Info& info) {
+    // A copy of the entries as they are now: the cache goes on changing on the main thread.
+    return [this, target = &info, values = info.values, id = deviceId()] {
+        return writeGroup(*target, values, id);
+    };
 }
 
 std::string InfoUtils::stringForKey(const std::string& group, const std::string& key) {
@@ -173,7 +218,7 @@ bool InfoUtils::setValuesForKeys(const std::string& group, const plat::ValueMap&
         if (value.isNull()) info.values.erase(key);
         else info.values[key] = value;
     }
-    return writeGroup(info);
+    return runWrite(info);
 }
 
 bool InfoUtils::setStringsForKeys(const std::string& group,
@@ -183,15 +228,15 @@ bool InfoUtils::setStringsForKeys(const std::string& group,
     return setValuesForKeys(group, entries);
 }
 
-bool InfoUtils::writeGroup(Info& info) {
+bool InfoUtils::writeGroup(Info& info, const plat::ValueMap& values, const std::string& deviceId) {
     notify(WriteStep::Started);
     // The file in place failed its check: keep it before anything can replace it.
     if (info.keepBeforeWrite) {
         if (!plat::keepFileAside(info.path)) return false;
         info.keepBeforeWrite = false;
     }
-    const std::string bytes = plat::valueMapToPlistXml(info.values);
-    const std::string token = tokenOfBytes(bytes);
+    const std::string bytes = plat::valueMapToPlistXml(values);
+    const std::string token = tokenOfBytes(bytes, deviceId);
     auto* settings = plat::UserDefault::getInstance();
     const std::string oldToken = settings->getStringForKey(info.tokenKey, "");
     const std::string previousKey = previousTokenKey(info.tokenKey);

@@ -20,8 +20,19 @@
 // One logical change is one write: setValuesForKeys and setStringsForKeys store several
 // entries of a group with a single rewrite of its file, so a crash leaves all of them or none.
 //
+// Writes happen on the store's writer thread (OrderedWriter), in the order they are asked for;
+// the cache on the main thread holds the new entries at once. The setters wait for their write
+// and return its result. setValueForKeyLater hands a copy of the group's new content over and
+// returns at once; when a newer change of the group comes before that write has started, only
+// the newer content (which holds both changes) is written. A crash leaves each group as after
+// its last completed write, never a part of one. flush() waits for every write handed over; it is
+// called before the program goes to the background, before it ends (destroyInstance) and by
+// anything that reads the files themselves. The device identifier of the token is read once,
+// on the main thread.
+//
 // Only one program may write a writable directory at a time (plat::InstanceLock): a second
-// one would write back a stale cache and stale tokens. Main thread only; nothing here is locked.
+// one would write back a stale cache and stale tokens. Called from the main thread only; the
+// write observer is called on the writer thread.
 #pragma once
 
 #include <functional>
@@ -30,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/data/OrderedWriter.h"
 #include "platform/base/Value.h"
 
 class InfoUtils {
@@ -39,13 +51,14 @@ public:
         std::string tokenKey;  // "VarneshInfo" + group name
         plat::ValueMap values; // the group's entries
         // The file on disk failed its check and is not kept aside yet: the next write keeps
-        // it before replacing it.
+        // it before replacing it. Set when the group is loaded, then read and changed only by
+        // the writes on the writer thread.
         bool keepBeforeWrite = false;
     };
 
     // The moments of a write, in order, for tests that interrupt a write at each of them.
     enum class WriteStep {
-        Started,          // the new entries are in memory, nothing is on disk yet
+        Started,          // the writer takes the write up; nothing of it is on disk yet
         TokensStored,     // new and previous token flushed to the settings store (a file
                           // that failed its check is kept aside before this step)
         FileOpened,       // temporary group file created
@@ -57,7 +70,8 @@ public:
     using WriteObserver = std::function<void(WriteStep)>;
 
     static InfoUtils* getInstance();
-    // Drops the singleton and its cache; the next getInstance() loads every group again.
+    // Waits for the writes handed over, then drops the singleton and its cache; the next
+    // getInstance() loads every group again.
     static void destroyInstance();
 
     // A copy of the entry; null when absent.
@@ -78,13 +92,23 @@ public:
     // The same for texts, each encrypted as setStringForKey does.
     bool setStringsForKeys(const std::string& group,
                            const std::vector<std::pair<std::string, std::string>>& texts);
+    // Stores the value (null removes the entry) in memory and hands the group's rewrite to the
+    // writer without waiting: for a change whose loss in a crash costs little (the snapshot of a
+    // game under way). A failed write leaves the entry changed in memory, as above; the next
+    // write of the group carries it.
+    void setValueForKeyLater(const std::string& group, const std::string& key, plat::Value&& value);
+    // Waits until every write handed over is on disk (or has failed).
+    void flush();
+    // Writes handed over and not taken up yet (a newer write of a group replaces its waiting one).
+    std::size_t waitingWrites() const { return writer_.waiting(); }
 
     // The group, loaded and checked on first use.
     Info& getInfo(const std::string& group);
-    // The integrity token of a file as it lies on disk now.
+    // The integrity token of a file as it lies on disk once the writes handed over are done.
     static std::string getInfoToken(const std::string& path);
     // The token of the given file bytes.
     static std::string tokenOfBytes(const std::string& bytes);
+    static std::string tokenOfBytes(const std::string& bytes, const std::string& deviceId);
     // Name of the settings entry holding the token of the file a running write replaces.
     static std::string previousTokenKey(const std::string& tokenKey) { return tokenKey + ".previous"; }
 
@@ -97,15 +121,27 @@ public:
     };
     static FileCheck checkGroupBytes(const std::string& tokenKey, const std::string& bytes);
 
-    void setWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+    // Observes the writes from now on; waits for the writes handed over before (they are not
+    // observed). Called on the writer thread.
+    void setWriteObserver(WriteObserver observer);
 
 private:
     InfoUtils() = default;
-    bool writeGroup(Info& info);
+    // Rewrites the group on the writer thread and waits for it; its result.
+    bool runWrite(Info& info);
+    // The job that rewrites the group with (a copy of) the entries as they are now.
+    OrderedWriter::Job writeJob(Info& info);
+    // Runs on the writer thread.
+    bool writeGroup(Info& info, const plat::ValueMap& values, const std::string& deviceId);
     void notify(WriteStep step) const {
         if (observer_) observer_(step);
     }
+    const std::string& deviceId();
 
-    std::unordered_map<std::string, Info> infos_;
+    std::unordered_map<std::string, Info> infos_;  // its elements stay where they are
     WriteObserver observer_;
+    std::string deviceId_;
+    bool deviceIdRead_ = false;
+    // Last member: destroyed first, so its worker is done before the cache goes.
+    OrderedWriter writer_;
 };

@@ -52,6 +52,14 @@ bool changeCounter(const Counter& counter, int delta, bool isCoins) {
     return true;
 }
 
+const Counter& counterOf(Player::Prop prop) {
+    switch (prop) {
+        case Player::Prop::Undo: return kUndos;
+        case Player::Prop::Hint: return kHints;
+        default: return kRelives;
+    }
+}
+
 bool setVersion(const char* key, const std::string& version) {
     if (version.empty()) return false;
     return InfoUtils::getInstance()->setStringForKey(store::kGroupBase, key, version);
@@ -74,6 +82,27 @@ bool Player::changeRelives(int delta) { return changeCounter(kRelives, delta, fa
 bool Player::changeHints(int delta) { return changeCounter(kHints, delta, false); }
 bool Player::changeUndos(int delta) { return changeCounter(kUndos, delta, false); }
 bool Player::changeCoins(int delta) { return changeCounter(kCoins, delta, true); }
+
+bool Player::buyProp(Prop prop, int count, int price) {
+    const Counter& counter = counterOf(prop);
+    const long long coins = static_cast<long long>(readCounter(kCoins)) - price;
+    const long long units = static_cast<long long>(readCounter(counter)) + count;
+    if (price < 0 || count < 0 || coins < 0 || units > INT_MAX) return false;
+    auto* store = InfoUtils::getInstance();
+    const plat::ValueMap before = {{kCoins.key, store->valueForKey(store::kGroupBase, kCoins.key)},
+                                   {counter.key, store->valueForKey(store::kGroupBase, counter.key)}};
+    if (!store->setStringsForKeys(store::kGroupBase,
+                                  {{kCoins.key, std::to_string(coins)}, {counter.key, std::to_string(units)}})) {
+        // As for a single counter: the store keeps what it could not write in memory.
+        store->setValuesForKeys(store::kGroupBase, before);
+        return false;
+    }
+    AudioEngine::playEffect("coin_out", 1.0f);
+    auto* events = plat::Director::getInstance()->getEventDispatcher();
+    events->dispatchCustomEvent(kCoins.event);
+    events->dispatchCustomEvent(counter.event);
+    return true;
+}
 
 int Player::getLevel() { return readNumber(store::kGroupBase, store::kUnlockedLevel, 1, 1); }
 

@@ -31,6 +31,15 @@ public:
     static bool changeUndos(int delta);
     static bool changeCoins(int delta);
 
+    // The three props that coins buy.
+    enum class Prop { Undo, Hint, Relive };
+    // Buys `count` units of the prop for `price` coins as one write of "Base": the balance and
+    // the prop's counter change together or not at all, also when the program is killed or the
+    // disk fails during the write. False, and nothing stored, played or announced, when the
+    // balance is below the price, the counter would leave the int range, or the store could not
+    // write. A purchase plays "coin_out" and announces "CoinChanged", then the prop's event.
+    static bool buyProp(Prop prop, int count, int price);
+
     // Highest unlocked level and the level chosen last in the level list; 1 when absent.
     static int getLevel();
     static int getLastChoiceLevel();

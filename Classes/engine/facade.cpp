@@ -61,6 +61,19 @@ struct SearchJob {
   std::function<void(int)> onMove;
 };
 
+// A worker is finished: the last one out releases a table that end() left to it.
+void LeaveWorker() {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  nWorkers--;
+  if (nWorkers == 0) {
+    if (bReleasePending) {
+      DelHash();
+      bReleasePending = false;
+    }
+  }
+  cvWorkers.notify_all();
+}
+
 void RunSearch(SearchJob job) {
   {
     std::lock_guard<std::mutex> lock(mtx);
@@ -76,15 +89,110 @@ void RunSearch(SearchJob job) {
     LeavePosition();
     if (bSearched && job.nRun == begin.load() && job.onMove) job.onMove(mv);
   }
-  std::lock_guard<std::mutex> lock(mtxWorkers);
-  nWorkers--;
-  if (nWorkers == 0) {
-    if (bReleasePending) {
-      DelHash();
-      bReleasePending = false;
-    }
-    cvWorkers.notify_all();
+  LeaveWorker();
+}
+
+// An analyze() search is between its setup and its end: stopanalysis() may cut it short.
+bool bAnalysing = false;  // guarded by mtxWorkers
+
+struct AnalysisJob {
+  int nRun;
+  int nDepth;
+  int nLimitMs;
+  std::unique_ptr<PositionStruct> pos;
+  std::shared_ptr<const std::atomic<bool>> cancel;
+  std::function<void(const Analysis &)> onDone;
+};
+
+// Keeps each completed iteration of an analysis, and ends the search after one when the job is
+// cancelled (a cancel that came before SearchMain cleared the abort flag is caught here).
+struct AnalysisCapture {
+  Analysis *lpResult;
+  const std::atomic<bool> *lpCancel;
+};
+
+void OnAnalysisIteration(void *lpContext, int nDepth, int vl) {
+  AnalysisCapture &capture = *static_cast<AnalysisCapture *>(lpContext);
+  capture.lpResult->depth = nDepth;
+  capture.lpResult->vl = vl;
+  capture.lpResult->line.clear();
+  for (int i = 0; i < MAX_MOVE_NUM && SearchRun.wmvBestLine[i] != 0; i++) {
+    capture.lpResult->line.push_back(SearchRun.wmvBestLine[i]);
   }
+  capture.lpResult->mv = capture.lpResult->line.empty() ? 0 : capture.lpResult->line[0];
+  if (capture.lpCancel != nullptr && capture.lpCancel->load()) {
+    SearchRun.bAborted.store(true, std::memory_order_relaxed);
+  }
+}
+
+void SetAnalysing(bool bOn) {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  bAnalysing = bOn;
+}
+
+// The running sums of pos's pieces under the pre-evaluated tables of the run. The tables stay as
+// start() made them: rewriting them here would race with positions that other threads play on
+// their own records, and the game position's sums are kept under them.
+void SumPieces(PositionStruct &pos) {
+  pos.vlWhite = pos.vlBlack = 0;
+  for (int sq = 0; sq < 256; sq++) {
+    int pc = pos.ucpcSquares[sq];
+    if (pc == 0) continue;
+    if (pc >= 32) {
+      pos.vlBlack += PreEval.ucvlBlackPieces[PIECE_TYPE(pc)][sq];
+    } else {
+      pos.vlWhite += PreEval.ucvlWhitePieces[PIECE_TYPE(pc)][sq];
+    }
+  }
+}
+
+// Searches the job's position in place of the game's: the game position and the book path are
+// set aside and put back exactly.
+void SearchAside(AnalysisJob &job, Analysis &result) {
+  auto posGame = std::make_unique<PositionStruct>(Search.pos);
+  char szBook[sizeof(Search.szBookPath)];
+  std::memcpy(szBook, Search.szBookPath, sizeof(szBook));
+  Search.szBookPath[0] = '\0';
+  Search.pos = *job.pos;
+  SumPieces(Search.pos);
+  Search.mvResult = 0;
+
+  AnalysisCapture capture{&result, job.cancel.get()};
+  void *lpChained = nullptr;
+  SearchIterationHook lpfnChained = GetSearchIterationHook(&lpChained);
+  SetSearchIterationHook(OnAnalysisIteration, &capture);
+  SetAnalysing(true);
+  if (job.cancel && job.cancel->load()) SearchRun.bAborted.store(true, std::memory_order_relaxed);
+  GuardedSearchResult guarded = GuardedSearchMain(job.nDepth, job.nLimitMs);
+  SetAnalysing(false);
+  SetSearchIterationHook(lpfnChained, lpChained);
+  // The guard, stopanalysis or a cancel seen after an iteration ended the search early.
+  result.stopped = guarded.bStopped || SearchRun.bAborted.load(std::memory_order_relaxed);
+  if (result.mv == 0) result.line.clear();
+
+  Search.pos = *posGame;
+  std::memcpy(Search.szBookPath, szBook, sizeof(szBook));
+}
+
+void RunAnalysis(std::shared_ptr<AnalysisJob> lpJob) {
+  AnalysisJob &job = *lpJob;
+  {
+    std::lock_guard<std::mutex> lock(mtx);
+    bool bSearched = false;
+    Analysis result;
+    if (job.nRun == begin.load()) {
+      if (job.cancel && job.cancel->load()) {
+        result.cancelled = true;
+      } else {
+        SearchAside(job, result);
+      }
+      bSearched = true;
+    }
+    LeavePosition();
+    if (bSearched && job.nRun == begin.load() && job.onDone) job.onDone(result);
+    job.onDone = nullptr;  // destroyed on this thread, with mtx held, like search()'s callback
+  }
+  LeaveWorker();
 }
 
 bool OnBoardCoords(int c, int r) { return c >= 0 && c <= 8 && r >= 0 && r <= 9; }
@@ -262,6 +370,41 @@ void setthinklimit(int ms) { nThinkLimitMs.store(ms > 0 ? ms : 0); }
 int thinklimit() { return nThinkLimitMs.load(); }
 
 bool laststopped() { return bLastStopped.load(); }
+
+void analyze(const PositionStruct &pos, int depth, std::shared_ptr<const std::atomic<bool>> cancel,
+             std::function<void(const Analysis &)> onDone) {
+  int nRun = begin.load();
+  if (nRun < 1) return;
+  if (depth < 1) depth = 1;
+  if (depth > LIMIT_DEPTH) depth = LIMIT_DEPTH;
+  auto lpJob = std::make_shared<AnalysisJob>(AnalysisJob{nRun, depth, nThinkLimitMs.load(),
+                                                         std::make_unique<PositionStruct>(pos),
+                                                         std::move(cancel), std::move(onDone)});
+  {
+    std::lock_guard<std::mutex> lock(mtxWorkers);
+    nWorkers++;
+    nSearching++;
+  }
+  try {
+    std::thread(RunAnalysis, lpJob).detach();
+  } catch (const std::system_error &e) {
+    std::fprintf(stderr, "analysis thread cannot be started: %s\n", e.what());
+    {
+      std::lock_guard<std::mutex> lock(mtxWorkers);
+      nWorkers--;
+      nSearching--;
+      cvWorkers.notify_all();
+    }
+    Analysis none;
+    none.cancelled = true;
+    if (lpJob->onDone) lpJob->onDone(none);
+  }
+}
+
+void stopanalysis() {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  if (bAnalysing) SearchRun.bAborted.store(true, std::memory_order_relaxed);
+}
 
 void waitidle() {
   std::unique_lock<std::mutex> lock(mtxWorkers);

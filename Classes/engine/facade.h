@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -90,5 +91,28 @@ epresult play(PositionStruct &pos, int mv);
 
 // Blocks until no search worker is left (at shutdown, and in tests after end).
 void waitidle();
+
+// What a search of a position found: the deepest completed iteration's score, best move and line.
+struct Analysis {
+  int mv = 0;              // the best move, 0 when none was searched (no move, drawn, repeated)
+  int vl = 0;              // its score, from the side to move of the position
+  int depth = 0;           // the deepest completed iteration, 0 when none
+  std::vector<int> line;   // the best line from the position, mv first
+  bool stopped = false;    // the guard or stopanalysis ended the search before its depth
+  bool cancelled = false;  // the cancel flag was set before the search began: nothing searched
+};
+
+// Searches a position of the caller's own (pos, with the plies that led to it, so that the
+// repetition rules see them) to depth on the search worker, like search(): one search at a time,
+// under the same think-time guard, without the opening book, with onDone (if any) called on the
+// worker thread unless the run has ended or been replaced meanwhile, with the same rules as
+// search()'s onMove. The position is scored with the run's pre-evaluated tables, as the game's
+// searches are. The game position is set aside for the search and is exactly as before
+// afterwards; while the job waits or runs, busy() is true. When *cancel is true as the worker comes to the job, it does not search and reports
+// cancelled. Does nothing before start and after end.
+void analyze(const PositionStruct &pos, int depth, std::shared_ptr<const std::atomic<bool>> cancel,
+             std::function<void(const Analysis &)> onDone);
+// Ends a running analyze() search soon (its report says stopped); a game search is not touched.
+void stopanalysis();
 
 }  // namespace tavrin

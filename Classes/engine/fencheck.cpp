@@ -6,8 +6,11 @@ constexpr int cnMaxPieces[7] = {1, 2, 2, 2, 2, 2, 5};
 const char *const cszTypeNames[7] = {"king", "advisor", "bishop", "knight", "rook", "cannon",
                                      "pawn"};
 
-// Whether a piece of type pt of side sd may stand on (x, y) in a real game.
-bool Reachable(int pt, int sd, int x, int y) {
+}  // namespace
+
+int MaxPiecesOfType(int pt) { return pt >= 0 && pt < 7 ? cnMaxPieces[pt] : 0; }
+
+bool PieceCanStand(int pt, int sd, int x, int y) {
   int yHome = sd == 0 ? y : RANK_FLIP(y);  // rank as seen from White's side, 12 = own back rank
   switch (pt) {
     case KING_TYPE:
@@ -23,8 +26,6 @@ bool Reachable(int pt, int sd, int x, int y) {
       return true;
   }
 }
-
-}  // namespace
 
 bool CheckFen(std::string_view strFen, PositionStruct &pos, std::string &strError) {
   size_t nSpace = strFen.find(' ');
@@ -93,7 +94,7 @@ bool CheckFen(std::string_view strFen, PositionStruct &pos, std::string &strErro
     int sq = pos.ucsqPieces[pc];
     if (sq == 0) continue;
     int sd = pc < 32 ? 0 : 1;
-    if (!Reachable(PIECE_TYPE(pc), sd, FILE_X(sq), RANK_Y(sq))) {
+    if (!PieceCanStand(PIECE_TYPE(pc), sd, FILE_X(sq), RANK_Y(sq))) {
       strError = std::string(sd == 0 ? "red " : "black ") + cszTypeNames[PIECE_TYPE(pc)] +
                  " on a point it cannot reach";
       return false;

@@ -16,3 +16,10 @@
 // holds the position (as FromFen would load it) and true is returned; otherwise pos is
 // unspecified, strError says what is wrong and false is returned.
 bool CheckFen(std::string_view strFen, PositionStruct &pos, std::string &strError);
+
+// The most pieces of type pt (0..6) a side has: 1 king, 2 of each officer and piece, 5 pawns.
+int MaxPiecesOfType(int pt);
+// Whether a piece of type pt of side sd may stand on the square (x, y) in a real game: a king in
+// its palace, an advisor on its five points, a bishop on its seven, a pawn not behind its start
+// rank nor beside it before the river. Other pieces may stand anywhere on the board.
+bool PieceCanStand(int pt, int sd, int x, int y);

@@ -4,7 +4,8 @@
 // unknown one), FEN when the game does not start from the start position, Format naming the
 // notation of the moves ("Chinese", "WXF", "ICCS", "Algebraic"), then the game's other tags in
 // their order; a blank line; the moves numbered as in chess PGN ("1." before Red's move,
-// "1..." when a game starts with Black's), the end comment in braces and the result. UTF-8,
+// "1..." when a game starts with Black's), each followed by its note when the game has one
+// (a glyph glued to the move, a comment in braces), the end comment in braces and the result. UTF-8,
 // lines of at most 80 bytes, a blank line after each game.
 //
 // Read (readPgn): files of other programs too. Moves in any notation of MoveNotation.h, told
@@ -52,6 +53,13 @@ struct MoveRefusal {
   MoveError reason = MoveError::None;
 };
 
+// What a writer adds after one move: a mark glyph ("?!", "?", "??") glued to the move and a
+// comment in braces. The reader skips both, as it skips the marks and comments of other programs.
+struct MoveNote {
+  std::string glyph;
+  std::string comment;
+};
+
 struct PgnGame {
   std::vector<PgnTag> tags;       // in file order, FEN and Format included
   std::string startFen;           // empty: the start position
@@ -62,6 +70,7 @@ struct PgnGame {
   std::optional<Notation> notation;     // of the first move read
   std::optional<MoveRefusal> refusal;   // the first move that did not read
   std::string problem;            // what else was wrong with the game ("" when nothing)
+  std::vector<MoveNote> notes;    // written after the moves of the same index (a reader fills none)
 };
 
 // The value of a tag (names compare exactly); nothing when the game has none.

@@ -41,6 +41,13 @@ private:
   std::string text_, line_;
 };
 
+// A comment in braces; a closing brace inside it would end it early and stands as ")".
+std::string commentText(const std::string &text) {
+  std::string comment;
+  for (char ch : text) comment += ch == '}' ? ')' : ch;
+  return "{" + comment + "}";
+}
+
 }  // namespace
 
 PgnWriter::PgnWriter() : pos_(std::make_unique<PositionStruct>()) {}
@@ -82,7 +89,8 @@ std::string PgnWriter::write(const PgnGame &game, Notation notation) {
   if (startGame(*pos_, game)) {
     int number = game.startCounters.moveNumber > 0 ? game.startCounters.moveNumber : 1;
     bool first = true;
-    for (int mv : game.moves) {
+    for (size_t ply = 0; ply < game.moves.size(); ply++) {
+      const int mv = game.moves[ply];
       if (pos_->sdPlayer == 0) {
         lines.add(std::to_string(number) + ".");
       } else if (first) {
@@ -90,16 +98,14 @@ std::string PgnWriter::write(const PgnGame &game, Notation notation) {
       }
       first = false;
       if (pos_->nMoveNum >= MAX_MOVE_NUM - 1) pos_->SetIrrev();
-      lines.add(moveText(*pos_, mv, notation));
+      const MoveNote *note = ply < game.notes.size() ? &game.notes[ply] : nullptr;
+      lines.add(moveText(*pos_, mv, notation) + (note != nullptr ? note->glyph : std::string()));
+      if (note != nullptr && !note->comment.empty()) lines.add(commentText(note->comment));
       if (pos_->sdPlayer == 1) number++;
       pos_->MakeMove(mv);
     }
   }
-  if (!game.endComment.empty()) {
-    std::string comment;
-    for (char ch : game.endComment) comment += ch == '}' ? ')' : ch;
-    lines.add("{" + comment + "}");
-  }
+  if (!game.endComment.empty()) lines.add(commentText(game.endComment));
   lines.add(game.result);
   return out + lines.done() + "\n";
 }

@@ -60,16 +60,15 @@ void CommonUtils::showMsg(const std::string& text, float seconds) {
 
     layer->runAction(Sequence::create({DelayTime::create(seconds), RemoveSelf::create()}));
 
+    // A touch dismisses the toast as it begins and is not claimed, so the whole of it (press,
+    // moves and release) goes on to the screen below: a button under the toast fires with one
+    // click, as if the toast had not been there.
     auto listener = TouchListener::create();
-    listener->setSwallowing(true);
     Layer* toast = layer.get();
-    listener->onTouchBegan = [](Touch*, Event*) { return true; };
-    listener->onTouchEnded = [toast](Touch* touch, Event*) {
+    listener->onTouchBegan = [toast](Touch*, Event*) {
         RefPtr<Layer> keep(toast);
         toast->removeFromParent();
-        // The touch that dismissed the toast acts on the screen below as well.
-        EventTouch began(EventTouch::EventCode::BEGAN, {touch});
-        Director::getInstance()->getEventDispatcher()->dispatchEvent(&began);
+        return false;
     };
     Director::getInstance()->getEventDispatcher()->addListenerForNode(listener, toast);
 }

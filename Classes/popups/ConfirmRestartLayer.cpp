@@ -3,11 +3,10 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
-#include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/QuestionPopup.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/Navigation.h"
-#include "platform/ui/Label.h"
 
 using namespace plat;
 using popup_text::localized;
@@ -20,24 +19,9 @@ RefPtr<ConfirmRestartLayer> ConfirmRestartLayer::create() {
 bool ConfirmRestartLayer::init() {
     if (!PopupLayer::init(localized("Restart"), kHeight, false)) return false;
     bAnimate = false;
-    Node* panel = getPanel();
-    auto text = Label::createWithSystemFont(localized("RestartConfirm"), CommonUtils::getSystemFont(), 36,
-                                            Size(kPanelWidth - 96, 0), TextHAlignment::CENTER);
-    text->setTextColor({135, 113, 86, 255});
-    text->setPosition(kPanelWidth / 2, (kHeight - 246) / 2 + 132);
-    panel->addChild(text);
-
-    auto confirm = ContinueLayer::createPairButton(localized("Confirm"), true);
-    auto cancel = ContinueLayer::createPairButton(localized("Cancel"), false);
-    confirm->setName("RestartConfirm");
-    cancel->setName("RestartCancel");
-    ContinueLayer::placePair(confirm.get(), cancel.get());
-    confirm->addHandler(this, [this](Ref* s, ControlEvent e) { confirmBtnTouchUpInside(s, e); },
-                        ControlEvent::TOUCH_UP_INSIDE);
-    cancel->addHandler(this, [this](Ref* s, ControlEvent e) { cancelBtnTouchUpInside(s, e); },
-                       ControlEvent::TOUCH_UP_INSIDE);
-    panel->addChild(confirm);
-    panel->addChild(cancel);
+    addQuestion(this, kHeight, localized("RestartConfirm"), "RestartConfirm", "RestartCancel",
+                [this](Ref* s, ControlEvent e) { confirmBtnTouchUpInside(s, e); },
+                [this](Ref* s, ControlEvent e) { cancelBtnTouchUpInside(s, e); });
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/CaptionedIconButton.h"
 #include "Classes/popups/CoveringPopup.h"
@@ -14,7 +15,6 @@
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/ShareCard.h"
-#include "platform/base/Application.h"
 #include "platform/scene/InstantActions.h"
 #include "platform/scene/IntervalActions.h"
 #include "platform/ui/Label.h"
@@ -30,7 +30,7 @@ namespace {
 constexpr float kButtonWidth = 160;
 constexpr float kRowY = 135;
 
-bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
+bool chinese() { return LocalLanguage::getInstance()->isChinese(); }
 
 }  // namespace
 
@@ -146,7 +146,7 @@ bool GameOverLayer::init() {
     panel->addChild(vs);
 
     // The stamp and its light twin, hidden until the popup is up.
-    const char* lang = chinese() ? "cn" : "en";
+    const char* lang = LocalLanguage::getInstance()->pictureSuffix();
     std::string base = std::string(decisive ? "score-win-" : "score-draw-") + lang;
     auto s = Sprite::createWithFrameName(base + ".png");
     auto light = Sprite::createWithFrameName(base + "-light.png");

@@ -5,9 +5,9 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/popups/LocalizedFormat.h"
-#include "platform/base/Application.h"
 #include "platform/scene/Layer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -50,7 +50,7 @@ RefPtr<HelpLayer> HelpLayer::create() {
     return layer->init() ? layer : nullptr;
 }
 
-int HelpLayer::sectionCount() { return Application::getCurrentLanguage() == LanguageType::CHINESE ? 6 : 5; }
+int HelpLayer::sectionCount() { return LocalLanguage::getInstance()->isChinese() ? 6 : 5; }
 
 bool HelpLayer::neverShown() {
     return InfoUtils::getInstance()->valueForKey(store::kGroupBase, store::kHelpShownTime).isNull();

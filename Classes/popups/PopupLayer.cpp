@@ -2,6 +2,7 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/BackKey.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/InstantActions.h"
@@ -36,6 +37,8 @@ RefPtr<PopupLayer> PopupLayer::create(const std::string& title, float height, bo
 
 bool PopupLayer::init(const std::string& title, float height, bool bShowClose) {
     if (!LayerColor::initWithColor({0, 0, 0, kDimOpacity})) return false;
+    // The dimmed scene under the popup is drawn again only where it changes.
+    setCoversScene(true);
     onClose = nullptr;
     bAnimate = true;
     const Size screen = getContentSize();
@@ -73,7 +76,13 @@ bool PopupLayer::init(const std::string& title, float height, bool bShowClose) {
     }
 
     swallowAllTouches(this);
+    back_key::listen(this, [this] { backKeyPressed(); });
     return true;
+}
+
+void PopupLayer::backKeyPressed() {
+    Ref* sender = closeBtn_ ? static_cast<Ref*>(closeBtn_) : static_cast<Ref*>(this);
+    closeBtnTouchUpInside(sender, ControlEvent::TOUCH_UP_INSIDE);
 }
 
 void PopupLayer::onEnter() {
@@ -102,6 +111,7 @@ void PopupLayer::closeBtnTouchUpInside(Ref*, ControlEvent) {
     auto blocker = Layer::create();
     addChild(blocker, 1 << 20);
     swallowAllTouches(blocker.get());
+    back_key::listen(blocker.get(), nullptr);
     panel_->stopAllActions();
     panel_->runAction(Sequence::create({
         ScaleTo::create(kPopHalf, kPopScale),

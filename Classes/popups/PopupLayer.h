@@ -9,6 +9,11 @@
 // removes the popup. Without animation closing runs onClose and removes the popup in the same
 // frame. A popup closes once: a second close while it is closing does nothing.
 //
+// The back key (Escape on the desktop) belongs to the topmost popup: it goes no further and
+// does what backKeyPressed says, by default what the close button does (closeBtnTouchUpInside,
+// which subclasses without a close button override as their way out: Cancel, Back). While a
+// popup closes, the back key reaches nothing beneath it, as taps do not.
+//
 // Subclasses build their content in their own init after PopupLayer::init, as children of
 // getPanel() in the panel's space (origin at its bottom-left corner), and override
 // closeBtnTouchUpInside calling the base to close.
@@ -38,6 +43,8 @@ public:
 
     // Plays the click sound and closes the popup (see above).
     virtual void closeBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    // The back key while this is the topmost popup: closeBtnTouchUpInside unless overridden.
+    virtual void backKeyPressed();
 
     // Run when the popup closes through closeBtnTouchUpInside; may be empty.
     std::function<void()> onClose;

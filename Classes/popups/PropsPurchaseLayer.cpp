@@ -4,7 +4,9 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/PropPurchase.h"
 #include "Classes/popups/ShopLayer.h"
+#include "Classes/scenes/BackKey.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/InstantActions.h"
@@ -14,7 +16,6 @@
 
 using namespace plat;
 using popup_text::localized;
-using popup_text::localizedFormat;
 
 namespace {
 
@@ -23,18 +24,9 @@ constexpr float kPanelHeight = 370;
 constexpr uint8_t kPanelStartOpacity = 77;
 constexpr float kPopScale = 1.12f;
 constexpr float kPopHalf = 0.125f;
-constexpr float kMessageSeconds = 1.5f;
 
 const char* const kTitles[] = {"PurchaseUndoProps", "PurchaseHintProps", "PurchaseReliveProps"};
-const char* const kNames[] = {"Undo", "Hint", "Relive"};
-
-bool addProp(int kind, int delta) {
-    switch (kind) {
-        case PropsPurchaseLayer::kKindUndo: return Player::changeUndos(delta);
-        case PropsPurchaseLayer::kKindHint: return Player::changeHints(delta);
-        default: return Player::changeRelives(delta);
-    }
-}
+const Player::Prop kProps[] = {Player::Prop::Undo, Player::Prop::Hint, Player::Prop::Relive};
 
 void swallowAllTouches(Node* node) {
     auto listener = TouchListener::create();
@@ -107,6 +99,7 @@ bool PropsPurchaseLayer::init() {
     panel->addChild(cancel);
 
     swallowAllTouches(this);
+    back_key::listen(this, [this] { close(); });
     return true;
 }
 
@@ -127,23 +120,12 @@ void PropsPurchaseLayer::adsBtnTouchUpInside(Ref*, ControlEvent) {
 
 void PropsPurchaseLayer::purchaseBtnTouchUpInside(Ref*, ControlEvent) {
     if (closing) return;
-    const int price = unitPrice(kind);
-    const int coins = Player::getCoins();
-    if (coins < price) {
+    if (prop_purchase::buy(kProps[kind], 1, unitPrice(kind)) == prop_purchase::Outcome::ShortOfCoins) {
         CommonUtils::playClickSound();
-        CommonUtils::showMsg(localizedFormat("LessDmd2", price - coins), kMessageSeconds);
         if (Node* parent = getParent()) {
             if (auto shop = ShopLayer::create()) parent->addChild(shop, getLocalZOrder() + 1);
         }
         return;
-    }
-    if (Player::changeCoins(-price)) {
-        if (addProp(kind, 1)) {
-            CommonUtils::exchangeLog(kNames[kind], 1, price);
-        } else {
-            // The prop could not be stored: the coins go back, so the purchase costs nothing.
-            Player::changeCoins(price);
-        }
     }
     close();
 }
@@ -171,6 +153,7 @@ void PropsPurchaseLayer::close() {
     auto blocker = Layer::create();
     addChild(blocker, 1 << 20);
     swallowAllTouches(blocker.get());
+    back_key::listen(blocker.get(), nullptr);
     panel->stopAllActions();
     panel->runAction(Sequence::create({
         ScaleTo::create(kPopHalf, kPopScale),

@@ -7,11 +7,12 @@
 // and the buttons Confirm and Cancel. Confirm buys one unit: 600 coins for a hint, 400 for an undo or a relive.
 // With too few coins a toast tells how many are missing and the shop opens on top; the purchase
 // popup stays. Otherwise the popup closes after the purchase (also when it could not be stored).
-// Every touch is swallowed while the popup is open, so nothing under it can be tapped.
+// Every touch is swallowed while the popup is open, so nothing under it can be tapped; the back
+// key (Escape) is Cancel, and goes no further (Classes/scenes/BackKey.h).
 //
 // What the store holds after Confirm: the balance lowered by the price and the counter raised
-// by one ("CoinChanged", then the prop's event). A balance that cannot be written gives nothing;
-// a counter that cannot be written gives the coins back. Buying does not use the prop.
+// by one, stored as one write ("CoinChanged", then the prop's event; PropPurchase.h). A purchase
+// the store cannot keep, or one killed midway, costs nothing. Buying does not use the prop.
 //
 // onClose (may be empty) runs once when the popup closes by Confirm or Cancel, after its closing
 // animation; then the popup removes itself.

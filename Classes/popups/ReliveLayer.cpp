@@ -32,7 +32,9 @@ bool ReliveLayer::init() {
     if (!PopupLayer::init(localized("Relive"), kHeight, true)) return false;
     Node* panel = getPanel();
 
-    auto picture = Sprite::createWithFrameName("window-resurrection.png");
+    // The general in the characters of the piece style.
+    auto picture = Sprite::createWithFrameName(CommonUtils::getTraditionalPieces() ? "window-resurrection-hant.png"
+                                                                                 : "window-resurrection.png");
     picture->setPosition(kPanelWidth / 2, kHeight - 210);
     panel->addChild(picture);
 

@@ -1,6 +1,9 @@
 #include "Classes/popups/SettingLayer.h"
 
+#include <cmath>
+
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/popups/CaptionedIconButton.h"
 #include "Classes/popups/CoveringPopup.h"
 #include "Classes/popups/HelpLayer.h"
@@ -8,6 +11,10 @@
 #include "Classes/popups/PanelDivider.h"
 #include "Classes/popups/QnControlSwitch.h"
 #include "Classes/popups/SettingSwitches.h"
+#include "Classes/scenes/MenuScene.h"
+#include "Classes/scenes/Navigation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Scale9Sprite.h"
 
 using namespace plat;
 using popup_text::localized;
@@ -15,10 +22,62 @@ using popup_text::localizedFormat;
 
 namespace {
 
-constexpr float kHeight = 540;
+// The rows of choices at the bottom raise the switches and buttons above them by kChoices.
+constexpr float kChoices = 260;
+constexpr float kHeight = 540 + kChoices;
 constexpr float kInner = PopupLayer::kPanelWidth - 48;  // the panel inside its frame
 constexpr float kButtonWidth = 80;
-constexpr float kLineY = 236;
+constexpr float kButtonY = 130 + kChoices;
+constexpr float kLineY = 236 + kChoices;
+constexpr float kChoicesLineY = kChoices + 34;
+constexpr float kLanguageCaptionY = 260;
+constexpr float kLanguageY = 200;
+constexpr float kPieceCaptionY = 140;
+constexpr float kPieceY = 78;
+constexpr float kChipHeight = 64;
+constexpr float kLanguageChipWidth = 126;
+constexpr float kPieceChipWidth = 300;
+
+struct LanguageChoice {
+    const char* code;  // the stored choice, "" to follow the system
+    const char* name;  // in its own words; null: the localised "LanguageSystem"
+};
+
+const LanguageChoice kLanguageChoices[] = {
+    {"", nullptr}, {"zh-Hans", "简体中文"}, {"zh-Hant", "繁體中文"}, {"en", "English"}, {"vi", "Tiếng Việt"},
+};
+
+struct PieceChoice {
+    const char* name;  // node name suffix
+    const char* key;   // caption key
+    const char* characters;
+};
+
+const PieceChoice kPieceChoices[] = {
+    {"simplified", "PieceSimplified", "帅 将 车 马"},
+    {"traditional", "PieceTraditional", "帥 將 車 馬"},
+};
+
+RefPtr<Label> captionLabel(const std::string& text, float y) {
+    auto label = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), 28);
+    label->setTextColor({153, 120, 76, 255});
+    label->setAnchorPoint({0, 0.5f});
+    label->setPosition(44, y);
+    return label;
+}
+
+// A choice: the shop's tab picture, pressed when disabled (the choice in force).
+RefPtr<ControlButton> createChip(const std::string& text, float fontSize, float width) {
+    auto title = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), fontSize);
+    title->setTextColor({255, 255, 255, 255});
+    title->enableOutline({76, 57, 38, 255}, 2);
+    auto chip = ControlButton::create(title, Scale9Sprite::createWithFrameName("window-store-box.png",
+                                                                               Rect(30, 30, 240, 20)));
+    chip->setBackgroundSpriteForState(
+        Scale9Sprite::createWithFrameName("window-store-box-click.png", Rect(30, 30, 240, 20)), ControlState::DISABLED);
+    chip->setPreferredSize({width, kChipHeight});
+    return chip;
+}
 
 }  // namespace
 
@@ -49,7 +108,7 @@ bool SettingLayer::init() {
     const float gap = (kInner - kButtonWidth * n) / n;
     for (int k = 0; k < n; ++k) {
         auto button = createActionButton(actions[k].icon, actions[k].label);
-        button->setPosition(gap / 2 + 24 + kButtonWidth / 2 + (kButtonWidth + gap) * k, 130);
+        button->setPosition(gap / 2 + 24 + kButtonWidth / 2 + (kButtonWidth + gap) * k, kButtonY);
         button->setName(actions[k].label);
         auto handler = actions[k].handler;
         button->addHandler(this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); },
@@ -68,7 +127,49 @@ bool SettingLayer::init() {
          [this](Ref* s, ControlEvent e) { markSwitchValueChange(s, e); }},
     };
     addSettingSwitchRow(panel, this, switches, kInner, kHeight, kLineY);
+    addChoiceRows(panel);
     return true;
+}
+
+void SettingLayer::addChoiceRows(Node* panel) {
+    addPanelDivider(panel, kChoicesLineY);
+
+    panel->addChild(captionLabel(localized("Language"), kLanguageCaptionY));
+    const std::string chosen = LocalLanguage::getLanguageChoice();
+    const int nLanguages = static_cast<int>(sizeof(kLanguageChoices) / sizeof(kLanguageChoices[0]));
+    const float languageGap = (kInner - kLanguageChipWidth * nLanguages) / (nLanguages + 1);
+    for (int k = 0; k < nLanguages; ++k) {
+        const LanguageChoice& choice = kLanguageChoices[k];
+        auto chip = createChip(choice.name ? choice.name : localized("LanguageSystem"), 22, kLanguageChipWidth);
+        chip->setTag(k);
+        chip->setName(std::string(kLanguageButtonPrefix) + (*choice.code ? choice.code : "system"));
+        // On whole points: the picture's slices then meet without a seam.
+        chip->setPosition(std::round(24 + languageGap * (k + 1) + kLanguageChipWidth * k + kLanguageChipWidth / 2),
+                          kLanguageY);
+        chip->setEnabled(chosen != choice.code);
+        chip->addHandler(this, [this](Ref* s, ControlEvent e) { languageBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        panel->addChild(chip);
+    }
+
+    panel->addChild(captionLabel(localized("PieceStyle"), kPieceCaptionY));
+    for (int k = 0; k < 2; ++k) {
+        const PieceChoice& choice = kPieceChoices[k];
+        auto chip = createChip(localized(choice.key) + "  " + choice.characters, 26, kPieceChipWidth);
+        chip->setTag(k);
+        chip->setName(std::string(kPieceButtonPrefix) + choice.name);
+        chip->setPosition(PopupLayer::kPanelWidth / 2 + (k == 0 ? -1 : 1) * (kPieceChipWidth / 2 + 8), kPieceY);
+        chip->addHandler(this, [this](Ref* s, ControlEvent e) { pieceStyleBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        panel->addChild(chip);
+        pieceButtons_.push_back(chip.get());
+    }
+    showPieceStyle();
+}
+
+void SettingLayer::showPieceStyle() {
+    const bool traditional = CommonUtils::getTraditionalPieces();
+    for (size_t k = 0; k < pieceButtons_.size(); ++k) pieceButtons_[k]->setEnabled((k == 1) != traditional);
 }
 
 void SettingLayer::shareBtnTouchUpInside(Ref* sender, ControlEvent) {
@@ -101,6 +202,31 @@ void SettingLayer::markSwitchValueChange(Ref* sender, ControlEvent) {
     auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
     if (!toggle) return;
     CommonUtils::setMarkAvailable(toggle->isOn());
+}
+
+void SettingLayer::languageBtnTouchUpInside(Ref* sender, ControlEvent) {
+    CommonUtils::playClickSound();
+    auto* chip = dynamic_cast<Node*>(sender);
+    const int nLanguages = static_cast<int>(sizeof(kLanguageChoices) / sizeof(kLanguageChoices[0]));
+    if (!chip || chip->getTag() < 0 || chip->getTag() >= nLanguages) return;
+    LocalLanguage::setLanguageChoice(kLanguageChoices[chip->getTag()].code);
+    // Every text follows at once: the menu and these settings are built again in the new
+    // language, the settings standing open on the new menu without popping in (closing them
+    // still pops out: the close button sets the animation again).
+    auto menu = MenuScene::create();
+    auto settings = SettingLayer::create();
+    if (!menu || !settings) return;
+    settings->bAnimate = false;
+    menu->addChild(settings, 100);
+    Navigation::replace(menu);
+}
+
+void SettingLayer::pieceStyleBtnTouchUpInside(Ref* sender, ControlEvent) {
+    CommonUtils::playClickSound();
+    auto* chip = dynamic_cast<Node*>(sender);
+    if (!chip) return;
+    CommonUtils::setTraditionalPieces(chip->getTag() == 1);
+    showPieceStyle();
 }
 
 void SettingLayer::closeBtnTouchUpInside(Ref* sender, ControlEvent event) {

@@ -1,17 +1,25 @@
 // SettingLayer: the settings popup of the main menu.
 //
-// What the player sees: a popup titled "Setting" with three buttons — share the app (the share
-// sheet of the platform with the app's share text), rate it (the app's store page) and help (the
-// help popup in place of the settings; closing the help brings the settings back unchanged) —
-// and three switches: music, sound effects and move marks, each starting in its stored state.
+// What the player sees: a popup titled "Setting" with three switches at the top — music, sound
+// effects and move marks, each starting in its stored state — then three buttons — share the
+// app (the share sheet of the platform with the app's share text), rate it (the app's store
+// page) and help (the help popup in place of the settings; closing the help brings the settings
+// back unchanged) — and at the bottom two rows of choices: the language (follow the system,
+// 简体中文, 繁體中文, English, Tiếng Việt; each language named in its own words) and the
+// characters on the pieces (simplified or traditional). The choice in force is drawn pressed
+// and cannot be tapped again.
 //
 // What the store holds: a switch stores its preference ("Music", "Sound", "Mark" in the settings
 // store) at once and the audio follows at once (music muted in place, effects silenced). Turning
-// sound on is heard (the click plays after the change), turning it off is not. Rating and sharing
-// go through the platform bridge only.
+// sound on is heard (the click plays after the change), turning it off is not. A language
+// choice is stored as "Language" ("" to follow the system) and acts at once: the menu behind
+// and this popup are built again in the new language (without animation, the popup still
+// open). A piece style is stored as "PieceStyle"; the next board drawn shows it. Rating and
+// sharing go through the platform bridge only.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Classes/popups/PopupLayer.h"
 #include "platform/ui/ControlButton.h"
@@ -20,6 +28,11 @@ class QnControlSwitch;
 
 class SettingLayer : public PopupLayer {
 public:
+    // Names of the choice buttons: kLanguageButtonPrefix + "system", "zh-Hans", "zh-Hant",
+    // "en", "vi"; kPieceButtonPrefix + "simplified", "traditional".
+    static constexpr const char* kLanguageButtonPrefix = "language-";
+    static constexpr const char* kPieceButtonPrefix = "pieces-";
+
     static plat::RefPtr<SettingLayer> create();
     bool init() override;
 
@@ -29,6 +42,10 @@ public:
     void musicSwitchValueChange(plat::Ref* sender, plat::ControlEvent event);
     void soundSwitchValueChange(plat::Ref* sender, plat::ControlEvent event);
     void markSwitchValueChange(plat::Ref* sender, plat::ControlEvent event);
+    // The language button tagged with its row index: stores the choice, speaks it at once.
+    void languageBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    // Tag 0 simplified, 1 traditional: stores the piece style.
+    void pieceStyleBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     // Always closes with the pop-out animation.
     void closeBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event) override;
 
@@ -37,4 +54,9 @@ protected:
 
 private:
     plat::RefPtr<plat::ControlButton> createActionButton(const std::string& icon, const std::string& labelKey);
+    void addChoiceRows(plat::Node* panel);
+    // The choice in force drawn pressed (disabled), the others tappable.
+    void showPieceStyle();
+
+    std::vector<plat::ControlButton*> pieceButtons_;
 };

@@ -21,7 +21,8 @@ RefPtr<QnControlSwitch> createSettingSwitch(bool on, const std::string& name, Re
 
 void addSettingSwitchRow(Node* panel, Ref* target, const SettingSwitchEntry (&entries)[3], float innerWidth,
                          float panelHeight, float lineY) {
-    const float r = panelHeight - 90 - 212 - 24;
+    // The room between the line and the title rows at the top.
+    const float r = panelHeight - 90 - lineY;
     for (int k = 0; k < 3; ++k) {
         auto toggle = createSettingSwitch(entries[k].on, entries[k].name, target, entries[k].handler);
         if (!toggle) continue;

@@ -4,8 +4,10 @@
 
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/PropPurchase.h"
 #include "platform/base/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scale9Sprite.h"
@@ -27,7 +29,6 @@ constexpr float kPageHeight = 520;
 constexpr float kTabY = kHeight - 145;
 constexpr float kRowHeight = 150;
 constexpr int kVideoCoins = AdUtils::kVideoRewardCoins;
-constexpr float kMessageSeconds = 1.5f;
 
 const ColorRGBA kTitleColor{153, 120, 76, 255};
 const ColorRGBA kTextColor{135, 113, 86, 255};
@@ -37,22 +38,15 @@ struct PropOffer {
     const char* title;
     const char* intro;
     const char* icon;
-    const char* name;  // as reported to the usage log
+    const char* name;  // the buy button's name: "buy" and this
+    Player::Prop prop;
 };
 
 constexpr PropOffer kOffers[] = {
-    {"ShopUndo", "ShopUndoIntro", "game-undo.png", "Undo"},
-    {"ShopHint", "ShopHintIntro", "game-hint.png", "Hint"},
-    {"ShopRelive", "ShopReliveIntro", "game-help.png", "Relive"},
+    {"ShopUndo", "ShopUndoIntro", "game-undo.png", "Undo", Player::Prop::Undo},
+    {"ShopHint", "ShopHintIntro", "game-hint.png", "Hint", Player::Prop::Hint},
+    {"ShopRelive", "ShopReliveIntro", "game-help.png", "Relive", Player::Prop::Relive},
 };
-
-bool changeProp(int row, int delta) {
-    switch (row) {
-        case ShopLayer::kRowUndo: return Player::changeUndos(delta);
-        case ShopLayer::kRowHint: return Player::changeHints(delta);
-        default: return Player::changeRelives(delta);
-    }
-}
 
 RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
     auto label = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), size);
@@ -153,8 +147,8 @@ RefPtr<Node> ShopLayer::createCoinPage(Size size) {
     page->addChild(amount);
 
     // The button's text is part of the program, not of the string tables.
-    const bool chinese = Application::getCurrentLanguage() == LanguageType::CHINESE;
-    auto text = makeLabel(chinese ? "看广告得铜钱" : "Watch Video", 28, {255, 255, 255, 255});
+    const char* words[] = {"看广告得铜钱", "看廣告得銅錢", "Watch Video", "Xem video"};
+    auto text = makeLabel(words[static_cast<int>(LocalLanguage::getInstance()->language())], 28, {255, 255, 255, 255});
     text->enableOutline(kOutline, 2);
     auto button = makePictureButton("window-store-btn2.png");
     text->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
@@ -250,20 +244,9 @@ void ShopLayer::propsPurchaseTouchUpInside(Ref* sender, ControlEvent) {
     const int row = button->getTag();
     if (row < kRowUndo || row > kRowRelive) return;
     const int price = packPrice(row);
-    const int coins = Player::getCoins();
-    if (coins < price) {
-        CommonUtils::showMsg(localizedFormat("LessDmd2", price - coins), kMessageSeconds);
+    if (Player::getCoins() >= price) CommonUtils::playClickSound();
+    if (prop_purchase::buy(kOffers[row].prop, kPackSize, price) == prop_purchase::Outcome::ShortOfCoins)
         itemBtnTouchUpInside(tabButtons[kTabCoins], ControlEvent::TOUCH_UP_INSIDE);
-        return;
-    }
-    CommonUtils::playClickSound();
-    if (!Player::changeCoins(-price)) return;
-    if (!changeProp(row, kPackSize)) {
-        // The props could not be stored: the purchase is undone, so it costs nothing.
-        Player::changeCoins(price);
-        return;
-    }
-    CommonUtils::exchangeLog(kOffers[row].name, kPackSize, price);
 }
 
 void ShopLayer::onExit() { PopupLayer::onExit(); }

@@ -7,10 +7,9 @@
 // 2000 coins, hints for 3000, relives for 2000. A pack costing more than the balance shows the
 // missing amount as a toast and switches to the "Coins" tab; nothing changes in the store.
 //
-// What the store holds after a purchase: the balance lowered by the price, then the prop
-// counter raised by five ("CoinChanged", then the prop's event). When the balance cannot be
-// written nothing is given and nothing is charged; when the balance was written but the counter
-// could not be, the coins are given back, so a purchase that cannot be stored costs nothing.
+// What the store holds after a purchase: the balance lowered by the price and the prop counter
+// raised by five, stored as one write ("CoinChanged", then the prop's event; PropPurchase.h).
+// A purchase the store cannot keep, or one killed midway, costs nothing and gives nothing.
 // The video's coins are not paid here: the reward arrives later, on the main thread, through
 // AdUtils, whether or not the shop is still open.
 //

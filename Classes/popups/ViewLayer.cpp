@@ -27,7 +27,7 @@ void ViewLayer::onEnter() {
     PopupLayer::onEnter();
     if (drawn) return;
     drawn = true;
-    auto frame = Sprite::createWithFrameName("game-chessboard.png");
+    auto frame = Sprite::createWithFrameName(BoardView::boardFrameName());
     frame->setName("ViewBoard");
     const Size fs = frame->getContentSize();
 

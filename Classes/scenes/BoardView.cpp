@@ -39,7 +39,7 @@ RefPtr<BoardView> BoardView::create() {
 }
 
 bool BoardView::initBoard() {
-    setSpriteFrame("game-chessboard.png");
+    setSpriteFrame(boardFrameName());
     setAnchorPoint({0.5f, 0.5f});
     setName("BoardView");
     Size size = getContentSize();
@@ -157,13 +157,19 @@ bool BoardView::isTargetCell(int index, bool blackTurn) const {
     return l == 0 || (blackTurn ? isRed(l) : isBlack(l));
 }
 
+const char* BoardView::boardFrameName() {
+    return CommonUtils::getTraditionalPieces() ? "game-chessboard-hant.png" : "game-chessboard.png";
+}
+
 RefPtr<Node> BoardView::createPiece(char letter, int style) {
     const char* stem = pieceStem(letter);
     if (!stem || !(isRed(letter) || isBlack(letter))) return nullptr;
     bool red = isRed(letter);
     std::string n = std::to_string(style == 2 ? 2 : 1);
     auto bg = Sprite::createWithFrameName(std::string("game-chessbg-") + (red ? "r" : "b") + n + ".png");
-    auto pic = Sprite::createWithFrameName(std::string("game-chess") + (red ? "r-" : "b-") + stem + n + ".png");
+    const char* script = CommonUtils::getTraditionalPieces() ? "-hant" : "";
+    auto pic =
+        Sprite::createWithFrameName(std::string("game-chess") + (red ? "r-" : "b-") + stem + n + script + ".png");
     pic->setNormalizedPosition({0.5f, 0.5f});
     bg->addChild(pic);
     bg->setTag(static_cast<unsigned char>(letter));

@@ -1,5 +1,5 @@
 // BoardView: the xiangqi board as the player sees it, shared by the game scene and the replay
-// scene. It is the board image "game-chessboard.png" (anchored in its middle; the scene centres
+// scene. It is the board image (boardFrameName(); anchored in its middle; the scene centres
 // it) carrying two children of 729 × 810 points centred on it: the board layer (the 90 cells, the
 // pieces and every mark) and, above it, the effect layer (timeline effects, played at its centre).
 //
@@ -9,6 +9,9 @@
 //
 // Pieces. A piece node is a background sprite ("game-chessbg-r1.png" / "-b1") with the piece's
 // picture as a child at its centre; its tag is the FEN letter (upper case red, lower case black).
+// The pictures carry the characters of the piece style (CommonUtils::getTraditionalPieces): the
+// simplified "game-chessr-king1.png" or the traditional "game-chessr-king1-hant.png", read when
+// the node is made.
 // A captured piece is only hidden (it stays a child of the board layer), so an undo can show it
 // again: a PieceMove keeps it. Style 2 (the raised piece, "...2.png") is the selection sprite.
 //
@@ -69,6 +72,10 @@ public:
     };
 
     static plat::RefPtr<BoardView> create();
+    // The board picture of the piece style: "game-chessboard.png", whose river reads 楚河 汉界,
+    // or with traditional characters "game-chessboard-hant.png" (楚河 漢界). Read when a board
+    // (or a picture of one) is made.
+    static const char* boardFrameName();
 
     plat::Node* getBoardLayer() const { return boardLayer_; }
     plat::Node* getEffectLayer() const { return effectLayer_; }

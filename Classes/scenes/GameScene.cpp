@@ -805,7 +805,8 @@ void GameScene::save() {
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, snapshotKey(mode, level), Value(std::move(record)));
+    // Written in the background: the frame goes on while the whole group is rewritten.
+    InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, snapshotKey(mode, level), Value(std::move(record)));
 }
 
 void GameScene::storeAfterTakeBack() {
@@ -813,7 +814,7 @@ void GameScene::storeAfterTakeBack() {
     // Taken-back moves leave the store too, so a game killed right after an undo does not
     // come back with them; with no move left there is nothing to continue.
     if (moves.empty())
-        InfoUtils::getInstance()->setValueForKey(store::kGroupGame, snapshotKey(mode, level), Value());
+        InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, snapshotKey(mode, level), Value());
     else
         save();
 }
@@ -951,7 +952,7 @@ void GameScene::shareHelp(Vec2 buttonWorld) {
     layer->setPosition(home);
     if (!drawn) return;
 
-    auto boardImage = Sprite::createWithFrameName("game-chessboard.png");
+    auto boardImage = Sprite::createWithFrameName(BoardView::boardFrameName());
     auto picture = Sprite::createWithTexture(boardShot->getTexture());
     picture->setPosition(boardImage->getContentSize().width / 2, boardImage->getContentSize().height / 2);
     boardImage->addChild(picture);

@@ -8,8 +8,9 @@
 #include <ctime>
 
 #include "Classes/data/CommonUtils.h"
-#include "Classes/data/StoredRecord.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
@@ -18,7 +19,6 @@
 #include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
 #include "Classes/scenes/ReplayScene.h"
-#include "platform/base/Application.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Event.h"
@@ -39,7 +39,7 @@ const ColorRGBA kBrown{140, 95, 41, 255};
 const ColorRGBA kRowText{135, 113, 86, 255};
 const ColorRGBA kTimeText{122, 103, 78, 255};
 
-bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
+bool chinese() { return LocalLanguage::getInstance()->isChinese(); }
 
 RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
     RefPtr<Label> label = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), size);
@@ -263,9 +263,10 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         }
     }
 
-    // Result badge.
+    // Result badge, in the words of the language.
+    const std::string language = LocalLanguage::getInstance()->pictureSuffix();
     if (h.result == "2") {
-        if (RefPtr<Sprite> badge = Sprite::createWithFrameName(zh ? "score-draw-cn.png" : "score-draw-en.png")) {
+        if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-draw-" + language + ".png")) {
             badge->setPosition(w / 2, spriteBottom - badge->getContentSize().height / 3);
             badge->setName("drawBadge");
             cell->addChild(badge, 2);
@@ -273,7 +274,7 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     } else if ((h.result == "1" && sideSprite[0]) || (h.result == "0" && sideSprite[1])) {
         const bool blackWon = h.result == "1";
         Sprite* winner = sideSprite[blackWon ? 0 : 1];
-        if (RefPtr<Sprite> badge = Sprite::createWithFrameName(zh ? "score-win-cn.png" : "score-win-en.png")) {
+        if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-win-" + language + ".png")) {
             const Size ws = winner->getContentSize();
             const float toMiddle = blackWon ? 1 : -1;
             float x = winner->getPositionX() + toMiddle * ws.width / 2;

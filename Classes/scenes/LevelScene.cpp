@@ -4,15 +4,16 @@
 #include <string>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/BackKey.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/SceneBackground.h"
-#include "platform/base/Application.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/IntervalActions.h"
@@ -70,13 +71,7 @@ bool LevelScene::init() {
     addChild(tableView);
     tableView->reloadData();
 
-    auto keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event* event) {
-        if (key != KeyCode::KEY_BACK) return;
-        event->stopPropagation();
-        backBtnTouchUpInside(this, ControlEvent::TOUCH_UP_INSIDE);
-    };
-    Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    back_key::listen(this, [this, back = back.get()] { backBtnTouchUpInside(back, ControlEvent::TOUCH_UP_INSIDE); });
     return true;
 }
 
@@ -115,7 +110,7 @@ RefPtr<TableViewCell> LevelScene::tableCellAtIndex(TableView* table, long idx) {
     button->setPosition(rowWidth / 2, kRowHeight / 2);
     cell->addChild(button);
 
-    const bool chinese = Application::getCurrentLanguage() == LanguageType::CHINESE;
+    const bool chinese = LocalLanguage::getInstance()->isChinese();
     auto word = Sprite::createWithFrameName(localized("Sprite_Level"));
     auto number = chinese ? CharMapLabel::create(std::to_string(level), "digit-cn.png", 43, 50, '0')
                           : CharMapLabel::create(std::to_string(level), "digit-en.png", 34, 42, '0');

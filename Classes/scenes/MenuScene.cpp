@@ -5,19 +5,21 @@
 
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
+#include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SettingLayer.h"
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/BackKey.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/LevelScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/SceneBackground.h"
 #include "Classes/scenes/StatisticsScene.h"
-#include "platform/base/Application.h"
 #include "platform/bridge/JavaBridge.h"
 #include "platform/bridge/JavaClasses.h"
 #include "platform/scene/Director.h"
@@ -119,8 +121,8 @@ bool MenuScene::init() {
     }
 
     // 5. Title.
-    const bool chinese = Application::getCurrentLanguage() == LanguageType::CHINESE;
-    auto title = Sprite::createWithFrameName(chinese ? "home-title-cn.png" : "home-title-en.png");
+    auto title =
+        Sprite::createWithFrameName(std::string("home-title-") + LocalLanguage::getInstance()->pictureSuffix() + ".png");
     title->setPosition(W / 2, 1168 + b);
     addChild(title);
 
@@ -139,14 +141,11 @@ bool MenuScene::init() {
         startBtns[m.tag] = button.get();
     }
 
-    // 7. The back key leaves the app.
-    auto keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [](KeyCode key, Event* event) {
-        if (key != KeyCode::KEY_BACK) return;
-        JavaBridge::callStaticVoidMethod(java::kActivity, "ExitByUser", "()V");
-        event->stopPropagation();
-    };
-    Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    // 7. The back key on the bare menu asks before the app is left (a popup open over the menu
+    // takes the key first and closes).
+    back_key::listen(this, [this] {
+        if (auto quit = ConfirmQuitLayer::create()) addChild(quit, 100);
+    });
     return true;
 }
 

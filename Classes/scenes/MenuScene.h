@@ -2,8 +2,9 @@
 // left (the coin count; tap: the shop), the settings button at the top right, beside it the
 // "free coins" video button while the platform has a video to show, the title, and four main
 // buttons: against the computer (to the level list), two players (continue prompt or a new
-// two-player game), the saved games and the statistics. The back key (Escape) asks the
-// platform to leave the app.
+// two-player game), the saved games and the statistics. The back key (Escape) closes a popup
+// open over the menu; on the bare menu it asks whether to leave (ConfirmQuitLayer), and only
+// Confirm asks the platform to leave the app.
 //
 // The coin label follows "CoinChanged": when the stored count differs from the one shown, the
 // label swells to 1.1, the difference (a plain integer, negative for a loss) floats up 60

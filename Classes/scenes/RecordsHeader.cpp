@@ -2,6 +2,7 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/BackKey.h"
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
@@ -21,6 +22,12 @@ void addCenteredBackground(Scene* scene) {
 float addBackButton(Scene* scene, float inset, Control::Handler onTap) {
     const float top = scene->getContentSize().height - CommonUtils::designMarginTop();
     RefPtr<ControlButton> back = createSpriteButton("home-back.png");
+    ControlButton* control = back.get();
+    back_key::listen(scene, [scene, control, onTap] {
+        // As a tap would: nothing while the button cannot be tapped.
+        if (control && (!control->isEnabled() || !control->isVisibleInTree())) return;
+        onTap(control ? static_cast<Ref*>(control) : static_cast<Ref*>(scene), ControlEvent::TOUCH_UP_INSIDE);
+    });
     if (!back) return top - inset;
     const Size button = back->getContentSize();
     const float iconW = button.width / 1.5f, iconH = button.height / 1.5f;

@@ -7,7 +7,8 @@
 // step is played through the engine facade, so check, capture, mate, perpetual-check and draw
 // show the game's effects and sounds; every backward step is an engine take-back. The board
 // itself takes no touches. The pause button opens ReplaySettingLayer (music, sound) and stops
-// the automatic ticks until it closes; the back button returns to the history list.
+// the automatic ticks until it closes; the back button and the back key (Escape) return to the
+// history list.
 //
 // Beside the board: "Move N of M" at the top, a Flip button that turns the board, and under
 // the playback buttons First (back to the start), the move list (MoveListView: the record's

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/popups/LocalizedFormat.h"
-#include "platform/base/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RenderTexture.h"
 #include "platform/ui/Scale9Sprite.h"
@@ -20,8 +20,8 @@ void shareCard(const ShareCardLayout& layout, const RefPtr<Node>& picture, Vec2 
     card->setAnchorPoint({0.5f, 0.5f});
     picture->setPosition(cardSize.width / 2, cardSize.height / 2);
     card->addChild(picture);
-    const bool chinese = Application::getCurrentLanguage() == LanguageType::CHINESE;
-    auto title = Sprite::createWithFrameName(chinese ? "home-title-cn.png" : "home-title-en.png");
+    auto title =
+        Sprite::createWithFrameName(std::string("home-title-") + LocalLanguage::getInstance()->pictureSuffix() + ".png");
     title->setAnchorPoint({0.5f, 1});
     title->setPosition(cardSize.width / 2, cardSize.height - layout.titleTop);
     card->addChild(title);

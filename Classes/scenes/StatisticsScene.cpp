@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/RecordsHeader.h"
-#include "platform/base/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Sprite.h"
@@ -27,7 +27,7 @@ const ColorRGBA kHeaderText{245, 179, 98, 255};
 const ColorRGB kLockedText{140, 115, 90};
 const ColorRGB kOpenText{232, 226, 216};
 
-bool chinese() { return Application::getCurrentLanguage() == LanguageType::CHINESE; }
+bool chinese() { return LocalLanguage::getInstance()->isChinese(); }
 
 RefPtr<Label> columnLabel(const std::string& text, float size, ColorRGBA color, float x, float y) {
     RefPtr<Label> label = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), size);

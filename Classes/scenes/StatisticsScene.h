@@ -4,8 +4,9 @@
 // above the highest unlocked level are drawn dimmed with a lock, still with their counts.
 //
 // The rows are read from the store every time a row is filled; the scene keeps no copy.
-// The back button runs the opener's backAction when one was given (the game scene returns to a
-// new game of its mode and level); otherwise it returns to the main menu (slide from the left).
+// The back button and the back key (Escape) run the opener's backAction when one was given (the
+// game scene returns to a new game of its mode and level); otherwise they return to the main
+// menu (slide from the left).
 #pragma once
 
 #include <functional>

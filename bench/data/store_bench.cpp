@@ -1,7 +1,9 @@
 // Time per write of the protected store with 101 long saved games stored: a coin change (the
 // "Base" group) and a saved-game append (the "Game" group, every record rewritten). Each is
 // measured against a reference in the same run and the same folder: a plain atomic write
-// (temporary file, flush, rename) of a file of the same size.
+// (temporary file, flush, rename) of a file of the same size. Last, the main thread's share of
+// a game's snapshot stored after a move (the "Game" group handed to the store's writer thread
+// without waiting), against the whole write of the same change done while the caller waits.
 //
 //   store_bench [folder] [rounds]     default: a new folder under /tmp, 41 rounds
 #include <algorithm>
@@ -20,22 +22,9 @@
 #include "platform/base/FileUtils.h"
 #include "platform/base/UserDefault.h"
 
+#include "bench/SavedGames.h"
+
 namespace {
-
-constexpr int kMovesPerGame = 300;
-
-plat::Value longGame(int n) {
-    char header[128];
-    std::snprintf(header, sizeof header, "0|%d|1|%f|%f|%d|%d", 1 + n % 10, 1234.5 + n, 1500.25 + n, n % 3,
-                  1766400000 + n);
-    plat::ValueVector moves;
-    for (int k = 0; k < kMovesPerGame; ++k) {
-        char move[16];
-        std::snprintf(move, sizeof move, "%d,%d", (k * 7 + n) % 90, (k * 13 + n) % 90);
-        moves.emplace_back(CommonUtils::encrypt(move));
-    }
-    return plat::Value(plat::ValueVector{plat::Value(CommonUtils::encrypt(header)), plat::Value(std::move(moves))});
-}
 
 double microsecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -87,12 +76,10 @@ int main(int argc, char** argv) {
     const std::string home = files->getWritablePath();
 
     // 101 long games, written once as the list they form (the setup is not measured).
-    plat::ValueVector games;
-    for (int n = 0; n < static_cast<int>(Player::kMaxRecords); ++n) games.push_back(longGame(n));
-    InfoUtils::getInstance()->setValueForKey("Game", "E99EFAD0-B373-4FCB-9DF9-AB959F5614F8", plat::Value(games));
+    saved_games::storeFullHistory();
     Player::changeCoins(0);  // opens the audio device and writes the "Base" group once
     std::printf("folder %s, %d rounds, %zu saved games of %d moves, median per write\n", home.c_str(), rounds,
-                Player::getRecordGame().size(), kMovesPerGame);
+                Player::getRecordGame().size(), saved_games::kMovesPerGame);
 
     int sign = 1;
     compare("coin change", home + "VarneshInfoBase.plist",
@@ -101,9 +88,25 @@ int main(int argc, char** argv) {
                 sign = -sign;
             },
             home + "reference-base.plist", rounds);
-    const plat::Value game = longGame(1000);
+    const plat::Value game = saved_games::longGame(1000);
     compare("saved-game append", home + "VarneshInfoGame.plist", [&] { Player::recordGame(game); },
             home + "reference-game.plist", rounds);
+
+    // A snapshot after each move: handed over, then (untimed) written before the next one.
+    const std::string snapshotKey = store::entryKeyForLevel(store::kLevelSnapshotPrefix, 1);
+    std::vector<double> handOver, waited;
+    for (int i = 0; i < rounds; ++i) {
+        plat::Value snapshot = saved_games::longGame(2000 + i);
+        handOver.push_back(microsecondsOf(
+            [&] { InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, snapshotKey, std::move(snapshot)); }));
+        InfoUtils::getInstance()->flush();
+        snapshot = saved_games::longGame(3000 + i);
+        waited.push_back(microsecondsOf(
+            [&] { InfoUtils::getInstance()->setValueForKey(store::kGroupGame, snapshotKey, std::move(snapshot)); }));
+    }
+    const double h = median(handOver), w = median(waited);
+    std::printf("%-22s main thread %9.1f us   the write waited for %9.1f us   ratio %5.3f\n", "snapshot after a move", h,
+                w, h / w);
 
     InfoUtils::destroyInstance();
     plat::UserDefault::destroyInstance();

@@ -13,6 +13,18 @@
 //    the longest gap between two frames from the request until the move is on the board, the
 //    number of frames drawn meanwhile and the search's duration. The search runs on the engine's
 //    worker; a gap near 16.7 ms means the main thread never waited for it.
+// 3. A two-player game with 101 long saved games in the store (the "Game" group about 1.4 MB),
+//    paced at 60 frames a second in real time: `moves` times (default 200) red's left rook
+//    steps up with two taps and is taken back with the Undo button; the move and the take-back
+//    each store the game's snapshot, a rewrite of the whole group. For each move, the longest
+//    gap between two frames from its first tap until the take-back is shown; the longest of
+//    these over all moves and their 99th percentile. Measured twice in the same run: as the
+//    program does it (the write handed to the store's writer thread), and with each frame
+//    waiting for the store's writes (InfoUtils::flush after every step), which is what a move
+//    cost when the main thread wrote the group itself. The reference in the same loop: the game
+//    in play without moves, its longest gap over as many frames as a move took.
+//
+//   bench-game-frame [frames] [moves]
 //
 // The writable directory is a fresh temporary folder; nothing of the user's is read or written.
 #include <algorithm>
@@ -22,6 +34,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -36,11 +49,13 @@
 #include "platform/base/FileUtils.h"
 #include "platform/base/Value.h"
 #include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/SpriteFrame.h"
 #include "platform/video/sdl/SdlRenderer.h"
 
 #include "bench/OffscreenBench.h"
+#include "bench/SavedGames.h"
 
 using namespace plat;
 using namespace offscreen_bench;
@@ -74,11 +89,104 @@ Value snapshot(const std::string& header, const std::vector<std::string>& moves)
     return Value(std::move(record));
 }
 
+// Director steps paced at 60 a second in real time, as the program's frame loop runs them.
+class PacedFrames {
+public:
+    PacedFrames() : last_(Clock::now()), deadline_(last_) {}
+    // One frame; the gap since the previous one in ms. waitForStore: the frame also waits for
+    // the store's writes handed over.
+    double step(bool waitForStore) {
+        deadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+        std::this_thread::sleep_until(deadline_);
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        // A late frame moves the schedule on rather than bunching the frames after it.
+        if (now > deadline_) deadline_ = now;
+        Director::getInstance()->step(static_cast<float>(dt));
+        if (waitForStore) InfoUtils::getInstance()->flush();
+        return dt * 1000;
+    }
+
+private:
+    Clock::time_point last_, deadline_;
+};
+
+struct MoveGaps {
+    int moves = 0;      // moves made and taken back
+    long frames = 0;    // frames drawn for them
+    double longest = 0; // the longest gap around any move
+    double p99 = 0;     // 99th percentile of the longest gap around each move
+    double median = 0;  // median of the same
+};
+
+void tapCell(GameScene* game, int column, int row) {
+    const Vec2 p = game->getBoard()->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(row * 9 + column));
+    auto* events = Director::getInstance()->getEventDispatcher();
+    events->touchBegan(1, p);
+    events->touchEnded(1, p);
+}
+
+MoveGaps summarizeMoves(std::vector<double> perMove, long frames) {
+    MoveGaps gaps;
+    gaps.moves = static_cast<int>(perMove.size());
+    gaps.frames = frames;
+    if (perMove.empty()) return gaps;
+    std::sort(perMove.begin(), perMove.end());
+    gaps.longest = perMove.back();
+    gaps.p99 = perMove[std::min(perMove.size() - 1, perMove.size() * 99 / 100)];
+    gaps.median = perMove[perMove.size() / 2];
+    return gaps;
+}
+
+// The reference of section 3: `moves` stretches of framesPerMove frames of the game in play.
+MoveGaps withoutMoves(int moves, int framesPerMove) {
+    PacedFrames frames;
+    std::vector<double> perStretch;
+    for (int m = 0; m < moves; ++m) {
+        double longest = 0;
+        for (int i = 0; i < framesPerMove; ++i) longest = std::max(longest, frames.step(false));
+        perStretch.push_back(longest);
+    }
+    return summarizeMoves(std::move(perStretch), static_cast<long>(moves) * framesPerMove);
+}
+
+// Section 3 for one way of storing; the game must be in play with no move made.
+MoveGaps moveAndTakeBack(GameScene* game, int moves, bool waitForStore) {
+    PacedFrames frames;
+    std::vector<double> perMove;
+    long drawn = 0;
+    for (int m = 0; m < moves; ++m) {
+        double longest = 0;
+        auto frame = [&] {
+            longest = std::max(longest, frames.step(waitForStore));
+            ++drawn;
+        };
+        auto framesUntil = [&](auto cond) {
+            for (int i = 0; i < 300 && !cond(); ++i) frame();
+            return cond();
+        };
+        frame();
+        tapCell(game, 0, 9);
+        frame();
+        tapCell(game, 0, 8);
+        if (!framesUntil([&] { return game->getMoves().size() == 1 && !game->isAnimating(); })) break;
+        frame();
+        game->getPropButton(GameScene::kPropUndo)->sendActionsForControlEvents(ControlEvent::TOUCH_UP_INSIDE);
+        if (!framesUntil([&] { return game->getMoves().empty(); })) break;
+        for (int i = 0; i < 3; ++i) frame();
+        perMove.push_back(longest);
+    }
+    return summarizeMoves(std::move(perMove), drawn);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::atoi(argv[1]) : 600;
     if (frames < 10) frames = 10;
+    int storeMoves = argc > 2 ? std::atoi(argv[2]) : 200;
+    if (storeMoves < 1) storeMoves = 1;
     const std::string home = useTemporaryWritableDirectory("bench-game-frame");
     if (home.empty()) return 1;
     auto renderer = startOffscreen("bench-game-frame", {"data", "sound", "hd"});
@@ -144,6 +252,21 @@ int main(int argc, char** argv) {
     const double searchMs = msSince(start);
     const bool moved = search->getMoves().size() > before;
 
+    // 3. Moves with 101 long saved games stored.
+    saved_games::storeFullHistory();
+    std::error_code sizeError;
+    const auto gameGroupBytes = std::filesystem::file_size(home + "/VarneshInfoGame.plist", sizeError);
+    auto twoPlayers = GameScene::create(GameScene::kModeTwoPlayers, 1);
+    d->replaceScene(twoPlayers);
+    if (!stepUntil([&] { return !twoPlayers->isStopped(); }, 600)) {
+        std::fprintf(stderr, "bench-game-frame: the two-player game did not start\n");
+        return 1;
+    }
+    const MoveGaps background = moveAndTakeBack(twoPlayers.get(), storeMoves, false);
+    const MoveGaps waited = moveAndTakeBack(twoPlayers.get(), storeMoves, true);
+    const MoveGaps idle =
+        withoutMoves(storeMoves, static_cast<int>(background.frames / std::max(1, background.moves)));
+
     std::printf("offscreen 768x1366, %d frames each (ms per Director::step)\n", frames);
     std::printf("%-52s %8s %8s %12s\n", "scene", "median", "p90", "median/empty");
     std::printf("%-52s %8.3f %8.3f %12.2f\n", "empty scene (reference)", empty.median, empty.p90, 1.0);
@@ -157,6 +280,19 @@ int main(int argc, char** argv) {
                 searchMs, drawn);
     std::printf("gap between two frames while it searched: longest %.1f ms, median %.1f ms, p90 %.1f ms (budget %.1f)\n",
                 longest, gap.median, gap.p90, 1000.0 / 60);
+    std::printf("a move and its take-back with 101 long saved games (Game group %ju bytes), paced at 60 a second:\n",
+                static_cast<std::uintmax_t>(sizeError ? 0 : gameGroupBytes));
+    std::printf("%-52s %6s %8s %8s %8s %14s\n", "longest gap around each move (ms)", "moves", "median", "p99",
+                "longest", "p99/budget");
+    const double budget = 1000.0 / 60;
+    for (const auto& [name, g] : {std::pair{"no move, as many frames (reference)", idle},
+                                  std::pair{"store written by its writer thread", background},
+                                  std::pair{"each frame waiting for the store's writes", waited}})
+        std::printf("%-52s %6d %8.1f %8.1f %8.1f %14.2f\n", name, g.moves, g.median, g.p99, g.longest, g.p99 / budget);
+    std::printf("p99 gap against the reference's p99: %.2f (writer thread), %.2f (waiting); against the empty"
+                " scene's median step: %.1f, %.1f\n",
+                background.p99 / idle.p99, waited.p99 / idle.p99, background.p99 / empty.median,
+                waited.p99 / empty.median);
     std::fflush(stdout);
 
     d->replaceScene(Scene::create());
@@ -165,5 +301,5 @@ int main(int argc, char** argv) {
     Director::destroyInstance();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
-    return moved ? 0 : 1;
+    return moved && background.moves == storeMoves && waited.moves == storeMoves ? 0 : 1;
 }

@@ -17,19 +17,19 @@ Application::~Application() {
 
 Application* Application::getInstance() { return gApplication; }
 
-std::string Application::getCurrentLanguageCode() {
+std::string Application::getCurrentLocale() {
     // POSIX precedence: LC_ALL over LC_MESSAGES over LANG; the first one set decides.
-    const char* locale = nullptr;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(name);
-        if (v && *v) {
-            locale = v;
-            break;
-        }
+        if (v && *v) return v;
     }
-    if (!locale) return "en";
+    return "";
+}
+
+std::string Application::getCurrentLanguageCode() {
+    const std::string locale = getCurrentLocale();
     std::string code;
-    for (const char* p = locale; *p && std::isalpha(static_cast<unsigned char>(*p)); ++p)
+    for (const char* p = locale.c_str(); *p && std::isalpha(static_cast<unsigned char>(*p)); ++p)
         code += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     if (code.empty() || code == "c" || code == "posix") return "en";
     return code;

@@ -30,6 +30,8 @@ public:
     // The language part of that locale in lower case ("zh", "en", "fr"); "en" when unset or
     // "C"/"POSIX".
     static std::string getCurrentLanguageCode();
+    // That locale as it stands ("zh_TW.UTF-8", "zh-Hant-HK"); "" when none is set.
+    static std::string getCurrentLocale();
 };
 
 }  // namespace plat

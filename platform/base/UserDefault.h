@@ -7,8 +7,14 @@
 // not a dict plist) is kept aside (KeepAside.h) by the first flush before it is replaced, and
 // that flush fails rather than destroy it when it cannot be kept. A value stored under another
 // kind converts (an integer key read as text gives its decimal form).
+//
+// Safe from any thread: the protected store flushes its tokens here from its writer thread
+// while the main thread reads and sets preferences. A flush writes the values as they are when
+// it begins, without holding up readers and setters; flushes run one at a time, so the file
+// always ends with the newest of them.
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "platform/base/Value.h"
@@ -37,7 +43,10 @@ public:
 private:
     UserDefault();
     const Value* find(const std::string& key) const;
+    bool failFlush();  // marks the values unwritten; false
 
+    mutable std::mutex mutex_;  // the values and the flags
+    std::mutex flushMutex_;     // one flush at a time
     std::string path_;
     ValueMap values_;
     bool dirty_ = false;

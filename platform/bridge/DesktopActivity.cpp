@@ -98,6 +98,11 @@ bool ActivityOptions::parse(int argc, char** argv, ActivityOptions& out, std::st
         }
     }
     if (!out.screenshot.empty() && out.frames < 0) out.frames = 1;
+    if (out.headless && out.frames < 0) {
+        // Without a window nothing but a signal would end it, and it would hold the data folder.
+        error = "--headless needs --frames N (or --screenshot)";
+        return false;
+    }
     return true;
 }
 

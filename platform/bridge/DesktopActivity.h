@@ -15,7 +15,8 @@
 // Options (from the command line):
 //   --screenshot <file.png>  render offscreen and save the last frame as a PNG
 //   --frames <n>             stop after n frames (default with --screenshot: 1)
-//   --headless               render offscreen without saving
+//   --headless               render offscreen without saving; needs --frames (or
+//                            --screenshot), so that it ends by itself
 #pragma once
 
 #include <atomic>

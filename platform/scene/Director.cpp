@@ -1,5 +1,6 @@
 #include "platform/scene/Director.h"
 
+#include "platform/base/ViewFit.h"
 #include "platform/scene/ActionManager.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Scene.h"
@@ -35,6 +36,7 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::purge() {
+    afterFrame_.clear();
     RefPtr<Scene> running = std::move(running_);
     next_.reset();
     if (running) exitScene(running.get());
@@ -79,19 +81,13 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 }
 
 void Director::updateVisibleSize() {
-    Size frame = getFrameSize();
-    if (frame.width <= 0 || frame.height <= 0)
-        visible_ = design_;
-    else
-        visible_ = {frame.width * design_.height / frame.height, design_.height};
+    visible_ = visibleDesignArea(getFrameSize(), design_);
 }
 
 Vec2 Director::convertToDesign(Vec2 framePixel) const {
     // The renderer knows where the visible area sits after the window was resized.
     if (renderer_) return renderer_->convertFrameToDesign(framePixel);
-    Size frame = getFrameSize();
-    float scale = frame.height > 0 ? design_.height / frame.height : 1;
-    return {framePixel.x * scale, design_.height - framePixel.y * scale};
+    return outputToDesign(getFrameSize(), visible_, framePixel);
 }
 
 void Director::end() {
@@ -162,6 +158,7 @@ void Director::setNextScene() {
 
 void Director::drawScene() {
     if (!renderer_) return;
+    renderer_->setRetainFrames(isSceneCovered());
     renderer_->beginFrame();
     if (running_) {
         RefPtr<Scene> keep = running_;
@@ -170,14 +167,24 @@ void Director::drawScene() {
     renderer_->endFrame();
 }
 
+void Director::runAfterFrame(std::function<void()> work) {
+    if (work) afterFrame_.push_back({drawn_, std::move(work)});
+}
+
 void Director::step(float dt) {
     if (ended_ || !animating_) return;
     ++frames_;
+    if (!afterFrame_.empty() && drawn_ > afterFrame_.front().after) {
+        std::function<void()> work = std::move(afterFrame_.front().work);
+        afterFrame_.pop_front();
+        work();
+    }
     scheduler_->runFunctionsFromOtherThreads();
     scheduler_->update(dt);
     actionManager_->update(dt);
     if (next_) setNextScene();
     drawScene();
+    ++drawn_;
 }
 
 }  // namespace plat

@@ -1,8 +1,9 @@
 // The director runs the frame loop of the node tree: one scene at a time, the scheduler, the
 // actions, the event dispatcher and the drawing of each frame.
 //
-// step(dt) runs one frame, always in this order: the functions other threads queued
-// (Scheduler::runOnMainThread), the scheduler (updates, keyed and one-shot
+// step(dt) runs one frame, always in this order: one piece of the work deferred past drawn
+// frames (runAfterFrame), the functions other threads queued (Scheduler::runOnMainThread), the
+// scheduler (updates, keyed and one-shot
 // callbacks), the actions, a pending scene change, then drawing through the renderer when one
 // is set. The program's loop calls it at the frame interval with real time; tests call it with
 // a fixed dt, so every frame is deterministic.
@@ -19,6 +20,8 @@
 // when the slide ends.
 #pragma once
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,8 +71,10 @@ public:
     void setFrameSize(Size pixels);
     Size getFrameSize() const;
     // Fixed height: the whole design height is visible and the visible width follows the
-    // output's aspect ratio (taken when the design resolution, the renderer or the frame size is
-    // set; a later resize of the window keeps the visible size). Passed on to the renderer.
+    // output's aspect ratio, but never drops below the design width: a narrower output shows the
+    // design area with bars above and below (platform/base/ViewFit.h). Taken when the design
+    // resolution, the renderer or the frame size is set; a later resize of the window keeps the
+    // visible size. Passed on to the renderer.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return design_; }
     // Visible area in design points; its origin is (0, 0).
@@ -99,6 +104,11 @@ public:
 
     void step(float dt);
     unsigned long getTotalFrames() const { return frames_; }
+    // Work the frames just ahead do not need (preloading, warming caches): `work` runs on the
+    // main thread at the start of a step after a frame has been drawn since the call, at most
+    // one such piece a step, in the order given, so that it neither delays the next frame nor
+    // makes one frame long. Pieces still waiting when the director goes are dropped.
+    void runAfterFrame(std::function<void()> work);
 
     // --- scenes -----------------------------------------------------------------------------
     void runWithScene(const RefPtr<Scene>& scene);
@@ -109,8 +119,12 @@ public:
     // The scene at the root of the tree, drawn each frame and ordering the node listeners: the
     // transition itself while one runs, otherwise the running scene.
     Scene* getRootScene() const { return running_.get(); }
-    // Drawing of one frame, without running time (used by step and by screenshots).
+    // Drawing of one frame, without running time (used by step and by screenshots). While a
+    // node that covers the scene runs (Node::setCoversScene), the renderer keeps its frames.
     void drawScene();
+    // Called by nodes that cover the scene as they enter (+1) and exit (-1).
+    void coverChanged(int delta) { covering_ = std::max(0, covering_ + delta); }
+    bool isSceneCovered() const { return covering_ > 0; }
 
 private:
     Director();
@@ -135,6 +149,13 @@ private:
     bool animating_ = true;
     bool ended_ = false;
     unsigned long frames_ = 0;
+    int covering_ = 0;
+    unsigned long drawn_ = 0;  // frames drawn
+    struct Deferred {
+        unsigned long after;  // runs once more frames than this were drawn
+        std::function<void()> work;
+    };
+    std::deque<Deferred> afterFrame_;
 
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;

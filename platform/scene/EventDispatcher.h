@@ -12,7 +12,7 @@
 // dispatch is not called again, not even later in the same dispatch. A swallowing listener
 // whose onTouchBegan claims the touch stops it even if the handler removed the listener (or
 // its node): a popup closed by a tap does not pass that tap to the control beneath. Dispatching from inside a
-// listener is allowed (the toast dispatches a new touch-began from its touch-ended); whoever
+// listener is allowed (say, a new touch-began from a touch-ended); whoever
 // claims a touch that way while the touch is ending hears a cancel right after its end.
 #pragma once
 

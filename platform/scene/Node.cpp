@@ -216,10 +216,17 @@ void Node::onEnter() {
     // Running before the children enter, so a child that adds a sibling from its onEnter has
     // it entered by addChild (the snapshot below does not hold it).
     running_ = true;
+    if (coversScene_) Director::getInstance()->coverChanged(+1);
     auto children = getChildren();
     for (auto& c : children)
         if (c->parent_ == this && !c->running_) c->onEnter();
     resume();
+}
+
+void Node::setCoversScene(bool covers) {
+    if (covers == coversScene_) return;
+    coversScene_ = covers;
+    if (running_) Director::getInstance()->coverChanged(covers ? +1 : -1);
 }
 
 void Node::onEnterTransitionDidFinish() {
@@ -241,6 +248,8 @@ void Node::onExit() {
     RefPtr<Node> keep(this);
     pause();
     running_ = false;
+    if (coversScene_)
+        if (Director* d = Director::peekInstance()) d->coverChanged(-1);
     auto children = getChildren();
     for (auto& c : children)
         if (c->parent_ == this && c->running_) c->onExit();

@@ -223,6 +223,12 @@ public:
     virtual void draw(Renderer& renderer, const Affine& world, const Tint& displayed) {}
     // Appends this subtree's nodes in drawing order (touch priority walks it backwards).
     virtual void appendDrawOrder(std::vector<Node*>& out) const;
+    // Marks a node that covers the scene under it, such as a popup's dimming layer: what lies
+    // under it is expected to change seldom. While such a node runs, the director has the
+    // renderer keep each frame and draw again only what changed (Renderer::setRetainFrames);
+    // every change still shows in the next frame.
+    void setCoversScene(bool covers);
+    bool coversScene() const { return coversScene_; }
 
 protected:
     Node();
@@ -264,6 +270,7 @@ private:
 
     bool running_ = false;
     bool transitionFinished_ = false;
+    bool coversScene_ = false;
 };
 
 }  // namespace plat

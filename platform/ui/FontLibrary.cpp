@@ -214,6 +214,17 @@ std::vector<std::string> units(const std::string& s) {
 
 }  // namespace
 
+bool drawsAll(TTF_Font* font, const std::string& utf8) {
+    if (!font) return false;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t n = charLength(utf8, i);
+        const unsigned cp = codepoint(utf8, i, n);
+        i += n;
+        if (cp != '\n' && !TTF_GlyphIsProvided32(font, cp)) return false;
+    }
+    return true;
+}
+
 int measure(TTF_Font* font, const std::string& utf8) {
     if (!font || utf8.empty()) return 0;
     int w = 0, h = 0;

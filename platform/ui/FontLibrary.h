@@ -16,6 +16,10 @@ namespace plat {
 
 class FontLibrary {
 public:
+    // The font a label falls back to for a text its own font cannot draw whole (Chinese in a
+    // Latin font): the CJK system font.
+    static constexpr const char* kFallbackName = "PingFangSC-Regular";
+
     static FontLibrary* getInstance();
     static void destroyInstance();
 
@@ -45,6 +49,8 @@ private:
 // Text measuring and drawing with one font, in pixels.
 namespace text {
 
+// Whether the font has a glyph for every character of the text (line breaks aside).
+bool drawsAll(TTF_Font* font, const std::string& utf8);
 // Width of a UTF-8 text in pixels.
 int measure(TTF_Font* font, const std::string& utf8);
 // Lines of a text: split at '\n' and, when maxWidth > 0, wrapped greedily so that each line is

@@ -74,7 +74,16 @@ void Label::relayout() {
     scale_ = uiContentScale();
     lines_.clear();
     lineWidths_.clear();
-    TTF_Font* f = FontLibrary::getInstance()->font(font_, static_cast<int>(std::lround(fontSize_ * scale_)));
+    const int px = static_cast<int>(std::lround(fontSize_ * scale_));
+    TTF_Font* f = FontLibrary::getInstance()->font(font_, px);
+    drawnFont_ = font_;
+    if (f && !text_.empty() && !text::drawsAll(f, text_)) {
+        TTF_Font* fallback = FontLibrary::getInstance()->font(FontLibrary::kFallbackName, px);
+        if (text::drawsAll(fallback, text_)) {
+            drawnFont_ = FontLibrary::kFallbackName;
+            f = fallback;
+        }
+    }
     const int outlinePx = static_cast<int>(std::lround(outline_ * scale_));
     linePixels_ = f ? TTF_FontLineSkip(f) : 0;
     lineHeight_ = linePixels_ / scale_;
@@ -106,8 +115,8 @@ void Label::render() {
     }
     int px = static_cast<int>(std::lround(fontSize_ * scale_));
     const int outlinePx = static_cast<int>(std::lround(outline_ * scale_));
-    TTF_Font* fill = FontLibrary::getInstance()->font(font_, px);
-    TTF_Font* stroke = outlinePx > 0 ? FontLibrary::getInstance()->font(font_, px, outlinePx) : nullptr;
+    TTF_Font* fill = FontLibrary::getInstance()->font(drawnFont_, px);
+    TTF_Font* stroke = outlinePx > 0 ? FontLibrary::getInstance()->font(drawnFont_, px, outlinePx) : nullptr;
     Image img(pw, ph);
     int textH = static_cast<int>(lines_.size()) * linePixels_ + 2 * outlinePx;
     int top = vAlign_ == TextVAlignment::TOP ? 0 : vAlign_ == TextVAlignment::CENTER ? (ph - textH) / 2 : ph - textH;

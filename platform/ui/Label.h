@@ -3,6 +3,9 @@
 // font as soon as the text or a setting changes, also without a display; the picture is drawn
 // when the label is first drawn after a change. Anchored in its middle by default.
 //
+// A text its font cannot draw whole (Chinese characters asked of a Latin font) is measured and
+// drawn in FontLibrary::kFallbackName when that font can draw it.
+//
 // Size: the width is the dimensions' width when set, else the widest line; the height is the
 // dimensions' height when set, else the lines' height. An empty text is 0 × 0. An outline of
 // w points adds w on every side.
@@ -30,6 +33,8 @@ public:
     const std::string& getString() const { return text_; }
     void setSystemFontName(const std::string& font);
     const std::string& getSystemFontName() const { return font_; }
+    // The font the text is measured and drawn in: the system font name, or the fallback.
+    const std::string& getDrawnFontName() const { return drawnFont_; }
     void setSystemFontSize(float size);
     float getSystemFontSize() const { return fontSize_; }
     void setTextColor(ColorRGBA color);
@@ -62,6 +67,7 @@ protected:
     void render();
 
     std::string text_, font_;
+    std::string drawnFont_;  // font_, or FontLibrary::kFallbackName for a text font_ cannot draw
     float fontSize_ = 12;
     ColorRGBA textColor_{255, 255, 255, 255};
     ColorRGBA outlineColor_{0, 0, 0, 0};

@@ -66,7 +66,7 @@ bool FrameCache::loadSheet(const std::string& plist, float contentScale) {
         std::fprintf(stderr, "sprite sheet: \"%s\" names a bad image\n", plist.c_str());
         return false;
     }
-    auto texture = TextureCache::getInstance()->addImage(dir + imageName, contentScale);
+    auto texture = TextureCache::getInstance()->addImageInBackground(dir + imageName, contentScale);
     if (!texture) return false;
     int skipped = 0;
     for (const auto& [name, record] : framesIt->second.asValueMap()) {

@@ -41,7 +41,9 @@ public:
     // Loads a sheet found through the resource search paths; a sheet already loaded is not read
     // again. The image's content scale is the scale given (default: the director's content scale factor).
     // False, with a one-line message, when the plist or its image cannot be read; frames with
-    // a rectangle outside the image are skipped.
+    // a rectangle outside the image are skipped. The frames are there on return; a PNG image is
+    // decoded on a worker thread meanwhile, and the first drawing from it waits for it
+    // (TextureCache::addImageInBackground).
     bool loadSheet(const std::string& plist);
     bool loadSheet(const std::string& plist, float contentScale);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ public:
 
     // Loads a PNG (or any format SDL_image reads). False, and an empty image, when it cannot.
     bool loadFile(const std::string& path);
+    // Reads a file and starts decoding it on a worker thread (call from the main thread): the
+    // future holds the image, empty when it cannot be loaded (logged as loadFile does). The
+    // worker uses only its copy of the bytes: a program may end while it decodes.
+    static std::future<Image> loadFileInBackground(const std::string& path);
+    // The pixel size a PNG file's header gives, without decoding it; false for a file that is
+    // not a PNG or cannot be read.
+    static bool readPngSize(const std::string& path, int& width, int& height);
     bool loadData(const std::vector<unsigned char>& data);
     // Writes a PNG; the file is replaced atomically. False when the image is empty or the file
     // cannot be written.

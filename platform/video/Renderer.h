@@ -2,10 +2,11 @@
 // surface) and null/ (draws nothing, records what it was asked to draw, for unit tests).
 //
 // Nodes draw in world coordinates: design points, origin at the bottom left, y up. The renderer
-// maps the visible design area onto its output. With the fixed-height policy the full design
-// height is shown and the visible width follows the output's aspect ratio; if the output is
-// resized afterwards the visible area keeps its size in points and is scaled uniformly to fit,
-// centred, so a laid-out scene keeps its layout.
+// maps the visible design area onto its output as platform/base/ViewFit.h decides: the full
+// design height, a width that follows the output's shape but never drops below the design
+// width (a narrower output gets bars above and below); if the output is resized afterwards the
+// visible area keeps its size in points and is scaled uniformly to fit, centred, so a laid-out
+// scene keeps its layout.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/Geometry.h"
+#include "platform/base/ViewFit.h"
 #include "platform/video/Image.h"
 #include "platform/video/Texture.h"
 
@@ -50,6 +52,10 @@ public:
     virtual bool readTarget(const Texture& target, Image& out) = 0;
     // Output size in pixels (the window's drawable or the offscreen surface).
     virtual Size framePixelSize() const = 0;
+    // While on, the frames to come are taken to change little from one to the next: a backend
+    // may keep the drawn picture and redraw only where it changed (RetainedFrame.h), drawing
+    // the same pixels. Set between frames; backends that cannot keep frames ignore it.
+    virtual void setRetainFrames(bool on) {}
 
     bool saveScreenshot(const std::string& pngPath);
 
@@ -86,10 +92,8 @@ inline void Renderer::setDesignResolutionSize(float width, float height, Resolut
     if (!(width > 0) || !(height > 0)) return;
     design_ = {width, height};
     designSet_ = true;
-    Size frame = framePixelSize();
-    visible_ = design_;
-    if (policy == ResolutionPolicy::FIXED_HEIGHT && frame.width > 0 && frame.height > 0)
-        visible_.width = frame.width * height / frame.height;
+    (void)policy;  // the one policy: fixed height, never narrower than the design
+    visible_ = visibleDesignArea(framePixelSize(), design_);
 }
 
 inline void Renderer::outputResized() {
@@ -100,22 +104,10 @@ inline void Renderer::outputResized() {
     }
 }
 
-inline float Renderer::viewScale() const {
-    Size frame = framePixelSize();
-    if (visible_.width <= 0 || visible_.height <= 0) return 1.0f;
-    return std::min(frame.width / visible_.width, frame.height / visible_.height);
-}
+inline float Renderer::viewScale() const { return fitVisibleArea(framePixelSize(), visible_).scale; }
 
-inline Vec2 Renderer::viewOffset() const {
-    Size frame = framePixelSize();
-    float s = viewScale();
-    return {(frame.width - visible_.width * s) / 2, (frame.height - visible_.height * s) / 2};
-}
+inline Vec2 Renderer::viewOffset() const { return fitVisibleArea(framePixelSize(), visible_).offset; }
 
-inline Vec2 Renderer::convertFrameToDesign(Vec2 p) const {
-    float s = viewScale();
-    Vec2 o = viewOffset();
-    return {(p.x - o.x) / s, visible_.height - (p.y - o.y) / s};
-}
+inline Vec2 Renderer::convertFrameToDesign(Vec2 p) const { return outputToDesign(framePixelSize(), visible_, p); }
 
 }  // namespace plat

@@ -12,8 +12,10 @@ import plistlib
 import re
 import struct
 import sys
+import unicodedata
 
 SCALES = {"hd": 1, "fhd": 2}
+SHEETS = ("texture", "texture2")  # the sprite sheets of each folder; a frame lives on one of them
 problems = []
 
 
@@ -54,8 +56,8 @@ def png_size(path):
 
 
 # ---------------------------------------------------------------- sprite sheets
-def check_sheet(resources, folder, scale):
-    path = os.path.join(resources, folder, "texture.plist")
+def check_sheet(resources, folder, scale, sheet_name):
+    path = os.path.join(resources, folder, sheet_name + ".plist")
     if not os.path.exists(path):
         problem("%s: missing" % path)
         return None
@@ -98,7 +100,24 @@ def check_sheet(resources, folder, scale):
                 break
             if b[1] < a[1] + a[3] and a[1] < b[1] + b[3]:
                 problem("%s: frames %s and %s overlap" % (path, a[4], b[4]))
-    return {"frames": frames, "image": image, "scale": scale}
+    return {"frames": frames, "images": {name: image for name in frames}, "scale": scale}
+
+
+def check_folder(resources, folder, scale):
+    """Both sheets of a folder as one set of frames, each frame with its sheet's image."""
+    merged = None
+    for sheet_name in SHEETS:
+        sheet = check_sheet(resources, folder, scale, sheet_name)
+        if sheet is None:
+            continue
+        if merged is None:
+            merged = sheet
+            continue
+        for name in sorted(set(sheet["frames"]) & set(merged["frames"])):
+            problem("%s: frame %s is on more than one sheet" % (folder, name))
+        merged["frames"].update(sheet["frames"])
+        merged["images"].update(sheet["images"])
+    return merged
 
 
 def frame_points(sheet, name):
@@ -109,7 +128,7 @@ def frame_points(sheet, name):
 def check_frame(sheets, name, arg):
     for folder, sheet in sheets.items():
         if name not in sheet["frames"]:
-            problem("%s/texture.plist: frame %s missing" % (folder, name))
+            problem("%s sheets: frame %s missing" % (folder, name))
             continue
         w, h = frame_points(sheet, name)
         if re.fullmatch(r"\d+x\d+", arg):  # character map of ten glyphs from '0'
@@ -135,37 +154,44 @@ def load_pixels(path):
     return surface.get_data(), surface.get_stride()
 
 
+BOARDS = ("game-chessboard.png", "game-chessboard-hant.png")  # the river in simplified, traditional characters
+
+
 def check_board(sheets):
-    """The board's grid lines must cross where the board view puts the intersections."""
+    """The boards' grid lines must cross where the board view puts the intersections."""
     for folder, sheet in sheets.items():
-        if "game-chessboard.png" not in sheet["frames"]:
-            return
-        rec = sheet["frames"]["game-chessboard.png"]
-        s = sheet["scale"]
-        w, h = rec["w"] / s, rec["h"] / s
-        if w < 729 or h < 810:
-            problem("%s: the board image is smaller than the 729 x 810 board layer" % folder)
-            continue
-        data, stride = load_pixels(sheet["image"])
+        for board in BOARDS:
+            if board in sheet["frames"]:
+                check_one_board(folder, sheet, board)
 
-        def luminance(px, py):  # px, py in points from the frame's top left
-            ix, iy = rec["x"] + int(px * s), rec["y"] + int(py * s)
-            b, g, r = data[iy * stride + ix * 4], data[iy * stride + ix * 4 + 1], data[iy * stride + ix * 4 + 2]
-            return 0.3 * r + 0.59 * g + 0.11 * b
 
-        left, bottom = (w - 729) / 2, (h - 810) / 2  # board layer, centred on the image
-        missed = []
-        for r in range(10):
-            for c in range(9):
-                lx, ly = c * 81 + 40.5, (9 - r) * 81 + 40.5
-                px, py = left + lx, h - (bottom + ly)
-                on_line = luminance(px, py)
-                # a point inside the neighbouring cell, clear of diagonals, marks and river text
-                off_line = luminance(px + 25, py - 12 if r > 0 else py + 12)
-                if not on_line < off_line - 40:
-                    missed.append((c, r))
-        if missed:
-            problem("%s: the board's lines miss the intersections %s" % (folder, missed[:6]))
+def check_one_board(folder, sheet, board):
+    rec = sheet["frames"][board]
+    s = sheet["scale"]
+    w, h = rec["w"] / s, rec["h"] / s
+    if w < 729 or h < 810:
+        problem("%s: the board image %s is smaller than the 729 x 810 board layer" % (folder, board))
+        return
+    data, stride = load_pixels(sheet["images"][board])
+
+    def luminance(px, py):  # px, py in points from the frame's top left
+        ix, iy = rec["x"] + int(px * s), rec["y"] + int(py * s)
+        b, g, r = data[iy * stride + ix * 4], data[iy * stride + ix * 4 + 1], data[iy * stride + ix * 4 + 2]
+        return 0.3 * r + 0.59 * g + 0.11 * b
+
+    left, bottom = (w - 729) / 2, (h - 810) / 2  # board layer, centred on the image
+    missed = []
+    for r in range(10):
+        for c in range(9):
+            lx, ly = c * 81 + 40.5, (9 - r) * 81 + 40.5
+            px, py = left + lx, h - (bottom + ly)
+            on_line = luminance(px, py)
+            # a point inside the neighbouring cell, clear of diagonals, marks and river text
+            off_line = luminance(px + 25, py - 12 if r > 0 else py + 12)
+            if not on_line < off_line - 40:
+                missed.append((c, r))
+    if missed:
+        problem("%s: the lines of %s miss the intersections %s" % (folder, board, missed[:6]))
 
 
 # ---------------------------------------------------------------- timelines
@@ -292,9 +318,40 @@ def conversions(text):
     return "".join(m.group(1) for m in CONVERSION.finditer(text) if m.group(0) != "%%")
 
 
+LANGUAGES = ("zh", "zh-Hant", "en", "vi")
+# Characters of the simplified script that traditional texts write otherwise (a text converted in
+# part, or copied from the simplified table, shows them).
+SIMPLIFIED_ONLY = set("们这个说车马将帅对门时会开关级胜战录设钱铜广简体进过还没让动经复盘删确继续输赢择选择"
+                      "后单买将军长为无连议纪记胜负执盘给请帮应样两线专区发现实认击获从节们难题页")
+# Letters only Vietnamese writes (beyond plain Latin): a Vietnamese text without any is not one.
+VIETNAMESE_LETTERS = set("ăâđêôơưĂÂĐÊÔƠƯ") | {c for c in map(chr, range(0x1EA0, 0x1EFA))}
+
+
+def check_script(lang, t, keys):
+    """Each table in its own script: Chinese in Chinese characters (traditional ones in
+    zh-Hant), Vietnamese with its letters; every text in composed form (NFC), so that each letter
+    with its marks is one character the font draws."""
+    for key, text in t.items():
+        if unicodedata.normalize("NFC", text) != text:
+            problem("%s string table: %s is not in composed form (NFC)" % (lang, key))
+    if lang in ("zh", "zh-Hant"):
+        cjk = [k for k in keys if re.search("[\u4e00-\u9fff]", t.get(k, ""))]
+        if len(cjk) < 0.8 * len(keys):
+            problem("%s string table: most texts are not Chinese" % lang)
+    if lang == "zh-Hant":
+        for key, text in sorted(t.items()):
+            found = sorted(set(text) & SIMPLIFIED_ONLY)
+            if found:
+                problem("zh-Hant string table: %s holds simplified characters %s" % (key, "".join(found)))
+    if lang == "vi":
+        marked = [k for k in keys if set(t.get(k, "")) & VIETNAMESE_LETTERS]
+        if len(marked) < 0.6 * len(keys):
+            problem("vi string table: most texts are not Vietnamese")
+
+
 def check_tables(resources, entries, sheets):
     tables = {}
-    for lang in ("zh", "en"):
+    for lang in LANGUAGES:
         path = os.path.join(resources, "data", "localized", lang, "string.plist")
         if not os.path.exists(path):
             problem("%s: missing" % path)
@@ -326,11 +383,13 @@ def check_tables(resources, entries, sheets):
                             problem("%s string table: help key %s missing or empty" % (lang, key))
                         elif conversions(t[key]):
                             problem("%s string table: help key %s holds a %% conversion" % (lang, key))
-    if "zh" in tables:  # the Chinese table must be Chinese, not a copy of the English one
-        cjk = [k for k, _, _ in [(n, 0, 0) for kd, n, a in entries if kd == "key"]
-               if re.search("[\u4e00-\u9fff]", tables["zh"].get(k, ""))]
-        if len(cjk) < 0.8 * len([1 for kd, _, _ in entries if kd == "key"]):
-            problem("zh string table: most texts are not Chinese")
+    keys = [n for kd, n, a in entries if kd == "key"]
+    for lang, t in tables.items():
+        check_script(lang, t, keys)
+    helps = {name for kd, name, a in entries if kd == "help"}
+    for lang in LANGUAGES:
+        if lang not in helps:
+            problem("%s: no help sections listed for %s" % ("names", lang))
 
 
 def main():
@@ -338,7 +397,7 @@ def main():
     entries = read_names(names_path)
     sheets = {}
     for folder, scale in SCALES.items():
-        sheet = check_sheet(resources, folder, scale)
+        sheet = check_folder(resources, folder, scale)
         if sheet:
             sheets[folder] = sheet
     counts = {}

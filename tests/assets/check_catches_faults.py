@@ -36,6 +36,12 @@ def shift_board(res):
     edit_plist(os.path.join(res, "hd", "texture.plist"), change)
 
 
+def shift_traditional_board(res):
+    def change(d):
+        d["frames"]["game-chessboard-hant.png"]["y"] += 30
+    edit_plist(os.path.join(res, "fhd", "texture2.plist"), change)
+
+
 def overlap_frames(res):
     def change(d):
         a, b = d["frames"]["game-hint.png"], d["frames"]["game-undo.png"]
@@ -72,6 +78,41 @@ def missing_key(res):
     edit_plist(os.path.join(res, "data", "localized", "en", "string.plist"), lambda d: d.pop("LessDmd2"))
 
 
+def missing_vietnamese_key(res):
+    edit_plist(os.path.join(res, "data", "localized", "vi", "string.plist"), lambda d: d.pop("PieceStyle"))
+
+
+def empty_traditional_key(res):
+    edit_plist(os.path.join(res, "data", "localized", "zh-Hant", "string.plist"), lambda d: d.update(Undo=""))
+
+
+def simplified_in_traditional(res):
+    edit_plist(os.path.join(res, "data", "localized", "zh-Hant", "string.plist"), lambda d: d.update(Setting="设定"))
+
+
+def decomposed_vietnamese(res):
+    edit_plist(os.path.join(res, "data", "localized", "vi", "string.plist"), lambda d: d.update(Hint="Go\u031b\u0323i y\u0301"))
+
+
+def english_as_vietnamese(res):
+    shutil.copy(os.path.join(res, "data", "localized", "en", "string.plist"),
+                os.path.join(res, "data", "localized", "vi", "string.plist"))
+
+
+def missing_traditional_help(res):
+    edit_plist(os.path.join(res, "data", "localized", "zh-Hant", "string.plist"), lambda d: d.pop("Help_5_0"))
+
+
+def missing_traditional_piece(res):
+    edit_plist(os.path.join(res, "hd", "texture2.plist"), lambda d: d["frames"].pop("game-chessb-car2-hant.png"))
+
+
+def frame_on_both_sheets(res):
+    with open(os.path.join(res, "fhd", "texture.plist"), "rb") as f:
+        board = plistlib.load(f)["frames"]["game-chessboard.png"]
+    edit_plist(os.path.join(res, "fhd", "texture2.plist"), lambda d: d["frames"].update({"game-chessboard.png": board}))
+
+
 def not_mp3(res):
     with open(os.path.join(res, "sound", "put.mp3"), "wb") as f:
         f.write(b"RIFF....WAVEfmt " + bytes(200))
@@ -84,7 +125,8 @@ def short_music(res):
 CASES = [
     (remove_frame, "frame game-chessr-horse2.png missing"),
     (shrink_scale9, "window-bg.png (300x208) is smaller than its cap insets"),
-    (shift_board, "the board's lines miss the intersections"),
+    (shift_board, "the lines of game-chessboard.png miss the intersections"),
+    (shift_traditional_board, "the lines of game-chessboard-hant.png miss the intersections"),
     (overlap_frames, "overlap"),
     (remove_timeline, "eat.csb: missing"),
     (garble_timeline, "kill.csb: does not read as a property list"),
@@ -93,6 +135,14 @@ CASES = [
     (sprite_key_to_nothing, "Sprite_VSAI names frame missing.png"),
     (missing_help, "help key Help_5_1 missing"),
     (missing_key, "key LessDmd2 missing"),
+    (missing_vietnamese_key, "vi string table: key PieceStyle missing"),
+    (empty_traditional_key, "zh-Hant string table: key Undo missing or empty"),
+    (simplified_in_traditional, "zh-Hant string table: Setting holds simplified characters 设"),
+    (decomposed_vietnamese, "vi string table: Hint is not in composed form"),
+    (english_as_vietnamese, "vi string table: most texts are not Vietnamese"),
+    (missing_traditional_help, "zh-Hant string table: help key Help_5_0 missing"),
+    (missing_traditional_piece, "frame game-chessb-car2-hant.png missing"),
+    (frame_on_both_sheets, "frame game-chessboard.png is on more than one sheet"),
     (not_mp3, "put.mp3: not an MP3 file"),
     (short_music, "the music should last a minute or more"),
 ]

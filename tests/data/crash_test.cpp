@@ -122,6 +122,34 @@ TEST_P(StoreCrash, KilledWriteLeavesTheGroupJustBeforeOrJustAfter) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, StoreCrash, testing::Range(0, 7),
                          [](const auto& info) { return std::string(kStepNames[info.param]); });
 
+// Killed while the writer thread is in the middle of a write and a newer one waits (having
+// replaced an older one that waited): the group reads as after the last completed write, the
+// one in progress when it was already in place, never as the waiting ones or as empty.
+class StoreCrashWhileAWriteWaits : public StoreTest, public testing::WithParamInterface<int> {};
+
+TEST_P(StoreCrashWhileAWriteWaits, LeavesTheLastCompletedContent) {
+    const int step = GetParam();
+    const bool renamed = step == static_cast<int>(InfoUtils::WriteStep::FileRenamed);
+    ASSERT_TRUE(store().setStringForKey(store::kGroupGame, "other", "untouched"));
+    restart();
+
+    Writer writer({"waiting", std::to_string(step), store::kGroupGame, store::kCoins});
+    ASSERT_TRUE(writer.started());
+    const int status = writer.wait();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed";
+    EXPECT_EQ(writer.output(), "1\n") << "one write waiting: the newest of the two handed over";
+
+    restart();
+    EXPECT_EQ(store().stringForKey(store::kGroupGame, store::kCoins), renamed ? "2" : "1");
+    EXPECT_EQ(store().stringForKey(store::kGroupGame, "other"), "untouched");
+    EXPECT_TRUE(std::filesystem::exists(groupFile(store::kGroupGame)));
+    for (const auto& entry : std::filesystem::directory_iterator(home()))
+        EXPECT_EQ(entry.path().filename().string().find(".rejected-"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, StoreCrashWhileAWriteWaits, testing::Range(0, 7),
+                         [](const auto& info) { return std::string(kStepNames[info.param]); });
+
 TEST_F(StoreKill, UninterruptedWriterStoresItsValue) {
     Writer writer({"once", "-1", store::kGroupBase, store::kCoins, "after"});
     ASSERT_TRUE(writer.started());

@@ -125,6 +125,131 @@ TEST_F(StringTable, LanguageIsChosenOnceUntilTheTableIsCreatedAgain) {
     EXPECT_EQ(LocalLanguage::getInstance()->localizedString("start"), "开始");
 }
 
+// Which language a system locale speaks, in every form a locale name takes.
+TEST(SystemLocale, LanguageOfEachLocaleFamily) {
+    using L = LocalLanguage::Language;
+    const struct {
+        const char* locale;
+        L language;
+    } cases[] = {
+        {"zh_CN.UTF-8", L::SimplifiedChinese}, {"zh_SG", L::SimplifiedChinese}, {"zh", L::SimplifiedChinese},
+        {"zh_TW.UTF-8", L::TraditionalChinese}, {"zh_HK.Big5-HKSCS", L::TraditionalChinese},
+        {"zh_MO", L::TraditionalChinese}, {"zh-Hant", L::TraditionalChinese}, {"zh_Hant_SG", L::TraditionalChinese},
+        {"ZH-hant-MY", L::TraditionalChinese}, {"zh-Hans-HK", L::SimplifiedChinese}, {"zh_TW@Hans", L::TraditionalChinese},
+        {"vi_VN.UTF-8", L::Vietnamese}, {"vi", L::Vietnamese}, {"VI_vn", L::Vietnamese},
+        {"en_US.UTF-8", L::English}, {"fr_FR", L::English}, {"zhx_TW", L::English}, {"vie_VN", L::English},
+        {"C", L::English}, {"POSIX", L::English}, {"", L::English},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LocalLanguage::languageOfLocale(c.locale), c.language) << c.locale;
+}
+
+// Tables of all four languages; the choice in the settings store over the system's language.
+class FourTables : public StringTable {
+protected:
+    void SetUp() override {
+        StringTable::SetUp();
+        auto* files = plat::FileUtils::getInstance();
+        files->createDirectory(root_ + "data/localized/zh-Hant");
+        files->createDirectory(root_ + "data/localized/vi");
+        writeTable("zh-Hant", {{"start", "開始"}});
+        writeTable("vi", {{"start", "Bắt đầu"}});
+    }
+    std::string startIn(const char* locale) {
+        ::setenv("LC_ALL", locale, 1);
+        LocalLanguage::destroyInstance();
+        return LocalLanguage::getInstance()->localizedString("start");
+    }
+};
+
+TEST_F(FourTables, TheSystemLanguageChoosesTheTable) {
+    const struct {
+        const char* locale;
+        const char* start;
+        const char* file;
+    } cases[] = {
+        {"zh_CN.UTF-8", "开始", "localized/zh/string.plist"},
+        {"zh_TW.UTF-8", "開始", "localized/zh-Hant/string.plist"},
+        {"zh_HK.UTF-8", "開始", "localized/zh-Hant/string.plist"},
+        {"zh_MO", "開始", "localized/zh-Hant/string.plist"},
+        {"zh-Hant", "開始", "localized/zh-Hant/string.plist"},
+        {"vi_VN.UTF-8", "Bắt đầu", "localized/vi/string.plist"},
+        {"en_GB.UTF-8", "Start", "localized/en/string.plist"},  {"de_DE", "Start", "localized/en/string.plist"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(startIn(c.locale), c.start) << c.locale;
+        EXPECT_EQ(LocalLanguage::getInstance()->tableFile(), c.file) << c.locale;
+    }
+}
+
+TEST_F(FourTables, MissingKeysComeFromTheSameScriptsTable) {
+    // "count" is only in the simplified table; Vietnamese falls back to English, which lacks it.
+    startIn("zh_TW.UTF-8");
+    EXPECT_EQ(LocalLanguage::getInstance()->localizedString("count"), "7");
+    startIn("vi_VN.UTF-8");
+    EXPECT_EQ(LocalLanguage::getInstance()->localizedString("count"), "count");
+    writeTable("en", {{"start", "Start"}, {"count", "seven"}});
+    startIn("vi_VN.UTF-8");
+    EXPECT_EQ(LocalLanguage::getInstance()->localizedString("count"), "seven");
+    EXPECT_EQ(LocalLanguage::getInstance()->localizedString("start"), "Bắt đầu");
+    // A table that is gone: the other table of its script speaks for it.
+    std::filesystem::remove(root_ + "data/localized/zh-Hant/string.plist");
+    EXPECT_EQ(startIn("zh_HK"), "开始");
+}
+
+TEST_F(FourTables, TheStoredChoiceOutranksTheSystemAndLastsAcrossRestarts) {
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    EXPECT_EQ(LocalLanguage::getLanguageChoice(), "");
+    const struct {
+        const char* code;
+        const char* start;
+    } choices[] = {{"zh-Hans", "开始"}, {"zh-Hant", "開始"}, {"vi", "Bắt đầu"}, {"en", "Start"}};
+    for (const auto& c : choices) {
+        LocalLanguage::getInstance();
+        LocalLanguage::setLanguageChoice(c.code);  // drops the table: the next use speaks it
+        EXPECT_EQ(LocalLanguage::getInstance()->localizedString("start"), c.start) << c.code;
+        restart();
+        EXPECT_EQ(LocalLanguage::getLanguageChoice(), c.code);
+        EXPECT_EQ(startIn("zh_TW.UTF-8"), c.start) << c.code << " over a traditional Chinese system";
+        const auto onDisk = plat::FileUtils::getInstance()->readValueMap(home() + "UserDefault.plist");
+        ASSERT_TRUE(onDisk.count("Language"));
+        EXPECT_EQ(onDisk.at("Language").asString(), c.code);
+    }
+    // Following the system again, and what an unknown or forged entry means: the same.
+    LocalLanguage::setLanguageChoice("");
+    EXPECT_EQ(startIn("vi_VN"), "Bắt đầu");
+    for (const char* forged : {"klingon", "zh", "ZH-HANT", " vi"}) {
+        plat::UserDefault::getInstance()->setStringForKey("Language", forged);
+        EXPECT_EQ(LocalLanguage::getLanguageChoice(), "") << forged;
+        EXPECT_EQ(startIn("zh_TW"), "開始") << forged;
+    }
+    plat::UserDefault::getInstance()->setIntegerForKey("Language", 3);
+    EXPECT_EQ(startIn("en_US"), "Start");
+    LocalLanguage::setLanguageChoice("klingon");
+    EXPECT_EQ(plat::UserDefault::getInstance()->getStringForKey("Language", "?"), "");
+}
+
+TEST_F(FourTables, PieceStyleFollowsTheLanguageUntilChosen) {
+    const struct {
+        const char* locale;
+        bool traditional;
+    } cases[] = {{"zh_CN", false}, {"zh_TW", true}, {"zh_HK", true}, {"en_US", false}, {"vi_VN", false}};
+    for (const auto& c : cases) {
+        startIn(c.locale);
+        EXPECT_EQ(CommonUtils::getTraditionalPieces(), c.traditional) << c.locale;
+    }
+    LocalLanguage::setLanguageChoice("zh-Hant");
+    EXPECT_TRUE(CommonUtils::getTraditionalPieces());
+    CommonUtils::setTraditionalPieces(false);
+    restart();
+    EXPECT_FALSE(CommonUtils::getTraditionalPieces()) << "chosen simplified in traditional Chinese";
+    CommonUtils::setTraditionalPieces(true);
+    LocalLanguage::setLanguageChoice("vi");
+    restart();
+    EXPECT_TRUE(CommonUtils::getTraditionalPieces()) << "chosen traditional in Vietnamese";
+    plat::UserDefault::getInstance()->setStringForKey("PieceStyle", "wooden");
+    EXPECT_FALSE(CommonUtils::getTraditionalPieces()) << "an unknown style follows the language";
+}
+
 TEST_F(StringTable, MissingOrDamagedTableShowsKeys) {
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
     writeFile(root_ + "data/localized/en/string.plist", "<plist><dict><key>start");

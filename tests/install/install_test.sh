@@ -56,17 +56,23 @@ layout=(bin/varnesh bin/varnesh-engine bin/varnesh-pgn share/varnesh/Resources/d
         share/varnesh/Resources/data/localized/en/string.plist share/varnesh/Resources/hd/texture.png
         share/applications/varnesh.desktop share/man/man6/varnesh.6.gz share/man/man6/varnesh-engine.6.gz
         share/man/man6/varnesh-pgn.6.gz
+        share/man/zh_TW/man6/varnesh.6.gz share/man/vi/man6/varnesh.6.gz
+        share/varnesh/Resources/data/localized/zh-Hant/string.plist
+        share/varnesh/Resources/data/localized/vi/string.plist share/varnesh/Resources/hd/texture2.png
         share/doc/varnesh/copyright share/doc/varnesh/changelog.gz)
 for s in $SIZES; do layout+=("share/icons/hicolor/${s}x${s}/apps/varnesh.png"); done
 for f in "${layout[@]}"; do [ -f "$PREFIX/$f" ] || fail "cmake --install did not install $f"; done
 [ -x "$PREFIX/bin/varnesh" ] && [ -x "$PREFIX/bin/varnesh-engine" ] && [ -x "$PREFIX/bin/varnesh-pgn" ] ||
     fail "the programs are not executable"
-for page in varnesh varnesh-engine varnesh-pgn; do
-    gzip -dc "$PREFIX/share/man/man6/$page.6.gz" | grep -m1 "^\.TH" | tr -d '\\' | grep -qix "\.TH $page 6 .*" ||
-        fail "$page.6.gz is no manual page of $page in section 6"
+for page in man6/varnesh man6/varnesh-engine man6/varnesh-pgn zh_TW/man6/varnesh vi/man6/varnesh; do
+    name=$(basename "$page")
+    gzip -dc "$PREFIX/share/man/$page.6.gz" | grep -m1 "^\.TH" | tr -d '\\' | grep -qix "\.TH $name 6 .*" ||
+        fail "$page.6.gz is no manual page of $name in section 6"
 done
 entry="$PREFIX/share/applications/varnesh.desktop"
 for line in "Type=Application" "Name=Varnesh Xiangqi" "Name\[zh_CN\]=.+" "Comment=.+" "Comment\[zh_CN\]=.+" \
+            "Name\[zh_TW\]=.+" "Comment\[zh_TW\]=.+" "Name\[zh_HK\]=.+" "Comment\[zh_HK\]=.+" \
+            "Name\[vi\]=.+" "Comment\[vi\]=.+" \
             "Icon=varnesh" "Exec=varnesh" "Terminal=false" "Categories=Game;BoardGame;"; do
     grep -Eqx "$line" "$entry" || fail "the menu entry has no line $line"
 done
@@ -132,13 +138,16 @@ field() { dpkg-deb --field "$deb" "$1"; }
 dpkg-deb --info "$deb" | grep -A2 "^ Description: ." | tail -1 | grep -q "^  [A-Za-z]" || fail "no long description"
 depends=$(field Depends)
 # The libraries come from dpkg-shlibdeps (with versions), the font is named.
-for dep in "libc6 (>=" "libsdl2-2.0-0 (>=" "libsdl2-ttf-2.0-0 (>=" "libplist3 (>=" "libssl3 (>=" fonts-wqy-microhei; do
+for dep in "libc6 (>=" "libsdl2-2.0-0 (>=" "libsdl2-ttf-2.0-0 (>=" "libplist3 (>=" "libssl3 (>=" fonts-wqy-microhei \
+           fonts-liberation2; do
     grep -qF "$dep" <<< "$depends" || fail "Depends lacks $dep: $depends"
 done
 dpkg-deb --contents "$deb" | awk '{print $6}' > "$WORK/contents"
 packaged=(./usr/games/varnesh ./usr/games/varnesh-engine ./usr/games/varnesh-pgn ./usr/share/varnesh/Resources/data/book
           ./usr/share/applications/varnesh.desktop ./usr/share/man/man6/varnesh.6.gz
-          ./usr/share/man/man6/varnesh-engine.6.gz ./usr/share/man/man6/varnesh-pgn.6.gz ./usr/share/doc/varnesh/copyright ./usr/share/doc/varnesh/changelog.gz)
+          ./usr/share/man/man6/varnesh-engine.6.gz ./usr/share/man/man6/varnesh-pgn.6.gz
+          ./usr/share/man/zh_TW/man6/varnesh.6.gz ./usr/share/man/vi/man6/varnesh.6.gz
+          ./usr/share/doc/varnesh/copyright ./usr/share/doc/varnesh/changelog.gz)
 for s in $SIZES; do packaged+=("./usr/share/icons/hicolor/${s}x${s}/apps/varnesh.png"); done
 for f in "${packaged[@]}"; do grep -qxF "$f" "$WORK/contents" || fail "the package lacks $f"; done
 [ "$(grep -c "^\./usr/share/varnesh/Resources/.*[^/]$" "$WORK/contents")" = \

@@ -200,5 +200,39 @@ TEST_F(PgnTool, ExportReadsTheSavedGamesBesideARunningGameAndWritesNothing) {
   EXPECT_EQ(std::count(forged.errors.begin(), forged.errors.end(), '\n'), 1) << forged.errors;
 }
 
+TEST_F(PgnTool, AnalyzeMarksTheBlunderAndReadsBackAsTheSameGames) {
+  // Red's chariot goes where the cannon takes it over the other cannon (2. 俥九平八??), in Chinese;
+  // the second game, in ICCS, starts from a FEN; the third has a FEN that does not read.
+  const std::string path = file("review.pgn",
+                                "[Event \"blunder\"]\n1. 车九进一 马８进７ 2. 车九平八 炮２进６ *\n\n"
+                                "[Event \"set up\"]\n[FEN \"4k4/R8/9/9/9/9/9/9/1R7/3K5 w\"]\n1. b1b9 1-0\n\n"
+                                "[Event \"broken\"]\n[FEN \"4k4/9 w\"]\n1. b1b9 *\n");
+  ToolRun run = runTool({"analyze", "--depth", "4", path});
+  EXPECT_EQ(run.exitCode, 1) << run.errors;  // the broken FEN
+  EXPECT_NE(run.errors.find("game 3 not reviewed: its FEN is refused"), std::string::npos) << run.errors;
+  // The blunder with its glyph and the engine's better move, in the file's notation.
+  EXPECT_NE(run.out.find("俥九平八??"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[%eval "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(",4]"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("b1b9 {[%eval #0]}"), std::string::npos) << run.out;
+  PgnReader reader;
+  PgnFile original = reader.readFile(path), annotated = reader.read(run.out);
+  ASSERT_EQ(annotated.games.size(), 3u);
+  for (size_t i = 0; i < 3; i++) {
+    EXPECT_EQ(annotated.games[i].moves, original.games[i].moves) << "game " << i + 1;
+    EXPECT_EQ(annotated.games[i].startFen, original.games[i].startFen) << "game " << i + 1;
+  }
+  EXPECT_EQ(*annotated.games[0].notation, Notation::Chinese);
+  EXPECT_EQ(*annotated.games[1].notation, Notation::Iccs);
+
+  for (const std::vector<std::string> &wrong : std::vector<std::vector<std::string>>{
+           {"analyze"}, {"analyze", "--depth", "0", path}, {"analyze", "--depth", "x", path},
+           {"analyze", "--deep", "4", path}, {"analyze", "--depth", "65", path}}) {
+    ToolRun refused = runTool(wrong);
+    EXPECT_EQ(refused.exitCode, 2) << wrong.size();
+    EXPECT_EQ(refused.out, "");
+  }
+}
+
 }  // namespace
 }  // namespace notation_test

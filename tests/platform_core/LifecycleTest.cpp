@@ -207,6 +207,7 @@ TEST_F(Lifecycle, ReplacingWithTheRunningSceneDoesNothing) {
 struct Screen {
     const char* name;
     Size frame, design, visible;
+    float barPixels = 0;  // above and below the design area, on an output narrower than it
 };
 
 class DesignResolution : public Lifecycle, public ::testing::WithParamInterface<Screen> {};
@@ -217,9 +218,10 @@ TEST_P(DesignResolution, FixedHeightKeepsTheDesignHeightAndFollowsTheAspect) {
     director->setDesignResolutionSize(s.design.width, s.design.height, ResolutionPolicy::FIXED_HEIGHT);
     EXPECT_NEAR(director->getVisibleSize().width, s.visible.width, 0.01);
     EXPECT_FLOAT_EQ(director->getVisibleSize().height, s.visible.height);
-    // The bottom-left pixel and the top-right pixel of the frame map to the visible corners.
-    Vec2 bl = director->convertToDesign({0, s.frame.height});
-    Vec2 tr = director->convertToDesign({s.frame.width, 0});
+    // The bottom-left pixel and the top-right pixel of the visible area (inside the bars) map
+    // to the visible corners.
+    Vec2 bl = director->convertToDesign({0, s.frame.height - s.barPixels});
+    Vec2 tr = director->convertToDesign({s.frame.width, s.barPixels});
     EXPECT_NEAR(bl.x, 0, 0.01);
     EXPECT_NEAR(bl.y, 0, 0.01);
     EXPECT_NEAR(tr.x, s.visible.width, 0.01);
@@ -258,7 +260,10 @@ TEST_P(DesignResolution, TheRendererGetsTheSameDesignWhicheverIsSetFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, DesignResolution,
     ::testing::Values(Screen{"phone_16_9", {1080, 1920}, {768, 1366}, {768.375f, 1366}},
-                      Screen{"tall_phone", {1080, 2340}, {768, 1663}, {767.5385f, 1663}},
+                      // A hair narrower than the tall design: all of it, with bars of 0.7 pixels.
+                      Screen{"tall_phone", {1080, 2340}, {768, 1663}, {768, 1663}, 0.7031f},
+                      // Much narrower: the design width scaled to 500 pixels, bars of 141.7.
+                      Screen{"narrow_window", {500, 1366}, {768, 1663}, {768, 1663}, 141.6602f},
                       Screen{"tablet_4_3", {1536, 2048}, {768, 1366}, {1024.5f, 1366}},
                       Screen{"desktop_window", {768, 1366}, {768, 1366}, {768, 1366}}),
     [](const auto& info) { return std::string(info.param.name); });

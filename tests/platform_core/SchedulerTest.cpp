@@ -213,4 +213,33 @@ TEST_F(Schedules, CallbackOwningItsNodeScheduledAndDroppedInOneFrameIsFreedWhenT
     EXPECT_EQ(otherRuns, 5);
 }
 
+// Work put off past drawn frames: the next frame is drawn first, then one piece runs a step, in
+// order; a piece queued by a piece waits for a frame of its own; a director that goes drops
+// what still waits.
+TEST_F(Schedules, WorkAfterAFrameRunsOnePieceAStepInOrder) {
+    std::vector<std::string> done;
+    auto mark = [&done](std::string what) { return [&done, what] { done.push_back(what); }; };
+    director->runAfterFrame(mark("a"));
+    director->runAfterFrame([&done, this, mark] {
+        done.push_back("b");
+        director->runAfterFrame(mark("c"));
+    });
+    director->runAfterFrame(mark("d"));
+    steps(1);
+    EXPECT_TRUE(done.empty()) << "the next frame is drawn first";
+    steps(1);
+    EXPECT_EQ(done, (std::vector<std::string>{"a"}));
+    steps(1);
+    EXPECT_EQ(done, (std::vector<std::string>{"a", "b"}));
+    steps(2);
+    EXPECT_EQ(done, (std::vector<std::string>{"a", "b", "d", "c"}));
+
+    director->runAfterFrame(mark("never"));
+    plat::Director::destroyInstance();
+    director = plat::Director::getInstance();
+    director->runWithScene(plat::Scene::create());
+    steps(3);
+    EXPECT_EQ(done.size(), 4u);
+}
+
 }  // namespace

@@ -324,6 +324,8 @@ TEST(ActivityOptionsTest, CommandLinesAreParsedOrRefusedWithAReason) {
         {{"--screenshot", "a.png"}, true, "a.png", 1, false},
         {{"--screenshot", "a.png", "--frames", "30"}, true, "a.png", 30, false},
         {{"--headless", "--frames", "5"}, true, "", 5, true},
+        {{"--headless", "--screenshot", "a.png"}, true, "a.png", 1, true},
+        {{"--headless"}, false, "", -1, false},  // nothing would end it
         {{"--frames", "0"}, false, "", -1, false},
         {{"--frames", "12x"}, false, "", -1, false},
         {{"--frames"}, false, "", -1, false},

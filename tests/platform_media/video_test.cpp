@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "platform/video/Image.h"
 #include "platform/video/Renderer.h"
+#include "platform/video/Texture.h"
 #include "platform/video/null/NullRenderer.h"
 #include "platform/video/sdl/SdlRenderer.h"
 #include "platform/video/sdl/SdlWindow.h"
@@ -58,6 +61,27 @@ TEST_F(OffscreenTest, LaterQuadsCoverEarlierOnesAndYGoesUp) {
     EXPECT_EQ(at(img, 90, 90), kGreen);   // top right
     EXPECT_EQ(at(img, 90, 10), kBlack);   // nothing drawn
     EXPECT_EQ(at(img, 10, 90), kBlack);
+}
+
+TEST_F(OffscreenTest, PicturesLaidEdgeToEdgeAtFractionalPlacesLeaveNoSeam) {
+    // As the slices of a scale-9 picture drawn at a scale that puts their edges between pixels:
+    // every column and row they cover is drawn.
+    Image white(4, 4);
+    white.fill(kWhite);
+    auto tex = Texture::create(white);
+    r_->beginFrame();
+    const float step = 10.4f;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            TexturedQuad q = filled(Rect(1.3f + step * i, 1.3f + step * j, step, step), kWhite);
+            q.texture = tex.get();
+            q.source = Rect(0, 0, 4, 4);
+            r_->drawQuad(q);
+        }
+    r_->endFrame();
+    Image img = frame();
+    for (int x = 2; x < 94; ++x)
+        for (int y = 8; y < 98; ++y) ASSERT_EQ(img.pixel(x, y), kWhite) << "pixel " << x << ", " << y;
 }
 
 TEST_F(OffscreenTest, OpacityBlendsAndTintMultipliesTextureColours) {
@@ -209,6 +233,9 @@ TEST(ViewMapping, FixedHeightShowsTheWholeHeightAndResizesKeepTheLayout) {
         {{384, 683}, {384 * 1366 / 683.0f, 1366}, {384, 683}, 0.5f, {0, 0}},
         {{1366, 1366}, {1366, 1366}, {683, 1366}, 0.5f, {0, 341.5f}},   // narrower: bars above and below
         {{768, 1366}, {768, 1366}, {1536, 1366}, 1.0f, {384, 0}},       // wider: bars at the sides
+        // Narrower than the design from the start: all of it, scaled to the width, with bars.
+        {{500, 1366}, {768, 1366}, {500, 1366}, 500 / 768.0f, {0, (1366 - 1366 * 500 / 768.0f) / 2}},
+        {{200, 1600}, {768, 1366}, {200, 1600}, 200 / 768.0f, {0, (1600 - 1366 * 200 / 768.0f) / 2}},
     };
     for (const auto& c : cases) {
         NullRenderer r(c.frame);
@@ -232,7 +259,7 @@ TEST(ViewMapping, WindowShrinksToFitASmallerDesktop) {
         Size desktop, window;
     } cases[] = {
         {{1920, 2000}, {768, 1366}},   // fits
-        {{1920, 1032}, {580, 1032}},   // too low: shrunk by 1032/1366
+        {{1920, 1032}, {581, 1032}},   // too low: shrunk by 1032/1366, the width rounded up
         {{500, 2000}, {500, 889}},     // too narrow
         {{0, 0}, {768, 1366}},         // unknown desktop: the design size
     };
@@ -240,6 +267,75 @@ TEST(ViewMapping, WindowShrinksToFitASmallerDesktop) {
         Size w = SdlWindow::fitToDesktop({768, 1366}, c.desktop);
         EXPECT_EQ(w, c.window) << c.desktop.width << "x" << c.desktop.height;
     }
+}
+
+// A PNG decoded on a worker: the texture knows its size at once and has its pixels at the first
+// use; a file whose body is damaged behind a good header leaves a transparent texture of the
+// announced size; the header reader refuses what is not a PNG.
+TEST(BackgroundDecoding, SizeAtOncePixelsOnUseDamageLeavesItTransparent) {
+    const fs::path dir = fs::temp_directory_path() / ("varnesh-decode-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    Image img(7, 5);
+    img.fill(kBlue);
+    img.setPixel(6, 4, kRed);
+    const std::string good = (dir / "good.png").string(), damaged = (dir / "damaged.png").string(),
+                      text = (dir / "text.png").string(), cut = (dir / "cut.png").string();
+    ASSERT_TRUE(img.savePng(good));
+    {
+        std::string bytes;
+        std::FILE* f = std::fopen(good.c_str(), "rb");
+        ASSERT_TRUE(f);
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+        std::fclose(f);
+        auto write = [](const std::string& path, const std::string& content) {
+            std::FILE* out = std::fopen(path.c_str(), "wb");
+            std::fwrite(content.data(), 1, content.size(), out);
+            std::fclose(out);
+        };
+        std::string broken = bytes;
+        for (size_t i = 40; i < broken.size(); ++i) broken[i] = static_cast<char>(0x5a);
+        write(damaged, broken);
+        write(text, "not a picture at all, just some words");
+        write(cut, bytes.substr(0, 20));
+    }
+    struct Case {
+        const std::string& path;
+        bool readable;
+    };
+    const Case headers[] = {{good, true}, {damaged, true}, {text, false}, {cut, false}};
+    for (const Case& c : headers) {
+        int w = 0, h = 0;
+        EXPECT_EQ(Image::readPngSize(c.path, w, h), c.readable) << c.path;
+        if (c.readable) EXPECT_EQ(w * 10 + h, 75) << c.path;
+    }
+
+    auto decoded = Texture::createDecoding(Image::loadFileInBackground(good), 7, 5);
+    EXPECT_EQ(decoded->pixelsWide(), 7);
+    EXPECT_EQ(decoded->pixelsHigh(), 5);
+    EXPECT_EQ(decoded->image().pixel(6, 4), kRed);
+    EXPECT_EQ(decoded->image().pixel(0, 0), kBlue);
+    EXPECT_EQ(decoded->opaqueCore(Rect(0, 0, 7, 5)), Rect(0, 0, 7, 5));
+
+    auto broken = Texture::createDecoding(Image::loadFileInBackground(damaged), 7, 5);
+    ASSERT_EQ(broken->image().width(), 7);
+    EXPECT_EQ(broken->image().pixel(3, 3).a, 0);
+
+    // Drawn by the SDL backend, whose upload is the first use.
+    auto r = SdlRenderer::createOffscreen(7, 5);
+    ASSERT_TRUE(r);
+    r->setDesignResolutionSize(7, 5, ResolutionPolicy::FIXED_HEIGHT);
+    auto drawn = Texture::createDecoding(Image::loadFileInBackground(good), 7, 5);
+    TexturedQuad q = filled(Rect(0, 0, 7, 5), kWhite);
+    q.texture = drawn.get();
+    q.source = Rect(0, 0, 7, 5);
+    r->beginFrame();
+    r->drawQuad(q);
+    r->endFrame();
+    Image frame;
+    ASSERT_TRUE(r->readFrame(frame));
+    EXPECT_EQ(frame.pixel(6, 4), kRed);
+    fs::remove_all(dir);
 }
 
 TEST(NullBackend, RecordsQuadsWithTheirClipAndTarget) {

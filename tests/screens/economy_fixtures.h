@@ -71,8 +71,10 @@ public:
         InfoUtils::getInstance()->setWriteObserver([this](InfoUtils::WriteStep step) { onStep(step); });
     }
     ~FailingWrites() {
-        restore();
+        // The writer thread calls the observer: once it is gone (after the writes handed over),
+        // nothing else swaps the file.
         if (InfoUtils* store = InfoUtils::getInstance()) store->setWriteObserver(nullptr);
+        restore();
     }
     int writes() const { return writes_; }
 
@@ -99,6 +101,55 @@ private:
     int writes_ = 0;
     std::string path_, aside_;
 };
+
+// A kill at one moment of one store write (1 = the next write; the step as the store's write
+// seam reports it): at that moment the files of the writable directory are copied, which is
+// what the disk holds after a kill there (ScreenDriver::restartAfterKill). The program itself
+// runs on; the test then restarts from the image, or normally when the write never came.
+class KillAtWrite {
+public:
+    KillAtWrite(ScreenDriver& d, int write, InfoUtils::WriteStep step) : d_(d), write_(write), step_(step) {
+        InfoUtils::getInstance()->setWriteObserver([this](InfoUtils::WriteStep s) {
+            if (s == InfoUtils::WriteStep::Started) ++writes_;
+            if (writes_ == write_ && s == step_ && image_.empty()) image_ = d_.takeDiskImage();
+        });
+    }
+    ~KillAtWrite() {
+        if (InfoUtils* store = InfoUtils::getInstance()) store->setWriteObserver(nullptr);
+    }
+    bool killed() const { return !image_.empty(); }
+    // The restart after the kill, or a plain one when the write never reached its step.
+    void restart() {
+        InfoUtils::getInstance()->setWriteObserver(nullptr);
+        if (killed()) d_.restartAfterKill(image_);
+        else d_.restart();
+    }
+
+private:
+    ScreenDriver& d_;
+    int write_;
+    InfoUtils::WriteStep step_;
+    int writes_ = 0;
+    std::string image_;
+};
+
+// Store writes failing around a purchase, which is write 1: when it fails nothing is bought,
+// also when the write after it (putting the old values back) fails too; later failures leave it.
+struct WriteFault {
+    const char* what;
+    std::set<int> failing;
+    bool bought() const { return failing.count(1) == 0; }
+};
+inline const WriteFault kPurchaseWriteFaults[] = {
+    {"the purchase cannot be written", {1}},
+    {"the purchase and the write after it fail", {1, 2}},
+    {"only a later write fails", {2}},
+    {"the two writes after the purchase fail", {2, 3}},
+};
+
+constexpr const char* kWriteStepNames[] = {"Started",     "TokensStored", "FileOpened", "FileHalfWritten",
+                                           "FileWritten", "FileSynced",   "FileRenamed"};
+constexpr int kWriteSteps = 7;
 
 // Replaces a static method of the Java utility class with a recorder of its calls; the desktop
 // Java side is installed again at the end.

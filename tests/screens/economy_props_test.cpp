@@ -65,6 +65,15 @@ protected:
     }
 
     PropsPurchaseLayer* purchase() { return d.find<PropsPurchaseLayer>(); }
+    // A game at level 1 with the hint purchase popup open, 10000 coins and no hint.
+    void openHintPurchase() {
+        setCoins(10000);
+        ASSERT_TRUE(Player::changeHints(-Player::getHints()));
+        ASSERT_NO_FATAL_FAILURE(startGame(GameScene::kModeComputer, 1));
+        ASSERT_TRUE(tapProp(GameScene::kPropHint));
+        d.advance(0.3f);
+        ASSERT_NE(purchase(), nullptr);
+    }
     bool waitPurchaseClosed() { return d.waitUntil([&] { return purchase() == nullptr; }, 2); }
 };
 
@@ -160,20 +169,39 @@ TEST_F(EconomyProps, BuyingOnePropWithEnoughAndWithTooFewCoins) {
 }
 
 TEST_F(EconomyProps, APurchaseTheStoreCannotKeepCostsNothing) {
-    ASSERT_NO_FATAL_FAILURE(startGame(GameScene::kModeComputer, 1));
-    ASSERT_TRUE(tapProp(GameScene::kPropHint));
-    d.advance(0.3f);
-    ASSERT_NE(purchase(), nullptr);
-    {
-        economy::FailingWrites failing({2});  // the balance is written, the hint is not
-        ASSERT_TRUE(d.tap(d.findByName("confirm", purchase())));
+    // The purchase is one write of the balance and the counter.
+    for (const economy::WriteFault& c : economy::kPurchaseWriteFaults) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(openHintPurchase());
+        {
+            economy::FailingWrites failing(c.failing);
+            ASSERT_TRUE(d.tap(d.findByName("confirm", purchase())));
+        }
+        const bool stored = c.bought();
+        EXPECT_EQ(Player::getCoins(), stored ? 9400 : 10000);
+        EXPECT_EQ(Player::getHints(), stored ? 1 : 0);
+        ASSERT_TRUE(waitPurchaseClosed()) << "the popup closes as after any purchase";
+        d.restart();
+        EXPECT_EQ(Player::getCoins(), stored ? 9400 : 10000);
+        EXPECT_EQ(Player::getHints(), stored ? 1 : 0);
     }
-    EXPECT_EQ(Player::getCoins(), 10000);
-    EXPECT_EQ(Player::getHints(), 0);
-    ASSERT_TRUE(waitPurchaseClosed()) << "the popup closes as after any purchase";
-    d.restart();
-    EXPECT_EQ(Player::getCoins(), 10000);
-    EXPECT_EQ(Player::getHints(), 0);
+}
+
+TEST_F(EconomyProps, APurchaseKilledAtAnyMomentPaysForThePropOrCostsNothing) {
+    for (int write = 1; write <= 2; ++write) {
+        for (int step = 0; step < economy::kWriteSteps; ++step) {
+            SCOPED_TRACE("killed at write " + std::to_string(write) + ", step " + economy::kWriteStepNames[step]);
+            ASSERT_NO_FATAL_FAILURE(openHintPurchase());
+            economy::KillAtWrite kill(d, write, static_cast<InfoUtils::WriteStep>(step));
+            ASSERT_TRUE(d.tap(d.findByName("confirm", purchase())));
+            const bool stored =
+                !kill.killed() || (write == 1 && step == static_cast<int>(InfoUtils::WriteStep::FileRenamed));
+            kill.restart();
+            ASSERT_NE(d.find<MenuScene>(), nullptr);
+            EXPECT_EQ(Player::getCoins(), stored ? 9400 : 10000);
+            EXPECT_EQ(Player::getHints(), stored ? 1 : 0);
+        }
+    }
 }
 
 // ---- hint and undo against the computer ------------------------------------------------------

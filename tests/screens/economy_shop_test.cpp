@@ -215,15 +215,8 @@ TEST(EconomyShop, CountersSurviveARestart) {
 }
 
 TEST(EconomyShop, APurchaseTheStoreCannotKeepCostsNothing) {
-    // Write 1 is the balance, write 2 the pack.
-    struct Case {
-        const char* what;
-        std::set<int> failing;
-    } cases[] = {
-        {"the balance cannot be written", {1}},
-        {"the pack cannot be written", {2}},
-    };
-    for (const Case& c : cases) {
+    // The purchase is one write of the balance and the counter.
+    for (const economy::WriteFault& c : economy::kPurchaseWriteFaults) {
         SCOPED_TRACE(c.what);
         ScreenDriver d;
         ShopLayer* shop = openPropsPage(d);
@@ -231,16 +224,42 @@ TEST(EconomyShop, APurchaseTheStoreCannotKeepCostsNothing) {
         {
             FailingWrites failing(c.failing);
             ASSERT_TRUE(d.tap(d.findByName("buyHint", shop)));
-            ASSERT_GE(failing.writes(), *c.failing.rbegin());
         }
-        EXPECT_EQ(Player::getCoins(), 10000);
-        EXPECT_EQ(Player::getHints(), 0);
-        for (const auto& line : economy::analytics(d)) EXPECT_EQ(line.find("exchange"), std::string::npos) << line;
+        const bool stored = c.bought();
+        const int coins = stored ? 7000 : 10000, hints = stored ? 5 : 0;
+        EXPECT_EQ(Player::getCoins(), coins);
+        EXPECT_EQ(Player::getHints(), hints);
+        int exchanges = 0;
+        for (const auto& line : economy::analytics(d)) exchanges += line.find("exchange") != std::string::npos;
+        EXPECT_EQ(exchanges, stored ? 1 : 0);
         d.advance(0.5f);
-        EXPECT_EQ(d.find<MenuScene>()->shownCoins(), "10000");
+        EXPECT_EQ(d.find<MenuScene>()->shownCoins(), std::to_string(coins));
 
         d.restart();
-        EXPECT_EQ(Player::getCoins(), 10000);
-        EXPECT_EQ(Player::getHints(), 0);
+        EXPECT_EQ(Player::getCoins(), coins);
+        EXPECT_EQ(Player::getHints(), hints);
+    }
+}
+
+TEST(EconomyShop, APurchaseKilledAtAnyMomentPaysForThePackOrCostsNothing) {
+    // Killed at each step of the first and second store write of a purchase: the next run has
+    // paid and holds the pack, or holds the old balance and no pack, never coins paid for
+    // nothing. The purchase is one write, complete once its file is renamed into place.
+    for (int write = 1; write <= 2; ++write) {
+        for (int step = 0; step < economy::kWriteSteps; ++step) {
+            SCOPED_TRACE("killed at write " + std::to_string(write) + ", step " + economy::kWriteStepNames[step]);
+            ScreenDriver d;
+            ShopLayer* shop = openPropsPage(d);
+            ASSERT_NE(shop, nullptr);
+            economy::KillAtWrite kill(d, write, static_cast<InfoUtils::WriteStep>(step));
+            ASSERT_TRUE(d.tap(d.findByName("buyHint", shop)));
+            const bool stored =
+                !kill.killed() || (write == 1 && step == static_cast<int>(InfoUtils::WriteStep::FileRenamed));
+            kill.restart();
+            ASSERT_NE(d.find<MenuScene>(), nullptr);
+            EXPECT_EQ(Player::getCoins(), stored ? 7000 : 10000);
+            EXPECT_EQ(Player::getHints(), stored ? 5 : 0);
+            EXPECT_EQ(d.find<MenuScene>()->shownCoins(), stored ? "7000" : "10000");
+        }
     }
 }

@@ -26,8 +26,10 @@ public:
         InfoUtils::getInstance()->setWriteObserver([this](InfoUtils::WriteStep step) { onStep(step); });
     }
     ~GroupWrites() {
-        restore();
+        // The writer thread calls the observer: once it is gone (after the writes handed over),
+        // nothing else swaps the file.
         if (InfoUtils* store = InfoUtils::getInstance()) store->setWriteObserver(nullptr);
+        restore();
     }
     int writes() const { return writes_; }
     void restore() {

@@ -6,9 +6,11 @@
 #include "Classes/data/Player.h"
 #include "Classes/scenes/LevelScene.h"
 #include "Classes/scenes/LoadingScene.h"
+#include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "Classes/scenes/HistoryScene.h"
+#include "platform/audio/SimpleAudioPlayer.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -39,6 +41,20 @@ TEST(ShellLaunch, LoadingShowsTheAdvisoryForThreeSecondsThenTheMenu) {
     d.advance(0.2f);
     ASSERT_NE(d.scene<MenuScene>(), nullptr);
     EXPECT_FALSE(d.inTransition()) << "the menu replaces the loading scene without a transition";
+}
+
+// The twelve effects are decoded during the advisory, in the frames after the first, so the
+// menu's first tap plays a loaded sound.
+TEST(ShellLaunch, EffectsArePreloadedWhileTheAdvisoryShows) {
+    ScreenDriver d(atLoading());
+    ASSERT_TRUE(d.launched());
+    auto* player = SimpleAudioPlayer::getInstance();
+    if (!player->isOpen()) GTEST_SKIP() << "no audio device, not even the dummy one";
+    d.advance(0.5f);
+    ASSERT_NE(d.scene<LoadingScene>(), nullptr);
+    for (const char* effect : {"click", "coin_in", "coin_out", "draw", "eat", "forbidden", "kill", "king", "over",
+                               "put", "start", "undo"})
+        EXPECT_TRUE(player->isEffectLoaded(std::string(effect) + ".mp3")) << effect;
 }
 
 TEST(ShellLaunch, LaunchSettingsFollowTheScreen) {
@@ -121,12 +137,29 @@ TEST(ShellMenu, ALossFloatsANegativeDifference) {
     EXPECT_FLOAT_EQ(box.size.width, menu->getCoinButton()->getTitleLabel()->getContentSize().width + 153);
 }
 
-TEST(ShellMenu, BackKeyAsksThePlatformToExit) {
+TEST(ShellMenu, BackKeyAsksBeforeThePlatformIsAskedToExit) {
     ScreenDriver d;
-    ASSERT_NE(d.scene<MenuScene>(), nullptr);
-    EXPECT_EQ(d.exitRequests(), 0);
     d.backKey();
+    d.advance(0.3f);
+    ASSERT_TRUE(d.find<ConfirmQuitLayer>());
+    d.backKey();
+    d.advance(0.3f);
+    EXPECT_FALSE(d.find<ConfirmQuitLayer>()) << "the back key is the question's Cancel";
+    EXPECT_EQ(d.exitRequests(), 0);
+
+    d.backKey();
+    d.advance(0.3f);
+    ASSERT_TRUE(d.tap(d.findByName("QuitCancel")));
+    d.advance(0.3f);
+    EXPECT_FALSE(d.find<ConfirmQuitLayer>());
+    EXPECT_EQ(d.exitRequests(), 0);
+
+    d.backKey();
+    d.advance(0.3f);
+    ASSERT_TRUE(d.tap(d.findByName("QuitConfirm")));
     EXPECT_EQ(d.exitRequests(), 1);
+    EXPECT_FALSE(d.find<ConfirmQuitLayer>()) << "closed, so a platform that stays leaves the menu usable";
+    EXPECT_NE(d.scene<MenuScene>(), nullptr);
 }
 
 TEST(ShellMenu, MainButtonsSlideToTheirScreens) {

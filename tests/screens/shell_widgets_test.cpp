@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/Player.h"
+#include "Classes/popups/ShopLayer.h"
 #include "Classes/popups/PopupLayer.h"
 #include "Classes/popups/QnControlSwitch.h"
 #include "Classes/scenes/MenuScene.h"
@@ -76,7 +78,11 @@ TEST(ShellToast, LongTextWrapsAtTheSmallerOf738AndTheWidthLess120) {
     struct Case {
         Size frame;
         float wrap;
-    } cases[] = {{{768, 1366}, 648}, {{1366, 1366}, 738}, {{760, 1366}, 640}};
+    } cases[] = {
+        {{768, 1366}, 648},
+        {{1366, 1366}, 738},
+        {{760, 1366}, 648},  // a narrower window still shows the whole 768-point scene, with bars
+    };
     const std::string text(400, 'w');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame.width);
@@ -110,25 +116,61 @@ TEST(ShellToast, ShortTextGetsTheMinimumPanelAndGoesAfterItsTime) {
     EXPECT_EQ(d.toastText(), "");
 }
 
-TEST(ShellToast, TheTouchThatDismissesItReachesTheScreenBelow) {
+TEST(ShellToast, TheWholeTouchThatDismissesItReachesTheScreenBelow) {
     ScreenDriver d;
     TouchProbe probe(d.runningScene());
     CommonUtils::showMsg("hello", 4);
     d.step();
-    const Vec2 p(100, 200);
+    const Vec2 p(100, 200), q(140, 260);
     d.press(p);
     d.step();
-    EXPECT_EQ(probe.began, 0) << "the toast claims the touch while it shows";
-    EXPECT_EQ(d.toastText(), "hello");
-    d.release(p);
-    d.step();
-    EXPECT_EQ(d.toastText(), "") << "the touch removed the toast";
-    EXPECT_EQ(probe.began, 1) << "and began again on the screen below";
+    EXPECT_EQ(d.toastText(), "") << "the press removed the toast";
+    EXPECT_EQ(probe.began, 1) << "and began on the screen below";
     EXPECT_EQ(probe.lastBegan, p);
-    EXPECT_EQ(probe.ended + probe.cancelled, 1) << "which is not left holding it";
+    d.moveTo(q);
+    d.step();
+    d.release(q);
+    d.step();
+    EXPECT_EQ(probe.ended, 1) << "the release reaches the screen below too";
+    EXPECT_EQ(probe.cancelled, 0);
     d.tap(p);
     EXPECT_EQ(probe.began, 2);
-    EXPECT_EQ(probe.ended, 1 + (probe.cancelled == 0 ? 1 : 0)) << "later touches go straight through";
+    EXPECT_EQ(probe.ended, 2) << "later touches go straight through";
+}
+
+TEST(ShellToast, AButtonUnderTheToastFiresWithOneClick) {
+    // The shop's "not enough coins" toast lies over the shop; one click on a control under or
+    // beside it acts at once, and a press that slides off the control before its release does
+    // not fire it, as without the toast.
+    struct Case {
+        const char* what;
+        bool slideOff;
+        bool closes;
+    } cases[] = {
+        {"a click on the close button closes the shop", false, true},
+        {"a press that slides off the close button does not", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenDriver d;
+        ASSERT_TRUE(Player::changeCoins(-Player::getCoins()));
+        ASSERT_TRUE(d.tap(d.findByName(MenuScene::kCoinButtonName)));
+        d.advance(0.3f);
+        auto* shop = d.find<ShopLayer>();
+        ASSERT_NE(shop, nullptr);
+        ASSERT_TRUE(d.tap(d.findByName("tabProps", shop)));
+        ASSERT_TRUE(d.tap(d.findByName("buyHint", shop)));
+        ASSERT_NE(d.toastText(), "");
+        const Vec2 close = ScreenDriver::centerOf(shop->getCloseButton());
+        if (c.slideOff) {
+            d.drag(close, close + Vec2(0, -300));
+        } else {
+            d.tap(close);
+        }
+        EXPECT_EQ(d.toastText(), "");
+        d.advance(0.4f);
+        EXPECT_EQ(d.find<ShopLayer>() == nullptr, c.closes);
+    }
 }
 
 // ---- popup base ----------------------------------------------------------------------------

@@ -445,6 +445,7 @@ void RandomPlay::restart(const char* why) {
 
 bool RandomPlay::checkStore(std::string& why) {
     ++result_.storeChecks;
+    InfoUtils::getInstance()->flush();  // the files as the writes handed over leave them
     FileUtils* files = FileUtils::getInstance();
     const std::string dir = files->getWritablePath();
     for (const char* group : {store::kGroupBase, store::kGroupGame}) {

@@ -71,6 +71,7 @@ TEST(StressKill, GameUnderWayIsOnDiskAfterEachMove) {
     ASSERT_TRUE(d.waitUntil([&] { return !game->isPaused(); }, 2));
     const std::string path = plat::FileUtils::getInstance()->getWritablePath() + "VarneshInfoGame.plist";
     auto storedMoves = [&]() -> long {
+        InfoUtils::getInstance()->flush();  // the writes handed to the store's writer
         const plat::ValueMap values = plat::FileUtils::getInstance()->readValueMap(path);
         auto it = values.find(GameScene::snapshotKey(GameScene::kModeComputer, 1));
         if (it == values.end() || it->second.getType() != plat::Value::Type::VECTOR) return 0;

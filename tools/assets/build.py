@@ -16,8 +16,8 @@ def main():
         strings.write(resources)
         print("string tables written")
     if not only or "sheet" in only:
-        w, h = sheet.write(resources)
-        print("sprite sheet %d x %d points, %d frames" % (w, h, len(sheet.frames.FRAMES)))
+        sizes = sheet.write(resources)
+        print("sprite sheets %s points, %d frames" % (", ".join("%d x %d" % s for s in sizes), len(sheet.frames.FRAMES)))
     if not only or "effects" in only:
         import effects
         effects.write(resources)

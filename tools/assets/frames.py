@@ -4,6 +4,7 @@ Each drawing function gets a cairo context whose unit is one point, origin at th
 left, y downwards. The sheet generator renders each frame at 1 and 2 pixels a point.
 """
 import math
+import re
 import cairo
 from paint import *  # noqa: F401,F403 (the drawing vocabulary)
 import paint
@@ -23,6 +24,16 @@ def add(name, w, h, fn, insets=None):
     FRAMES[name] = (w, h, fn, insets)
 
 
+# The frames live on two sheets of at most 2048 x 2048 points: "texture" and "texture2". The
+# second holds what the traditional Chinese and Vietnamese screens add (the pictures drawn with
+# their words, the traditional piece characters), so the first keeps its layout.
+SHEETS = ("texture", "texture2")
+
+
+def sheet_of(name):
+    return "texture2" if re.search(r"-(hant|vi)(-light)?\.png$", name) else "texture"
+
+
 # ---------------------------------------------------------------- board geometry
 # The board layer is 729 x 810 (9 x 10 cells of 81) centred on the board image; the
 # intersection (c, r) lies at (56 + 81 c, 56 + 81 r) from the image's top left.
@@ -36,8 +47,8 @@ def point(c, r):
     return GRID_X0 + CELL * c, GRID_Y0 + CELL * r
 
 
-@frame("game-chessboard.png", BOARD_W, BOARD_H)
-def board(ctx):
+def board(ctx, han="汉"):
+    """The board; its river reads 楚河 汉界, or 楚河 漢界 on the board of traditional characters."""
     w, h = BOARD_W, BOARD_H
     # frame of dark wood, then the light playing surface
     rounded_rect(ctx, 0, 0, w, h, 14)
@@ -116,14 +127,23 @@ def board(ctx):
     # the river
     ry = (point(0, 4)[1] + point(0, 5)[1]) / 2
     ink = (0.36, 0.19, 0.07, 0.85)
-    for s, cx in (("楚", point(1.5, 0)[0]), ("河", point(2.5, 0)[0]), ("汉", point(5.5, 0)[0]), ("界", point(6.5, 0)[0])):
+    for s, cx in (("楚", point(1.5, 0)[0]), ("河", point(2.5, 0)[0]), (han, point(5.5, 0)[0]), ("界", point(6.5, 0)[0])):
         text(ctx, s, cx, ry, 50, ink, bold=False, weight=1.2)
+
+
+add("game-chessboard.png", BOARD_W, BOARD_H, board)
+add("game-chessboard-hant.png", BOARD_W, BOARD_H, lambda ctx: board(ctx, "漢"))
 
 
 # ---------------------------------------------------------------- pieces
 PIECES = [  # name, red character, black character
     ("king", "帅", "将"), ("bodyguard", "仕", "士"), ("premier", "相", "象"), ("horse", "傌", "马"),
     ("car", "俥", "车"), ("cannon", "炮", "砲"), ("soldier", "兵", "卒"),
+]
+# The traditional style ("...-hant.png"): the characters of the boards of Taiwan and Hong Kong.
+PIECES_HANT = [
+    ("king", "帥", "將"), ("bodyguard", "仕", "士"), ("premier", "相", "象"), ("horse", "傌", "馬"),
+    ("car", "俥", "車"), ("cannon", "炮", "砲"), ("soldier", "兵", "卒"),
 ]
 PIECE_RED = (0.72, 0.08, 0.05)
 PIECE_BLACK = (0.10, 0.10, 0.12)
@@ -187,9 +207,12 @@ def _register_pieces():
         add("game-chessbg-r%d.png" % style, size, size, lambda ctx, s=style: disc(ctx, s, PIECE_RED))
         add("game-chessbg-b%d.png" % style, size, size, lambda ctx, s=style: disc(ctx, s, PIECE_BLACK))
         g = GLYPH[style][0]
-        for name, red, black in PIECES:
-            add("game-chessr-%s%d.png" % (name, style), g, g, lambda ctx, s=style, ch=red: glyph(ctx, s, ch, PIECE_RED))
-            add("game-chessb-%s%d.png" % (name, style), g, g, lambda ctx, s=style, ch=black: glyph(ctx, s, ch, PIECE_BLACK))
+        for pieces, script in ((PIECES, ""), (PIECES_HANT, "-hant")):
+            for name, red, black in pieces:
+                add("game-chessr-%s%d%s.png" % (name, style, script), g, g,
+                    lambda ctx, s=style, ch=red: glyph(ctx, s, ch, PIECE_RED))
+                add("game-chessb-%s%d%s.png" % (name, style, script), g, g,
+                    lambda ctx, s=style, ch=black: glyph(ctx, s, ch, PIECE_BLACK))
 
 
 _register_pieces()
@@ -965,8 +988,9 @@ def stamp(ctx, size, label, colour, light, sub=None):
 
 
 def _register_stamps():
-    for kind, cn, en, colour in (("win", "胜", "WIN", (0.80, 0.10, 0.06)), ("draw", "和", "DRAW", (0.25, 0.45, 0.70))):
-        for lang, label in (("cn", cn), ("en", en)):
+    for kind, cn, hant, en, vi, colour in (("win", "胜", "勝", "WIN", "THẮNG", (0.80, 0.10, 0.06)),
+                                           ("draw", "和", "和", "DRAW", "HÒA", (0.25, 0.45, 0.70))):
+        for lang, label in (("cn", cn), ("hant", hant), ("en", en), ("vi", vi)):
             for light in (False, True):
                 name = "score-%s-%s%s.png" % (kind, lang, "-light" if light else "")
                 add(name, 112, 112, lambda ctx, l=label, c=colour, li=light: stamp(ctx, 112, l, c, li))
@@ -996,24 +1020,41 @@ def title_cn(ctx):
     text(ctx, "VARNESH", 365, 138, 30, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5, bold=False)
 
 
-@frame("home-title-en.png", 600, 160)
-def title_en(ctx):
+@frame("home-title-hant.png", 600, 160)
+def title_hant(ctx):
+    emblem(ctx, 78, 80, 54, "帥")
+    size = fit_size(ctx, "中國象棋", 92, 420)
+    text(ctx, "中國象棋", 365, 66, size, gold_fill(22, 110), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
+         shadow=(0, 5, (0, 0, 0, 0.5)))
+    text(ctx, "VARNESH", 365, 138, 30, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5, bold=False)
+
+
+def latin_title(ctx, sub):
     emblem(ctx, 78, 80, 54)
     size = fit_size(ctx, "Varnesh", 100, 420)
     text(ctx, "Varnesh", 365, 64, size, gold_fill(18, 110), outline=(0.30, 0.10, 0.03), outline_width=4, weight=2,
          shadow=(0, 5, (0, 0, 0, 0.5)))
-    text(ctx, "CHINESE CHESS · XIANGQI", 365, 138, 26, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5,
-         bold=False)
+    text(ctx, sub, 365, 138, 26, (0.98, 0.88, 0.66), outline=(0.30, 0.10, 0.03), outline_width=2.5, bold=False)
 
 
-def emblem(ctx, cx, cy, r):
+@frame("home-title-en.png", 600, 160)
+def title_en(ctx):
+    latin_title(ctx, "CHINESE CHESS · XIANGQI")
+
+
+@frame("home-title-vi.png", 600, 160)
+def title_vi(ctx):
+    latin_title(ctx, "CỜ TƯỚNG · XIANGQI")
+
+
+def emblem(ctx, cx, cy, r, ch="帅"):
     """A red general's piece, the emblem of the game."""
     ctx.save()
     ctx.translate(cx - 40 * r / 36.5, cy - 40 * r / 36.5)
     ctx.scale(r / 36.5, r / 36.5)
     disc(ctx, 1, PIECE_RED)
     ctx.translate(10, 10)
-    glyph(ctx, 1, "帅", PIECE_RED)
+    glyph(ctx, 1, ch, PIECE_RED)
     ctx.restore()
 
 
@@ -1045,8 +1086,8 @@ def qrcode(ctx):
     ctx.fill()
 
 
-@frame("window-resurrection.png", 280, 190)
-def resurrection(ctx):
+def resurrection(ctx, general="帅"):
+    """A rewind ring around the red general (帅, or 帥 in the traditional piece style)."""
     ctx.set_source(radial(140, 95, 10, 120, [(0, (1, 0.92, 0.6, 0.9)), (0.6, (1, 0.8, 0.4, 0.35)), (1, (1, 0.7, 0.3, 0))]))
     ctx.paint()
     # rays
@@ -1078,7 +1119,11 @@ def resurrection(ctx):
     ctx.set_source_rgba(0.15, 0.55, 0.25, 1)
     ctx.fill()
     ctx.restore()
-    emblem(ctx, 140, 92, 46)
+    emblem(ctx, 140, 92, 46, general)
+
+
+add("window-resurrection.png", 280, 190, resurrection)
+add("window-resurrection-hant.png", 280, 190, lambda ctx: resurrection(ctx, "帥"))
 
 
 # ---------------------------------------------------------------- digits (character maps, first character '0')
@@ -1152,16 +1197,24 @@ for lang, texts in (("cn", {"vsai": "人机对战", "vsplayer": "双人对战", 
                              "pre": "上一步", "next": "下一步", "auto": "自动", "stop": "停止"}),
                     ("en", {"vsai": "VS Computer", "vsplayer": "Two Players", "history": "History", "statistics": "Statistics",
                              "t-level": "Choose a Level", "t-history": "History", "t-statistics": "Statistics", "word": "Level",
-                             "pre": "Prev", "next": "Next", "auto": "Auto", "stop": "Stop"})):
+                             "pre": "Prev", "next": "Next", "auto": "Auto", "stop": "Stop"}),
+                    ("hant", {"vsai": "人機對戰", "vsplayer": "雙人對戰", "history": "對局紀錄", "statistics": "戰績統計",
+                              "t-level": "選擇關卡", "t-history": "對局紀錄", "t-statistics": "戰績統計", "word": "關卡",
+                              "pre": "上一步", "next": "下一步", "auto": "自動", "stop": "停止"}),
+                    ("vi", {"vsai": "Đấu với máy", "vsplayer": "Hai người", "history": "Ván đã chơi",
+                            "statistics": "Thành tích", "t-level": "Chọn cấp độ", "t-history": "Ván đã chơi",
+                            "t-statistics": "Thành tích", "word": "Cấp", "pre": "Lùi", "next": "Tiến", "auto": "Tự động",
+                            "stop": "Dừng"})):
+    chinese = lang in ("cn", "hant")  # the Chinese layouts of the screens (level rows, sizes)
     for key in ("vsai", "vsplayer", "history", "statistics"):
-        label_frame("home-btn-%s-%s.png" % (key, lang), 400, 90, texts[key], 64 if lang == "cn" else 54)
+        label_frame("home-btn-%s-%s.png" % (key, lang), 400, 90, texts[key], 64 if chinese else 54)
     for key, frame_name in (("t-level", "title-level"), ("t-history", "title-history"), ("t-statistics", "title-statistics")):
-        label_frame("%s-%s.png" % (frame_name, lang), 440, 90, texts[key], 66 if lang == "cn" else 58)
+        label_frame("%s-%s.png" % (frame_name, lang), 440, 90, texts[key], 66 if chinese else 58)
     # as wide as its word, so the number that follows it stands close
-    label_frame("level-word-%s.png" % lang, 104 if lang == "cn" else 120, 50 if lang == "cn" else 42, texts["word"],
-                46 if lang == "cn" else 40)
+    label_frame("level-word-%s.png" % lang, 104 if chinese else 120, 50 if chinese else 42, texts["word"],
+                46 if chinese else 40)
     for key, icon in (("pre", ic_prev), ("next", ic_next), ("auto", ic_auto), ("stop", ic_stop)):
-        label_frame("replay-%s-%s.png" % (key, lang), 190, 56, texts[key], 38 if lang == "cn" else 34, icon)
+        label_frame("replay-%s-%s.png" % (key, lang), 190, 56, texts[key], 38 if chinese else 34, icon)
 
 
 # ---------------------------------------------------------------- pictures of the timeline effects

@@ -1,6 +1,7 @@
-"""Packs every frame into the sprite sheet "texture.plist" + "texture.png" of hd/ and fhd/.
+"""Packs every frame into the sprite sheets "texture.plist" + "texture.png" and "texture2.plist" +
+"texture2.png" of hd/ and fhd/ (frames.sheet_of tells which frame goes where).
 
-Both sheets share one layout in points; hd holds 1 pixel a point, fhd 2. Frames are never rotated
+Both scales of a sheet share one layout in points; hd holds 1 pixel a point, fhd 2. Frames are never rotated
 or trimmed. A 2-point gap between frames keeps smooth sampling from bleeding into neighbours.
 """
 import os
@@ -56,8 +57,8 @@ def pack(sizes, width):
     return places, height
 
 
-def layout():
-    sizes = {n: (f[0], f[1]) for n, f in frames.FRAMES.items()}
+def layout(sheet_name):
+    sizes = {n: (f[0], f[1]) for n, f in frames.FRAMES.items() if frames.sheet_of(n) == sheet_name}
     best = None
     for width in (1024, 1152, 1280, 1408, 1536, 1664, 1792, 1920, 2048):
         places, height = pack(sizes, width)
@@ -82,27 +83,32 @@ def render_frame(name, scale):
 
 
 def write(resources):
-    places, width, height = layout()
+    """Writes both sheets at both scales; the (width, height) in points of each sheet."""
+    sizes = []
+    for sheet_name in frames.SHEETS:
+        places, width, height = layout(sheet_name)
+        for folder, scale in SCALES.items():
+            out = os.path.join(resources, folder)
+            os.makedirs(out, exist_ok=True)
+            sheet = cairo.ImageSurface(cairo.FORMAT_ARGB32, width * scale, height * scale)
+            ctx = cairo.Context(sheet)
+            records = {}
+            for name in sorted(places):
+                x, y = places[name]
+                w, h, _, insets = frames.FRAMES[name]
+                ctx.set_source_surface(render_frame(name, scale), x * scale, y * scale)
+                ctx.paint()
+                record = {"x": x * scale, "y": y * scale, "w": w * scale, "h": h * scale}
+                if insets:
+                    record["insets"] = [int(v) for v in insets]
+                records[name] = record
+            sheet.write_to_png(os.path.join(out, sheet_name + ".png"))
+            with open(os.path.join(out, sheet_name + ".plist"), "wb") as f:
+                plistlib.dump({"format": 1, "image": sheet_name + ".png", "size": [width * scale, height * scale],
+                               "frames": records}, f, fmt=plistlib.FMT_XML, sort_keys=True)
+        sizes.append((width, height))
     for folder, scale in SCALES.items():
-        out = os.path.join(resources, folder)
-        os.makedirs(out, exist_ok=True)
-        sheet = cairo.ImageSurface(cairo.FORMAT_ARGB32, width * scale, height * scale)
-        ctx = cairo.Context(sheet)
-        records = {}
-        for name in sorted(places):
-            x, y = places[name]
-            w, h, _, insets = frames.FRAMES[name]
-            ctx.set_source_surface(render_frame(name, scale), x * scale, y * scale)
-            ctx.paint()
-            record = {"x": x * scale, "y": y * scale, "w": w * scale, "h": h * scale}
-            if insets:
-                record["insets"] = [int(v) for v in insets]
-            records[name] = record
-        sheet.write_to_png(os.path.join(out, "texture.png"))
-        with open(os.path.join(out, "texture.plist"), "wb") as f:
-            plistlib.dump({"format": 1, "image": "texture.png", "size": [width * scale, height * scale],
-                           "frames": records}, f, fmt=plistlib.FMT_XML, sort_keys=True)
         # The digit maps also stand alone, for a character-map label that loads its own image.
         for name in ("digit-cn.png", "digit-en.png"):
-            render_frame(name, scale).write_to_png(os.path.join(out, name))
-    return width, height
+            render_frame(name, scale).write_to_png(os.path.join(resources, folder, name))
+    return sizes

@@ -1,4 +1,6 @@
-"""The two string tables: key -> text, written as XML property lists.
+"""The four string tables: key -> text, written as XML property lists: simplified Chinese ("zh"),
+traditional Chinese ("zh-Hant", in the words of Taiwan and Hong Kong), English ("en") and
+Vietnamese ("vi", in the words of cờ tướng players; texts in precomposed form, NFC).
 
 Formats keep the arguments the screens pass: one integer for "LessDmd2", "Less", "ShopCoin",
 "Level" and "LevelUnlock", three integers for "PlayerInfo", one text for "AppShareWord".
@@ -72,6 +74,8 @@ ZH = {
     "Retry": "再来一局",
     "Restart": "重新开始",
     "RestartConfirm": "放弃这盘棋，重新开始？",
+    "Quit": "退出",
+    "QuitConfirm": "要退出游戏吗？",
     "Continue": "继续对局",
     "ContinueConfirm": "上次的对局还没有下完，\n要接着下吗？",
     "Pause": "暂停",
@@ -92,6 +96,11 @@ ZH = {
     "Replay": "复盘",
     "ConfirmDelete": "删除记录",
     "ConfirmDeleteIntro": "确定删除这盘对局记录吗？",
+    "Language": "语言",
+    "LanguageSystem": "跟随系统",
+    "PieceStyle": "棋子",
+    "PieceSimplified": "简体",
+    "PieceTraditional": "繁体",
     "Sprite_VSAI": "home-btn-vsai-cn.png",
     "Sprite_VSPlayer": "home-btn-vsplayer-cn.png",
     "Sprite_History": "home-btn-history-cn.png",
@@ -209,6 +218,8 @@ EN = {
     "Retry": "Again",
     "Restart": "Restart",
     "RestartConfirm": "Give up this game and start again?",
+    "Quit": "Quit",
+    "QuitConfirm": "Do you want to leave the game?",
     "Continue": "Continue",
     "ContinueConfirm": "Your last game is not finished.\nDo you want to continue it?",
     "Pause": "Pause",
@@ -229,6 +240,11 @@ EN = {
     "Replay": "Replay",
     "ConfirmDelete": "Delete",
     "ConfirmDeleteIntro": "Delete the record of this game?",
+    "Language": "Language",
+    "LanguageSystem": "System",
+    "PieceStyle": "Pieces",
+    "PieceSimplified": "Simplified",
+    "PieceTraditional": "Traditional",
     "Sprite_VSAI": "home-btn-vsai-en.png",
     "Sprite_VSPlayer": "home-btn-vsplayer-en.png",
     "Sprite_History": "home-btn-history-en.png",
@@ -280,9 +296,254 @@ EN_HELP = [
 ]
 
 
+ZH_HANT = {
+    "AppName": "Varnesh象棋",
+    "AppShareWord": "我在玩《%s》，十個難度的電腦對手等你來挑戰，快來跟我下一盤象棋吧！",
+    "QRShare": "掃描條碼，跟我一起下象棋",
+    "AI": "電腦",
+    "Player": "玩家",
+    "BlackStone": "黑方",
+    "WhiteStone": "紅方",
+    "VSAI": "人機對戰",
+    "VSPlayer": "雙人對戰",
+    "Level": "第%d關",
+    "LevelUnlock": "第%d關尚未解鎖：在已解鎖的最高關卡中勝率超過一半，就能開啟下一關。",
+    "InvalidMove": "這步棋不能走",
+    "WatchAds": "看廣告得銅錢",
+    "Undo": "悔棋",
+    "Hint": "提示",
+    "Help": "幫助",
+    "Shop": "商店",
+    "Coins": "銅錢",
+    "Props": "道具",
+    "ShopCoin": "%d銅錢",
+    "LessDmd2": "銅錢不夠，還差%d銅錢",
+    "ShopUndo": "悔棋×5",
+    "ShopUndoIntro": "退回你和電腦各一步",
+    "ShopHint": "提示×5",
+    "ShopHintIntro": "電腦替你走一步好棋",
+    "ShopRelive": "復活×5",
+    "ShopReliveIntro": "輸棋後退回三個回合",
+    "PurchaseUndoProps": "花400銅錢買1次悔棋？",
+    "PurchaseHintProps": "花600銅錢買1次提示？",
+    "PurchaseReliveProps": "花400銅錢買1次復活？",
+    "Relive": "復活",
+    "ReliveIntro": "這盤棋輸了。\n使用復活退回三個回合，再戰一次？",
+    "Less": "剩餘復活：%d",
+    "Confirm": "確定",
+    "Cancel": "取消",
+    "YES": "繼續",
+    "NO": "新局",
+    "Back": "返回",
+    "Home": "首頁",
+    "Flaunt": "炫耀",
+    "View": "看棋盤",
+    "Retry": "再來一局",
+    "Restart": "重新開始",
+    "RestartConfirm": "放棄這盤棋，重新開始？",
+    "Continue": "繼續對局",
+    "ContinueConfirm": "上次的對局還沒下完，\n要接著下嗎？",
+    "Pause": "暫停",
+    "Setting": "設定",
+    "Music": "音樂",
+    "Sound": "音效",
+    "Mark": "走法提示",
+    "Share": "分享",
+    "Rate": "評分",
+    "PlayerInfo": "本關對局%d盤，勝%d盤，勝率%d%%",
+    "StatisticsColumn_1": "關卡",
+    "StatisticsColumn_2": "對局",
+    "StatisticsColumn_3": "勝局",
+    "StatisticsColumn_4": "勝率",
+    "RecordWarning": "最多儲存最近的101盤對局",
+    "RecordEmpty": "還沒有下完的對局紀錄",
+    "Delete": "刪除",
+    "Replay": "複盤",
+    "ConfirmDelete": "刪除紀錄",
+    "ConfirmDeleteIntro": "確定要刪除這盤對局紀錄嗎？",
+    "Language": "語言",
+    "LanguageSystem": "跟隨系統",
+    "PieceStyle": "棋子",
+    "PieceSimplified": "簡體",
+    "PieceTraditional": "繁體",
+    "Sprite_VSAI": "home-btn-vsai-hant.png",
+    "Sprite_VSPlayer": "home-btn-vsplayer-hant.png",
+    "Sprite_History": "home-btn-history-hant.png",
+    "Sprite_Statistics": "home-btn-statistics-hant.png",
+    "Sprite_Title_VSAI": "title-level-hant.png",
+    "Sprite_Title_HIS": "title-history-hant.png",
+    "Sprite_Title_STA": "title-statistics-hant.png",
+    "Sprite_Level": "level-word-hant.png",
+    "Sprite_Pre": "replay-pre-hant.png",
+    "Sprite_Next": "replay-next-hant.png",
+    "Sprite_Auto": "replay-auto-hant.png",
+    "Sprite_Stop": "replay-stop-hant.png",
+}
+
+ZH_HANT_HELP = [
+    ("遊戲簡介",
+     "紅黑雙方各有十六枚棋子，紅方先走，雙方輪流各走一步。\n"
+     "把對方的帥（將）將死或困斃，就贏得這盤棋。\n"
+     "人機對戰共有十個關卡，關卡越高，電腦想得越深；雙人對戰時，兩人輪流在同一台裝置上走棋。"),
+    ("棋子走法",
+     "帥（將）：只能在九宮內走，每次橫走或直走一格；雙方的帥和將不能在同一條直線上直接照面。\n"
+     "仕（士）：只能在九宮內斜走一格。\n"
+     "相（象）：斜走兩格，稱為「象走田」，不能過河；田字中心有棋子時不能走，叫「塞象眼」。\n"
+     "傌（馬）：先直走一格再斜走一格，稱為「馬走日」；直走方向緊貼著有棋子時不能走，叫「蹩馬腿」。\n"
+     "俥（車）：橫走直走，格數不限，路上不能有棋子。\n"
+     "炮（砲）：不吃子時走法和車一樣；吃子時必須隔著一枚棋子（炮架）打過去。\n"
+     "兵（卒）：過河前只能向前走一格；過河後也可以橫走一格，但永遠不能後退。"),
+    ("勝負與和棋",
+     "一方走棋後，對方的帥（將）無法躲開攻擊，就是將死，走棋的一方獲勝；輪到走棋的一方無子可動，也算輸棋。\n"
+     "不允許長將：一方連續不停地將軍造成局面循環，長將的一方判負。\n"
+     "不允許長捉：一方反覆捉同一枚棋子造成循環，同樣判負；雙方都沒有違規時，循環局面判為和棋。\n"
+     "雙方都沒有能過河進攻的棋子，或雙方連續一百步（各五十步）既沒有吃子也沒有將軍，判為和棋。"),
+    ("關卡與戰績",
+     "一開始只開放第1關。在已開放的最高關卡中，勝局超過對局數的一半，就會開放下一關。\n"
+     "贏了一盤之後，下一盤由電腦先走，你執黑棋，棋盤會轉過來，讓你的棋子一直在下方。\n"
+     "每一關的對局數、勝局和勝率都記在「戰績統計」裡；下完的對局存在「對局紀錄」中，隨時可以複盤。\n"
+     "中途離開的對局會自動儲存，下次進入同一關卡時可以接著下。"),
+    ("道具與銅錢",
+     "第一次進入遊戲贈送10000銅錢，每看一次廣告可再得1200銅錢。\n"
+     "悔棋：退回你的上一步和電腦的應著，單買400銅錢。\n"
+     "提示：電腦替你走出它算到的最好一步，單買600銅錢。\n"
+     "復活：輸棋後退回三個回合繼續對弈，單買400銅錢。\n"
+     "在商店裡五個一組購買比較划算。雙人對戰時悔棋和提示免費，不消耗道具。"),
+    ("操作說明",
+     "點一下自己的棋子把它拿起來，再點目標位置，或拖過去放開，就能走棋。\n"
+     "打開「走法提示」後，拿起棋子時會標出它能走到的位置。\n"
+     "對局中點「幫助」，會把目前的棋局做成圖片分享給朋友，請他們幫你出主意。\n"
+     "暫停選單裡可以開關音樂、音效和走法提示，也可以回到首頁或重新開始。\n"
+     "在「設定」裡可以選擇語言，以及棋子上用簡體字還是繁體字。"),
+]
+
+VI = {
+    "AppName": "Varnesh Cờ Tướng",
+    "AppShareWord": "Mình đang chơi %s, đánh cờ tướng với máy qua mười cấp độ. Vào đánh với mình một ván nhé!",
+    "QRShare": "Quét mã để chơi cờ cùng mình",
+    "AI": "Máy",
+    "Player": "Bạn",
+    "BlackStone": "Đen",
+    "WhiteStone": "Đỏ",
+    "VSAI": "Đấu với máy",
+    "VSPlayer": "Hai người",
+    "Level": "Cấp %d",
+    "LevelUnlock": "Cấp %d chưa mở. Hãy thắng hơn nửa số ván ở cấp cao nhất đã mở để mở cấp tiếp theo.",
+    "InvalidMove": "Không đi được nước này",
+    "WatchAds": "Nhận xu",
+    "Undo": "Đi lại",
+    "Hint": "Gợi ý",
+    "Help": "Trợ giúp",
+    "Shop": "Cửa hàng",
+    "Coins": "Xu",
+    "Props": "Vật phẩm",
+    "ShopCoin": "%d xu",
+    "LessDmd2": "Không đủ xu: còn thiếu %d xu",
+    "ShopUndo": "Đi lại x5",
+    "ShopUndoIntro": "Rút lại nước vừa đi",
+    "ShopHint": "Gợi ý x5",
+    "ShopHintIntro": "Máy đi giúp bạn",
+    "ShopRelive": "Hồi sinh x5",
+    "ShopReliveIntro": "Chơi tiếp khi đã thua",
+    "PurchaseUndoProps": "Mua 1 lượt đi lại giá 400 xu?",
+    "PurchaseHintProps": "Mua 1 lượt gợi ý giá 600 xu?",
+    "PurchaseReliveProps": "Mua 1 lượt hồi sinh giá 400 xu?",
+    "Relive": "Hồi sinh",
+    "ReliveIntro": "Bạn đã thua ván này.\nLùi lại ba nước và đánh tiếp?",
+    "Less": "Lượt hồi sinh còn lại: %d",
+    "Confirm": "Đồng ý",
+    "Cancel": "Hủy",
+    "YES": "Đánh tiếp",
+    "NO": "Ván mới",
+    "Back": "Quay lại",
+    "Home": "Trang chủ",
+    "Flaunt": "Khoe",
+    "View": "Xem cờ",
+    "Retry": "Ván nữa",
+    "Restart": "Chơi lại",
+    "RestartConfirm": "Bỏ ván này và chơi lại từ đầu?",
+    "Continue": "Đánh tiếp",
+    "ContinueConfirm": "Ván trước chưa đánh xong.\nBạn có muốn đánh tiếp không?",
+    "Pause": "Tạm dừng",
+    "Setting": "Cài đặt",
+    "Music": "Nhạc",
+    "Sound": "Âm thanh",
+    "Mark": "Nước đi",
+    "Share": "Chia sẻ",
+    "Rate": "Đánh giá",
+    "PlayerInfo": "Cấp này: %d ván, thắng %d, tỉ lệ thắng %d%%",
+    "StatisticsColumn_1": "Cấp",
+    "StatisticsColumn_2": "Số ván",
+    "StatisticsColumn_3": "Thắng",
+    "StatisticsColumn_4": "Tỉ lệ",
+    "RecordWarning": "Chỉ giữ 101 ván gần nhất",
+    "RecordEmpty": "Chưa có ván nào đánh xong",
+    "Delete": "Xóa",
+    "Replay": "Xem lại",
+    "ConfirmDelete": "Xóa",
+    "ConfirmDeleteIntro": "Xóa biên bản ván cờ này?",
+    "Language": "Ngôn ngữ",
+    "LanguageSystem": "Theo máy",
+    "PieceStyle": "Chữ trên quân",
+    "PieceSimplified": "Giản thể",
+    "PieceTraditional": "Phồn thể",
+    "Sprite_VSAI": "home-btn-vsai-vi.png",
+    "Sprite_VSPlayer": "home-btn-vsplayer-vi.png",
+    "Sprite_History": "home-btn-history-vi.png",
+    "Sprite_Statistics": "home-btn-statistics-vi.png",
+    "Sprite_Title_VSAI": "title-level-vi.png",
+    "Sprite_Title_HIS": "title-history-vi.png",
+    "Sprite_Title_STA": "title-statistics-vi.png",
+    "Sprite_Level": "level-word-vi.png",
+    "Sprite_Pre": "replay-pre-vi.png",
+    "Sprite_Next": "replay-next-vi.png",
+    "Sprite_Auto": "replay-auto-vi.png",
+    "Sprite_Stop": "replay-stop-vi.png",
+}
+
+VI_HELP = [
+    ("Luật chơi",
+     "Bên Đỏ và bên Đen mỗi bên có mười sáu quân. Đỏ đi trước, sau đó hai bên lần lượt đi, mỗi lần một nước.\n"
+     "Bạn thắng khi chiếu bí Tướng đối phương, hoặc khi đối phương hết nước đi.\n"
+     "Đấu với máy có mười cấp độ: cấp càng cao, máy tính càng sâu. "
+     "Ở chế độ hai người, hai bạn lần lượt đi trên cùng một thiết bị.\n"
+     "Chạm vào một quân của bạn để nhấc lên, rồi chạm vào chỗ muốn đi hoặc kéo quân tới đó. "
+     "Khi bật \"Nước đi\", những điểm quân đang nhấc có thể tới sẽ được đánh dấu.\n"
+     "Trong Cài đặt, bạn chọn được ngôn ngữ và kiểu chữ trên quân cờ (giản thể hoặc phồn thể)."),
+    ("Cách đi của các quân",
+     "Tướng: đi một bước lên, xuống hoặc sang ngang, không ra khỏi cung. Hai Tướng không được đối mặt trên một cột không có quân chắn.\n"
+     "Sĩ: đi chéo một bước trong cung.\n"
+     "Tượng: đi chéo hai bước, không được qua sông; không đi được khi điểm ở giữa có quân (bị cản mắt).\n"
+     "Mã: đi thẳng một bước rồi chéo một bước ra ngoài; không đi được khi có quân đứng sát theo hướng đi thẳng (bị cản chân).\n"
+     "Xe: đi ngang hoặc dọc, bao nhiêu ô cũng được.\n"
+     "Pháo: đi như Xe, nhưng chỉ ăn quân khi nhảy qua đúng một quân làm ngòi.\n"
+     "Tốt: đi thẳng một bước; qua sông rồi thì được đi ngang một bước. Tốt không bao giờ đi lùi."),
+    ("Thắng, thua và hòa",
+     "Bên có Tướng bị chiếu mà không thoát được là bị chiếu bí và thua.\n"
+     "Không được chiếu mãi: bên lặp lại thế cờ bằng cách chiếu không ngừng sẽ bị xử thua. "
+     "Đuổi bắt mãi một quân cũng bị xử thua; các trường hợp lặp lại khác là hòa.\n"
+     "Ván cờ cũng hòa khi cả hai bên không còn quân nào qua sông được, "
+     "hoặc khi mỗi bên đi năm mươi nước mà không ăn quân và không chiếu tướng."),
+    ("Cấp độ và thành tích",
+     "Lúc đầu chỉ mở cấp 1. Thắng hơn nửa số ván ở cấp cao nhất đã mở để mở cấp tiếp theo.\n"
+     "Sau khi bạn thắng một ván, ván sau ở cấp đó máy đi trước: bạn cầm quân Đen và bàn cờ xoay lại để quân của bạn luôn ở phía dưới.\n"
+     "Số ván, số ván thắng và tỉ lệ thắng của từng cấp nằm trong Thành tích; các ván đã đánh xong nằm trong Ván đã chơi, nơi bạn có thể xem lại.\n"
+     "Ván bạn bỏ dở được lưu lại, lần sau chọn cấp đó bạn có thể đánh tiếp."),
+    ("Vật phẩm và xu",
+     "Bạn bắt đầu với 10000 xu; mỗi lần xem video có thưởng được thêm 1200 xu.\n"
+     "Đi lại rút lại nước vừa đi của bạn và nước đáp của máy (400 xu).\n"
+     "Gợi ý để máy đi nước tốt nhất thay bạn (600 xu).\n"
+     "Hồi sinh lùi lại ba nước sau khi thua để bạn đánh tiếp (400 xu).\n"
+     "Mua gói năm lượt trong cửa hàng thì rẻ hơn. Khi hai người chơi, đi lại và gợi ý đều miễn phí.\n"
+     "Trợ giúp biến thế cờ thành một bức ảnh để bạn gửi bạn bè nhờ chỉ nước."),
+]
+
+TABLES = {"zh": (ZH, ZH_HELP), "zh-Hant": (ZH_HANT, ZH_HANT_HELP), "en": (EN, EN_HELP), "vi": (VI, VI_HELP)}
+
+
 def table(language):
-    """The complete key -> text dictionary of one language ("zh" or "en")."""
-    base, helps = (ZH, ZH_HELP) if language == "zh" else (EN, EN_HELP)
+    """The complete key -> text dictionary of one language ("zh", "zh-Hant", "en" or "vi")."""
+    base, helps = TABLES[language]
     out = dict(base)
     for i, (title, text) in enumerate(helps):
         out["Help_%d_0" % i] = title
@@ -293,8 +554,10 @@ def table(language):
 def write(resources):
     import os
     import plistlib
-    for language in ("zh", "en"):
+    import unicodedata
+    for language in TABLES:
         folder = os.path.join(resources, "data", "localized", language)
         os.makedirs(folder, exist_ok=True)
+        texts = {k: unicodedata.normalize("NFC", v) for k, v in table(language).items()}
         with open(os.path.join(folder, "string.plist"), "wb") as f:
-            plistlib.dump(table(language), f, fmt=plistlib.FMT_XML, sort_keys=True)
+            plistlib.dump(texts, f, fmt=plistlib.FMT_XML, sort_keys=True)

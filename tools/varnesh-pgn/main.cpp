@@ -4,21 +4,29 @@
 //   varnesh-pgn convert --to chinese|wxf|iccs|algebraic FILE    the games in another notation
 //   varnesh-pgn fen FILE                               the final position of each game
 //   varnesh-pgn export [--to NOTATION]                 the player's saved games as one file
+//   varnesh-pgn analyze [--depth N] FILE               the games reviewed by the engine, annotated
 //
 // Game files are written to standard output; notes go to standard error. Exit status: 0 when
 // everything read, 1 when a file was refused or a game had a refused move (the games are still
 // written up to it), 2 for a wrong command line. export reads the store of the writable
 // directory ($VARNESH_HOME when set) and never writes it, so it runs beside the game.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
+#include "Classes/engine/facade.h"
 #include "Classes/engine/pregen.h"
 #include "Classes/notation/Pgn.h"
 #include "Classes/notation/SavedGame.h"
+#include "Classes/review/ReviewNotes.h"
+#include "Classes/review/ReviewRun.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/Plist.h"
 
@@ -29,7 +37,8 @@ int usage() {
                "usage: varnesh-pgn check FILE...\n"
                "       varnesh-pgn convert --to chinese|wxf|iccs|algebraic FILE\n"
                "       varnesh-pgn fen FILE\n"
-               "       varnesh-pgn export [--to chinese|wxf|iccs|algebraic]\n");
+               "       varnesh-pgn export [--to chinese|wxf|iccs|algebraic]\n"
+               "       varnesh-pgn analyze [--depth N] FILE\n");
   return 2;
 }
 
@@ -163,6 +172,54 @@ int exportGames(Notation notation) {
   return status;
 }
 
+// The review of one game, waited for with its progress on standard error; false with why set
+// when the game cannot be reviewed.
+bool reviewGame(const PgnGame &game, int depth, size_t index, GameReview &review, std::string &why) {
+  const std::string *fenTag = findTag(game, "FEN");
+  if (game.startFen.empty() && fenTag != nullptr && !fenTag->empty()) {
+    why = "its FEN is refused";
+    return false;
+  }
+  std::shared_ptr<ReviewRun> run = ReviewRun::begin(game.startFen, game.moves, depth, why);
+  if (!run) return false;
+  const bool tty = ::isatty(STDERR_FILENO) != 0;
+  for (ReviewProgress progress = run->progress(); !progress.finished;
+       progress = run->waitForChange(std::chrono::milliseconds(500))) {
+    if (tty) {
+      std::fprintf(stderr, "\rgame %zu: %d of %d positions, %.0f s left  ", index + 1, progress.done, progress.total,
+                   progress.secondsLeft < 0 ? 0.0 : progress.secondsLeft);
+    }
+  }
+  if (tty) std::fprintf(stderr, "\r\033[K");
+  review = run->review();
+  return true;
+}
+
+// Every game of the file reviewed at depth and written back with its marks and scores. A game
+// that cannot be reviewed is written as it reads, with a note on standard error.
+int analyze(int depth, const std::string &path) {
+  if (tavrin::start("") == 0) {
+    std::fprintf(stderr, "varnesh-pgn: the engine does not start\n");
+    return 1;
+  }
+  int status = eachGame(path, [&, index = size_t{0}](PgnWriter &writer, const PgnGame &game) mutable {
+    const size_t number = index++;
+    PgnGame annotated = game;
+    GameReview review;
+    std::string why;
+    if (reviewGame(game, depth, number, review, why)) {
+      const Notation notation = game.notation.value_or(Notation::Chinese);
+      annotated.notes = reviewNotes(review, game.startFen, notation);
+      return writer.write(annotated, notation);
+    }
+    std::fprintf(stderr, "varnesh-pgn: %s game %zu not reviewed: %s\n", path.c_str(), number + 1, why.c_str());
+    return writer.write(annotated, game.notation.value_or(Notation::Chinese));
+  });
+  tavrin::end();
+  tavrin::waitidle();
+  return status;
+}
+
 // "--to NAME" at args[at]; the notation, or nothing after saying why.
 std::optional<Notation> notationOption(const std::vector<std::string> &args, size_t at) {
   if (at + 1 >= args.size() || args[at] != "--to") return std::nullopt;
@@ -186,6 +243,19 @@ int main(int argc, char **argv) {
     return notation ? convert(*notation, args[3]) : usage();
   }
   if (command == "fen" && args.size() == 2) return fen(args[1]);
+  if (command == "analyze" && (args.size() == 2 || args.size() == 4)) {
+    int depth = kReviewDefaultDepth;
+    if (args.size() == 4) {
+      char *end = nullptr;
+      long n = args[1] == "--depth" ? std::strtol(args[2].c_str(), &end, 10) : 0;
+      if (end == nullptr || *end != '\0' || n < 1 || n > 64) {
+        std::fprintf(stderr, "varnesh-pgn: --depth takes a whole number from 1 to 64\n");
+        return usage();
+      }
+      depth = static_cast<int>(n);
+    }
+    return analyze(depth, args.back());
+  }
   if (command == "export" && args.size() == 1) return exportGames(Notation::Chinese);
   if (command == "export" && args.size() == 3) {
     std::optional<Notation> notation = notationOption(args, 1);

@@ -101,26 +101,55 @@ Vec2 SdlRenderer::toPixels(const Output& o, Vec2 w) const {
     return {o.offset.x + w.x * o.scale, o.offset.y + (o.heightPoints - w.y) * o.scale};
 }
 
+void SdlRenderer::setRetainFrames(bool on) {
+    retain_ = on;
+    if (!on) retained_.reset();
+}
+
 void SdlRenderer::beginFrame() {
+    recorder_.reset();
+    if (retain_) {
+        recorder_ = std::make_unique<FrameRecorder>(*this);
+        return;
+    }
+    startFrame(true);
+}
+
+void SdlRenderer::endFrame() {
+    if (recorder_) {
+        std::unique_ptr<FrameRecorder> recorded = std::move(recorder_);
+        startFrame(clearColor_.a != 255);  // an opaque clear colour is laid by the kept frame
+        retained_.present(*this, *recorded);
+    }
+    finishFrame();
+}
+
+void SdlRenderer::startFrame(bool clearVisible) {
     quads_ = 0;
     outputs_.clear();
     outputs_.push_back(frameOutput());
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    // Outside the visible area (when the window's shape differs) stays black.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     Output& o = outputs_.back();
     Size vis = getVisibleSize();
+    Size frame = framePixelSize();
     SDL_Rect area{static_cast<int>(std::lround(o.offset.x)), static_cast<int>(std::lround(o.offset.y)),
                   static_cast<int>(std::lround(vis.width * o.scale)), static_cast<int>(std::lround(vis.height * o.scale))};
-    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
-    SDL_RenderFillRect(renderer_, &area);
+    const bool fills = area.x <= 0 && area.y <= 0 && area.x + area.w >= frame.width && area.y + area.h >= frame.height;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    // Outside the visible area (when the window's shape differs) stays black.
+    if (!fills) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (clearVisible) {
+        SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
+        SDL_RenderFillRect(renderer_, &area);
+    }
     applyClip();
 }
 
-void SdlRenderer::endFrame() {
+void SdlRenderer::finishFrame() {
     while (outputs_.size() > 1) endTarget();
     if (window_) {
         Size f = framePixelSize();
@@ -134,8 +163,10 @@ void SdlRenderer::endFrame() {
 SDL_Texture* SdlRenderer::upload(const Texture& tex, bool* opaque) {
     auto* slot = dynamic_cast<SdlTexture*>(tex.backend().get());
     if (opaque) *opaque = false;
-    if (slot && slot->renderer == this && !slot->owner.expired() && (tex.isRenderTarget() || slot->version == tex.version()))
+    if (slot && slot->renderer == this && !slot->owner.expired() && (tex.isRenderTarget() || slot->version == tex.version())) {
+        if (opaque) *opaque = slot->opaque;
         return slot->texture;
+    }
     if (tex.pixelsWide() <= 0 || tex.pixelsHigh() <= 0) return nullptr;
     auto fresh = std::make_unique<SdlTexture>();
     fresh->owner = alive_;
@@ -149,6 +180,7 @@ SDL_Texture* SdlRenderer::upload(const Texture& tex, bool* opaque) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(fresh->texture, SDL_BLENDMODE_BLEND);
+    fresh->opaque = tex.isRenderTarget() && tex.isOpaque();
     if (!tex.isRenderTarget()) {
         const Image& img = tex.image();
         fresh->opaque = true;
@@ -169,6 +201,7 @@ SDL_Texture* SdlRenderer::upload(const Texture& tex, bool* opaque) {
 }
 
 void SdlRenderer::drawQuad(const TexturedQuad& q) {
+    if (recorder_) return recorder_->drawQuad(q);
     if (outputs_.empty()) return;
     ++quads_;
     const Output& o = outputs_.back();
@@ -195,6 +228,13 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
         const bool mirrored = ex.x * ey.y - ex.y * ey.x > 0;  // upright is negative with y down
         const Vec2 centre = p[0] + (ex + ey) * 0.5f;
         SDL_FRect dst{centre.x - lx / 2, centre.y - ly / 2, lx, ly};
+        if (std::fabs(ex.y) <= 1e-3f * lx) {
+            // Unturned: the edges go to whole pixels, so that pieces laid edge to edge (the
+            // slices of a scale-9 picture) stay joined at any scale, with no seam between them.
+            const float left = std::round(dst.x), top = std::round(dst.y);
+            dst = {left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+            if (dst.w <= 0 || dst.h <= 0) return;
+        }
         if (!t) {
             if (std::fabs(ex.y) <= 1e-3f * lx) {  // edges along the axes: a plain fill
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -274,6 +314,7 @@ void SdlRenderer::applyClip() {
 }
 
 void SdlRenderer::pushClip(const Rect& world) {
+    if (recorder_) return recorder_->pushClip(world);
     if (outputs_.empty()) return;
     Output& o = outputs_.back();
     Rect r = world;
@@ -288,12 +329,14 @@ void SdlRenderer::pushClip(const Rect& world) {
 }
 
 void SdlRenderer::popClip() {
+    if (recorder_) return recorder_->popClip();
     if (outputs_.empty() || outputs_.back().clips.empty()) return;
     outputs_.back().clips.pop_back();
     applyClip();
 }
 
 bool SdlRenderer::beginTarget(Texture& target, bool clear, ColorRGBA clearColor) {
+    if (recorder_) return recorder_->beginTarget(target, clear, clearColor);
     if (!target.isRenderTarget()) return false;
     SDL_Texture* t = upload(target);
     if (!t) return false;
@@ -316,6 +359,7 @@ bool SdlRenderer::beginTarget(Texture& target, bool clear, ColorRGBA clearColor)
 }
 
 void SdlRenderer::endTarget() {
+    if (recorder_) return recorder_->endTarget();
     if (outputs_.size() <= 1) return;
     outputs_.pop_back();
     SDL_SetRenderTarget(renderer_, outputs_.back().target);

@@ -7,12 +7,17 @@
 //
 // Render targets hold premultiplied colour (what alpha blending into a transparent target
 // gives); readTarget returns straight alpha again.
+//
+// With setRetainFrames on, a frame's calls are recorded between beginFrame and endFrame and
+// drawn at endFrame through a RetainedFrame: only what changed since the last frame is drawn
+// again into the kept picture.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/video/Renderer.h"
+#include "platform/video/RetainedFrame.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -39,6 +44,9 @@ public:
     bool readFrame(Image& out) override;
     bool readTarget(const Texture& target, Image& out) override;
     Size framePixelSize() const override;
+    void setRetainFrames(bool on) override;
+    // The kept picture's account of the last frame drawn with setRetainFrames on.
+    const RetainedFrame& retainedFrame() const { return retained_; }
 
     bool isOffscreen() const { return surface_ != nullptr; }
     // The window's drawable size changed.
@@ -61,6 +69,9 @@ private:
     Vec2 toPixels(const Output& o, Vec2 world) const;
     void applyClip();
     Output frameOutput() const;
+    // Sets up drawing onto the frame; clearVisible fills the visible area with the clear colour.
+    void startFrame(bool clearVisible);
+    void finishFrame();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -69,6 +80,9 @@ private:
     std::vector<Output> outputs_;
     bool keepWindowFrames_ = false;
     Image windowFrame_;  // the window's last frame, read before it was presented
+    bool retain_ = false;
+    std::unique_ptr<FrameRecorder> recorder_;  // set while a kept frame is being recorded
+    RetainedFrame retained_;
 };
 
 }  // namespace plat

@@ -6,13 +6,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/ViewFit.h"
+
 namespace plat {
 
 Size SdlWindow::fitToDesktop(Size design, Size desktop) {
     if (design.width <= 0 || design.height <= 0) return design;
     if (desktop.width <= 0 || desktop.height <= 0) return design;
     float s = std::min({1.0f, desktop.width / design.width, desktop.height / design.height});
-    return {std::floor(design.width * s), std::floor(design.height * s)};
+    // The width rounds up (within the desktop), so the window is never narrower than the
+    // design's shape: that would show the design area with bars of a fraction of a pixel.
+    return {std::min(desktop.width, std::ceil(design.width * s - 1e-3f)), std::floor(design.height * s)};
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design) {
@@ -35,6 +39,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, Size design
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
+    // Every screen is laid out for outputs down to this size; smaller is refused, by hand too.
+    SDL_SetWindowMinimumSize(w->window_, static_cast<int>(kMinimumOutputSize.width),
+                             static_cast<int>(kMinimumOutputSize.height));
     w->renderer_ = SdlRenderer::createForWindow(w->window_);
     if (!w->renderer_) return nullptr;
     return w;

@@ -1,5 +1,5 @@
 // The desktop window: titled, sized to the design resolution or shrunk (keeping its shape) to
-// fit a smaller desktop, resizable. Mouse and finger input become touches in design points;
+// fit a smaller desktop, resizable down to kMinimumOutputSize (platform/base/ViewFit.h). Mouse and finger input become touches in design points;
 // Escape and the Android back key become the back key; the arrows, Home, End and F become
 // their key codes (repeating while held), the mouse wheel a scroll at the pointer, and a file
 // dropped on the window its path.
@@ -48,7 +48,8 @@ public:
     bool pollEvents(const InputHandlers& handlers);
 
     // The window size for a design size on a desktop of the given usable size: the design size
-    // itself when it fits, else shrunk uniformly to fit.
+    // itself when it fits, else shrunk uniformly to fit, its width rounded up (never narrower
+    // than the design's shape) and its height down.
     static Size fitToDesktop(Size design, Size desktop);
 
 private:

@@ -66,7 +66,8 @@ ScreenDriver::ScreenDriver(DriverOptions options) : options_(std::move(options))
     home_ = makeHome();
     setenv("VARNESH_HOME", home_.c_str(), 1);
     setenv("VARNESH_RESOURCES", VARNESH_SOURCE_RESOURCES, 1);
-    const std::string locale = options_.language == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8";
+    const std::string& l = options_.language;
+    const std::string locale = l == "zh" ? "zh_CN.UTF-8" : l == "en" ? "en_US.UTF-8" : l;
     setenv("LC_ALL", locale.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     launch();
@@ -77,6 +78,7 @@ ScreenDriver::~ScreenDriver() {
     destroySingletons();
     std::error_code ec;
     if (!home_.empty()) std::filesystem::remove_all(home_, ec);
+    for (const auto& image : images_) std::filesystem::remove_all(image, ec);
 }
 
 void ScreenDriver::launch() {
@@ -117,6 +119,26 @@ void ScreenDriver::shutdown() {
 
 void ScreenDriver::restart() {
     shutdown();
+    launch();
+}
+
+std::string ScreenDriver::takeDiskImage() {
+    const std::string image = makeHome();
+    if (image.empty()) return image;
+    images_.push_back(image);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(home_, ec))
+        if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), image + entry.path().filename().string(), ec);
+    return image;
+}
+
+void ScreenDriver::restartAfterKill(const std::string& diskImage) {
+    shutdown();
+    destroySingletons();  // before the files go back: nothing of this run may be written after
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(home_, ec)) std::filesystem::remove_all(entry.path(), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(diskImage, ec))
+        std::filesystem::copy(entry.path(), home_ + entry.path().filename().string(), ec);
     launch();
 }
 

@@ -38,7 +38,8 @@
 struct DriverOptions {
     // The screen in pixels: 768 × 1366 normal, 768 × 1663 tall (its own design size and margins).
     plat::Size frameSize{768, 1366};
-    // "en" or "zh": the system language the program sees.
+    // The system language the program sees: "en" (en_US.UTF-8), "zh" (zh_CN.UTF-8) or a
+    // locale as it stands ("zh_TW.UTF-8", "vi_VN").
     std::string language = "en";
     // Step through the loading scene until the menu runs.
     bool skipLoading = true;
@@ -63,6 +64,13 @@ public:
     // Ends the program as closing the window does and starts a new delegate on the same
     // writable directory (see above); with skipLoading it waits for the menu again.
     void restart();
+    // Ends the program as a kill at the moment diskImage was taken would have (takeDiskImage):
+    // the writable directory holds again exactly the files of the image, whatever the program
+    // wrote after it, and a new delegate starts on it as restart() does.
+    void restartAfterKill(const std::string& diskImage);
+    // Copies the files of the writable directory as they are now into a new folder (removed
+    // with the driver) and returns its path: what a process killed now would leave on disk.
+    std::string takeDiskImage();
 
     // --- time ---------------------------------------------------------------------------------
     void step(int frames = 1);
@@ -146,6 +154,7 @@ private:
 
     DriverOptions options_;
     std::string home_;
+    std::vector<std::string> images_;
     std::unique_ptr<AppDelegate> app_;
     std::shared_ptr<int> exits_ = std::make_shared<int>(0);
     bool launched_ = false;

@@ -1,0 +1,166 @@
+// Every screen and popup stays whole and usable at any window shape the program accepts: on
+// narrow, very tall, small and wide outputs, each control and the board lie inside the visible
+// area, and the popups open and close through taps.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Classes/popups/HelpLayer.h"
+#include "Classes/popups/PauseLayer.h"
+#include "Classes/popups/PropsPurchaseLayer.h"
+#include "Classes/popups/SettingLayer.h"
+#include "Classes/popups/ShopLayer.h"
+#include "Classes/scenes/BoardView.h"
+#include "Classes/scenes/GameScene.h"
+#include "Classes/scenes/HistoryScene.h"
+#include "Classes/scenes/LevelScene.h"
+#include "Classes/scenes/MenuScene.h"
+#include "Classes/scenes/StatisticsScene.h"
+#include "platform/ui/Control.h"
+#include "tests/screens/driver/ScreenDriver.h"
+
+using namespace plat;
+
+namespace {
+
+constexpr float kPopSeconds = 0.3f;
+constexpr float kSlack = 1;  // points
+
+// The world rectangle of a node's content.
+Rect worldBox(const Node* n) {
+    const Size s = n->getContentSize();
+    const Vec2 a = n->convertToWorldSpace({0, 0}), b = n->convertToWorldSpace({s.width, s.height});
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Whether the part of a control that is drawn lies inside the area: its box less a sixth on each
+// side, since an icon button's touch area is one and a half times its picture (the game's pause
+// button reaches over the screen's edge by design, its picture does not).
+bool inside(const Rect& r, Size area) {
+    const float mx = r.size.width / 6, my = r.size.height / 6;
+    return r.minX() + mx >= -kSlack && r.minY() + my >= -kSlack && r.maxX() - mx <= area.width + kSlack &&
+           r.maxY() - my <= area.height + kSlack;
+}
+
+// The controls shown (visible, and not scrolled out of a list) and the board that do not lie
+// wholly inside the visible area, by name or type.
+std::vector<std::string> cutOff(ScreenDriver& d) {
+    const Size area = Director::getInstance()->getVisibleSize();
+    std::vector<std::string> out;
+    for (Node* n : d.findAll([](Node* n) {
+             return (dynamic_cast<Control*>(n) || dynamic_cast<BoardView*>(n)) && n->isVisibleInTree();
+         })) {
+        const Rect box = worldBox(n);
+        const Vec2 centre(box.minX() + box.size.width / 2, box.minY() + box.size.height / 2);
+        if (!n->isInsideAncestorClips(centre)) continue;
+        if (!inside(box, area)) out.push_back(n->getName().empty() ? typeid(*n).name() : n->getName());
+    }
+    return out;
+}
+
+bool tapAndSettle(ScreenDriver& d, Node* node) {
+    if (!d.tap(node)) return false;
+    d.advance(kPopSeconds);
+    return true;
+}
+
+bool openScreen(ScreenDriver& d, int tag) {
+    auto* menu = d.scene<MenuScene>();
+    return menu && d.tap(menu->getStartButton(tag)) && d.waitUntil([&] { return !d.inTransition(); }, 2);
+}
+
+// A game at level 1 after its start effect, with the help on in the first game of a player.
+bool openGame(ScreenDriver& d) {
+    if (!d.show(GameScene::create(GameScene::kModeComputer, 1))) return false;
+    d.waitUntil([&] { return d.find<HelpLayer>() != nullptr; }, 3);
+    d.advance(kPopSeconds);
+    return true;
+}
+
+// Closes the help, when it shows, by its close button.
+bool closeHelp(ScreenDriver& d) {
+    auto* help = d.find<HelpLayer>();
+    return !help || (tapAndSettle(d, help->getCloseButton()) && !d.find<HelpLayer>());
+}
+
+struct Place {
+    const char* what;
+    std::function<bool(ScreenDriver&)> reach;
+};
+
+const Place kPlaces[] = {
+    {"menu", [](ScreenDriver&) { return true; }},
+    {"shop, props page",
+     [](ScreenDriver& d) {
+         return tapAndSettle(d, d.findByName(MenuScene::kCoinButtonName)) &&
+                tapAndSettle(d, d.findByName("tabProps", d.find<ShopLayer>()));
+     }},
+    {"settings", [](ScreenDriver& d) { return tapAndSettle(d, d.findByName(MenuScene::kSettingButtonName)); }},
+    {"level list", [](ScreenDriver& d) { return openScreen(d, MenuScene::kTagVSAI); }},
+    {"history", [](ScreenDriver& d) { return openScreen(d, MenuScene::kTagHistory); }},
+    {"statistics", [](ScreenDriver& d) { return openScreen(d, MenuScene::kTagStatistics); }},
+    {"game with its help", [](ScreenDriver& d) { return openGame(d) && d.find<HelpLayer>(); }},
+    {"game", [](ScreenDriver& d) { return openGame(d) && closeHelp(d); }},
+    {"pause over the game",
+     [](ScreenDriver& d) { return openGame(d) && closeHelp(d) && tapAndSettle(d, d.findByName("PauseButton")); }},
+    {"purchase over the game",
+     [](ScreenDriver& d) {
+         return openGame(d) && closeHelp(d) &&
+                tapAndSettle(d, d.scene<GameScene>()->getPropButton(GameScene::kPropHint)) &&
+                d.find<PropsPurchaseLayer>();
+     }},
+};
+
+struct Shape {
+    const char* what;
+    Size frame;
+};
+
+const Shape kShapes[] = {
+    {"narrow 500x1366", {500, 1366}},
+    {"very tall 320x1600", {320, 1600}},
+    {"the smallest, 320x480", {320, 480}},
+    {"wide 1366x768", {1366, 768}},
+};
+
+}  // namespace
+
+TEST(ShellWindowShapes, EveryPlaceShowsWholeAtEveryShape) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.what);
+        DriverOptions o;
+        o.frameSize = shape.frame;
+        ScreenDriver d(o);
+        const Size design = Director::getInstance()->getDesignResolutionSize();
+        const Size visible = Director::getInstance()->getVisibleSize();
+        EXPECT_GE(visible.width, design.width) << "the whole design width shows";
+        EXPECT_EQ(visible.height, design.height);
+        for (const Place& place : kPlaces) {
+            SCOPED_TRACE(place.what);
+            ASSERT_TRUE(d.show(MenuScene::create()));
+            ASSERT_TRUE(place.reach(d));
+            EXPECT_EQ(cutOff(d), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(ShellWindowShapes, PopupsOpenAndCloseByTapsOnANarrowWindow) {
+    // The popups that could not be opened or closed when the window was narrower than them.
+    DriverOptions o;
+    o.frameSize = {320, 1600};
+    ScreenDriver d(o);
+    ASSERT_TRUE(tapAndSettle(d, d.findByName(MenuScene::kCoinButtonName)));
+    auto* shop = d.find<ShopLayer>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(tapAndSettle(d, shop->getCloseButton()));
+    EXPECT_EQ(d.find<ShopLayer>(), nullptr);
+
+    ASSERT_TRUE(openGame(d));
+    ASSERT_TRUE(closeHelp(d));
+    ASSERT_TRUE(tapAndSettle(d, d.findByName("PauseButton")));
+    auto* pause = d.find<PauseLayer>();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(tapAndSettle(d, pause->getCloseButton()));
+    EXPECT_EQ(d.find<PauseLayer>(), nullptr);
+}
