@@ -7,6 +7,7 @@
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
+#include "Classes/scenes/GameFileOpener.h"
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "platform/base/FileUtils.h"
@@ -67,7 +68,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // 9: the advisory, then the menu.
     auto loading = LoadingScene::create();
-    loading->loading = [](LoadingScene* scene) { scene->setTarget(MenuScene::create()); };
+    loading->loading = [file = startFile_](LoadingScene* scene) {
+        RefPtr<MenuScene> menu = MenuScene::create();
+        if (menu && !file.empty())
+            menu->scheduleOnce([file](float) { GameFileOpener::open(file); }, 0.05f, "openStartFile");
+        scene->setTarget(menu);
+    };
+    GameFileOpener::listenForDrops();
     director->runWithScene(loading);
     AudioEngine::playBackgroundMusic("bgm", 0.5f);
     return true;

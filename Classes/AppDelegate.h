@@ -6,7 +6,8 @@
 // scale 2 on screens wider than the design, else "hd"), the audio switches from the stored
 // preferences, the music and the twelve effects preloaded, the sprite sheet, the first-start
 // record, the rewarded-video reward registered with the Java side, and then the loading scene
-// (three seconds of the health advisory before the main menu) with the background music.
+// (three seconds of the health advisory before the main menu) with the background music; then
+// the start file, if one was given, opens in the replay.
 //
 // Background: the frame loop stops, music and effects pause, and "ApplicationEnterBackground"
 // is broadcast, on which a running game stores its snapshot; then every store write handed over
@@ -14,6 +15,8 @@
 // an event. Both are idempotent: a second background call without a foreground in between
 // does nothing more, so the desktop may call it when the window closes after a minimise.
 #pragma once
+
+#include <string>
 
 #include "platform/base/Application.h"
 
@@ -29,7 +32,11 @@ public:
     void applicationWillEnterForeground() override;
 
     bool isInBackground() const { return inBackground_; }
+    // A game file to open in the replay once the menu shows (GameFileOpener); set before the
+    // launch. Files dropped on the window open the same way at any time.
+    void setStartFile(const std::string& path) { startFile_ = path; }
 
 private:
     bool inBackground_ = false;
+    std::string startFile_;
 };

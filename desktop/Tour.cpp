@@ -445,6 +445,10 @@ const std::vector<TourStep>& tourSteps() {
              return true;
          }},
         {"replay-as-black", [](TourContext& t) { return openReplay(t, 2, 6); }},
+        {"replay-end-flipped",
+         [](TourContext& t) {
+             return openReplay(t, 0, 0) && t.tap(t.findByName("lastBtn")) && t.tap(t.findByName("flipBtn"));
+         }},
         {"replay-settings",
          [](TourContext& t) { return openReplay(t, 1, 2) && t.tap(t.findByName("pauseBtn")); }},
         {"statistics",

@@ -8,6 +8,8 @@
 //   varnesh --screenshot FILE [--frames N]   offscreen, save frame N (default 1) as a PNG
 //   varnesh --headless --frames N            offscreen for N frames, unpaced, nothing saved
 //   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
+//   varnesh FILE.pgn                         the game and, after the menu, the file's first game
+//                                            in the replay (a file that fails says why)
 //
 // One program per writable directory: a second copy says who holds it and ends. Closing the
 // window, ExitByUser (Confirm in the menu's quit question) and SIGTERM, SIGINT or SIGHUP all
@@ -46,13 +48,14 @@ namespace {
 
 const char* kUsage =
     "usage: varnesh [--size WxH] [--lang zh|zh-Hant|en|vi] [--screenshot FILE [--frames N]]\n"
-    "               [--headless --frames N] [--tour DIR [--only NAME,...]]\n"
+    "               [--headless --frames N] [--tour DIR [--only NAME,...]] [FILE.pgn]\n"
     "  --size WxH          the screen in pixels, at least 320x480 (default 768x1366)\n"
     "  --lang LANG         zh, zh-Hant, en or vi: the language of the texts (default: the locale)\n"
     "  --screenshot FILE   draw offscreen and save frame N (default 1) as a PNG\n"
     "  --frames N          end after N frames\n"
     "  --headless          draw offscreen, unpaced, saving nothing; needs --frames N\n"
-    "  --tour DIR          one PNG of every screen and popup (--only: the named ones)\n";
+    "  --tour DIR          one PNG of every screen and popup (--only: the named ones)\n"
+    "  FILE.pgn            a game file to open in the replay once the menu shows\n";
 
 struct Options {
     ActivityOptions activity;
@@ -61,6 +64,7 @@ struct Options {
     std::string lang;
     std::string tourDir;
     std::vector<std::string> only;
+    std::string openFile;  // a game file to replay once the menu shows
 };
 
 // The locale a --lang value stands for; null for any other value.
@@ -134,6 +138,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             if (i + 1 < argc) activityArgs.push_back(argv[++i]);
         } else if (a == "--headless") {
             activityArgs.push_back(argv[i]);
+        } else if (!a.empty() && a[0] != '-' && o.openFile.empty()) {
+            o.openFile = a;
         } else {
             return error = "unknown option " + a, false;
         }
@@ -249,6 +255,7 @@ int main(int argc, char** argv) {
     int status;
     {
         AppDelegate app;
+        app.setStartFile(o.openFile);
         // A size asked for makes the view now, so the launch sees that screen's shape.
         if (o.sizeGiven && !desktop.createView("Varnesh", o.size)) {
             std::fprintf(stderr, "varnesh: no view of %gx%g can be made\n", o.size.width, o.size.height);

@@ -7,27 +7,25 @@
 #include "Classes/data/StoredRecord.h"
 #include "Classes/engine/facade.h"
 #include "Classes/engine/position.h"
+#include "Classes/notation/GameMoves.h"
 
 namespace {
 
 // Why the game ended, as the last move's outcome shows it; empty when it did not end there.
 std::string endReason(PositionStruct &pos, epresult outcome) {
   const char *other = pos.sdPlayer == 0 ? "Red" : "Black";  // pos is after the move: the side to move
-  switch (outcome) {
-    case ep_mate:
-      return std::string(other) + (pos.CheckedBy(true) != 0 ? " is checkmated" : " has no move left");
-    case ep_red_win:
-    case ep_black_win:
-      return std::string(outcome == ep_red_win ? "Black" : "Red") +
-             " repeated the position by perpetual check or chase";
-    case ep_draw:
-      if (pos.RepStatus(3) > 0) return "the position was repeated";
-      if ((pos.dwBitPiece & BOTH_BITPIECE(0xFFE0)) == 0) return "no attacking pieces are left";
-      if (pos.LastMove().CptDrw <= -NOCAP_LIMIT) return "100 plies without a capture";
-      return "the game reached its longest length";
-    default:
-      return {};
+  switch (endReasonAfter(pos, outcome)) {
+    case EndReason::Checkmate: return std::string(other) + " is checkmated";
+    case EndReason::NoMove: return std::string(other) + " has no move left";
+    case EndReason::Perpetual:
+      return std::string(outcome == ep_red_win ? "Black" : "Red") + " repeated the position by perpetual check or chase";
+    case EndReason::Repetition: return "the position was repeated";
+    case EndReason::NoAttackers: return "no attacking pieces are left";
+    case EndReason::NoCapture: return "100 plies without a capture";
+    case EndReason::Length: return "the game reached its longest length";
+    case EndReason::None: break;
   }
+  return {};
 }
 
 }  // namespace

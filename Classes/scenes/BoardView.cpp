@@ -7,6 +7,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "platform/scene/InstantActions.h"
 #include "platform/scene/IntervalActions.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Timeline.h"
 
 using namespace plat;
@@ -72,7 +73,55 @@ bool BoardView::initBoard() {
     moveMark_ = mark("game-chess-move.png", 2, "MoveMark");
     previousMark_ = mark("game-chess-previous.png", 1, "PreviousMark");
     currentMark_ = mark("game-chess-current.png", 1, "CurrentMark");
+    createFileLabels();
     return true;
+}
+
+namespace {
+// Points from the image's edge to the middle of a file number, and its type size: the
+// numbers stand on the board's dark wooden frame (12 points wide), which the outer row's
+// pieces never cover, in a light colour.
+constexpr float kFileInset = 6.5f;
+constexpr float kFileFontSize = 14;
+const ColorRGBA kFileColor{250, 232, 200, 255};
+const char* const kRedFiles[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+}  // namespace
+
+void BoardView::createFileLabels() {
+    for (int side = 0; side < 2; ++side)
+        for (int file = 1; file <= kColumns; ++file) {
+            const std::string text = side == 0 ? kRedFiles[file - 1] : std::to_string(file);
+            auto label = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), kFileFontSize);
+            if (!label) continue;
+            label->setTextColor(kFileColor);
+            label->setName((side == 0 ? "RedFile" : "BlackFile") + std::to_string(file));
+            addChild(label, 2);
+            fileLabels_[side][file - 1] = label.get();
+        }
+    placeFileLabels();
+}
+
+void BoardView::placeFileLabels() {
+    const Size size = getContentSize();
+    const float left = (size.width - kLayerWidth) / 2;
+    for (int side = 0; side < 2; ++side) {
+        // Red's edge is the bottom one unless the board is turned.
+        const bool bottom = (side == 0) != turned_;
+        const float y = bottom ? kFileInset : size.height - kFileInset;
+        for (int file = 1; file <= kColumns; ++file) {
+            Node* label = fileLabels_[side][file - 1];
+            if (!label) continue;
+            // Red's file f is column 9 - f, Black's file f is column f - 1 (columns from Red's left).
+            const int column = side == 0 ? kColumns - file : file - 1;
+            const int shown = turned_ ? kColumns - 1 - column : column;
+            label->setPosition(left + shown * kCellSize + kCellSize / 2, y);
+        }
+    }
+}
+
+Node* BoardView::fileLabel(int side, int file) const {
+    if (side < 0 || side > 1 || file < 1 || file > kColumns) return nullptr;
+    return fileLabels_[side][file - 1];
 }
 
 Vec2 BoardView::cellPosition(int index) {
@@ -179,6 +228,7 @@ void BoardView::setTurned(bool turned) {
     for (auto& child : boardLayer_->getChildren())
         if (child->getTag() > 0 && pieceStem(static_cast<char>(child->getTag()))) child->setScale(s);
     if (selected_) selected_->setScale(s);
+    placeFileLabels();
 }
 
 bool BoardView::raise(int index) {

@@ -19,6 +19,12 @@
 // node and the raised sprite by −1 (pieces stay upright); cellAt() converts through the turn, so
 // the cell arithmetic is the same either way.
 //
+// File numbers: each side counts its files 1 to 9 from its own right, as the move texts do.
+// Along Red's edge of the board image stand 一 to 九 (一 at Red's right), along Black's edge
+// 1 to 9 (1 at Black's right); on a turned board both rows follow their side (Red's numerals
+// at the top). They are children of the board image, outside the board layer, on the image's
+// wooden frame beyond the outer pieces' reach, and never turn upside down.
+//
 // Depths on the board layer: pieces 0, the previous/current marks and the target marks 1, the
 // move mark and the raised sprite 2.
 //
@@ -101,6 +107,9 @@ public:
     bool placePieces(const std::string& fen = kStartFen);
     void setTurned(bool turned);
     bool isTurned() const { return turned_; }
+    // The label of a side's file (side 0 Red, 1 Black; file 1..9 from that side's right),
+    // null for any other.
+    plat::Node* fileLabel(int side, int file) const;
 
     // ---- selection and marks ----------------------------------------------------------------
     // Hides the piece of the cell and raises its style-2 sprite there (tag = cell index, depth 2);
@@ -158,6 +167,8 @@ protected:
     BoardView() = default;
     bool initBoard();
     void placeOnCell(plat::Node* node, int index);
+    void createFileLabels();
+    void placeFileLabels();
 
     plat::Node* boardLayer_ = nullptr;
     plat::Node* effectLayer_ = nullptr;
@@ -167,5 +178,6 @@ protected:
     plat::RefPtr<plat::Node> selected_;
     std::vector<plat::Node*> tips_;
     BoardCell cells_[kCells];
+    plat::Node* fileLabels_[2][kColumns] = {};
     bool turned_ = false;
 };

@@ -1,5 +1,7 @@
 #include "Classes/scenes/ReplayScene.h"
 
+#include <algorithm>
+#include <cmath>
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/StoredRecord.h"
@@ -11,6 +13,9 @@
 #include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
 #include "platform/base/FileUtils.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
+#include "platform/scene/EventListener.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Sprite.h"
@@ -22,6 +27,7 @@ namespace {
 
 constexpr int kLabelTag = 1;
 constexpr int kForbidTag = 4;
+const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
 
 }  // namespace
@@ -52,13 +58,47 @@ void ReplayScene::readRecord(const ValueVector& record) {
         playerFirst = h.first;
         blackTime = h.blackTime.value_or(0);
         redTime = h.redTime.value_or(0);
+        if (h.sixth == "0" || h.sixth == "1" || h.sixth == "2") result = h.sixth[0] - '0';
         headerRead = true;
     }
+}
+
+void ReplayScene::readGame(const PgnGame& game) {
+    for (int mv : game.moves) {
+        PieceMove m;
+        const int src = mv & 255, dst = mv >> 8;
+        m.from = ((src >> 4) - 3) * 9 + (src & 15) - 3;
+        m.to = ((dst >> 4) - 3) * 9 + (dst & 15) - 3;
+        if (!isInBoard(m.from % 9, m.from / 9) || !isInBoard(m.to % 9, m.to / 9)) m.from = m.to = -1;
+        recordMoves.push_back(m);
+    }
+    playable = recordMoves.size();
+    headerRead = true;
+    playerFirst = true;
+    mode = 1;
+    clocksKnown = false;
+    if (const std::string* red = findTag(game, "Red"); red && *red != "?") redTag = *red;
+    if (const std::string* black = findTag(game, "Black"); black && *black != "?") blackTag = *black;
+    result = game.result == "1-0" ? 0 : game.result == "0-1" ? 1 : game.result == "1/2-1/2" ? 2 : -1;
+}
+
+RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
+    RefPtr<ReplayScene> scene(new ReplayScene());
+    if (!game.startFen.empty() || !scene->Scene::init()) return nullptr;
+    scene->readGame(game);
+    scene->buildScene(true);
+    return scene;
 }
 
 bool ReplayScene::init(const ValueVector& record) {
     if (!Scene::init()) return false;
     readRecord(record);
+    // A record without entries has nothing to show but the background and the top buttons.
+    buildScene(!record.empty());
+    return true;
+}
+
+void ReplayScene::buildScene(bool withBoard) {
     const Size size = getContentSize();
     const float top = size.height - CommonUtils::designMarginTop();
 
@@ -79,11 +119,9 @@ bool ReplayScene::init(const ValueVector& record) {
                           ControlEvent::TOUCH_UP_INSIDE);
         addChild(pause, 1);
     }
-    // A record without entries has nothing to show.
-    if (record.empty()) return true;
-
+    if (!withBoard) return;
     RefPtr<BoardView> board = BoardView::create();
-    if (!board) return true;
+    if (!board) return;
     board->setPosition(size.width / 2, size.height / 2);
     board->setName("boardView");
     addChild(board);
@@ -94,8 +132,14 @@ bool ReplayScene::init(const ValueVector& record) {
 
     // Player boxes and the name bar above the board; the clocks show the record's final times.
     const bool neutral = mode == 1 || !headerRead;
-    addPlayerBar(this, centre, bsz, localized(PlayerBar::blackNameKey(neutral, playerFirst)),
-                 localized(PlayerBar::redNameKey(neutral, playerFirst)), blackTime, redTime, 0);
+    const std::string blackName = blackTag.empty() ? localized(PlayerBar::blackNameKey(neutral, playerFirst)) : blackTag;
+    const std::string redName = redTag.empty() ? localized(PlayerBar::redNameKey(neutral, playerFirst)) : redTag;
+    const PlayerBar players = addPlayerBar(this, centre, bsz, blackName, redName, blackTime, redTime, 0);
+    // A game file keeps no clocks: none are shown.
+    if (!clocksKnown) {
+        if (players.blackClock) players.blackClock->setString("");
+        if (players.redClock) players.redClock->setString("");
+    }
 
     // Playback buttons under the board.
     const char* keys[3] = {"Sprite_Pre", "Sprite_Auto", "Sprite_Next"};
@@ -131,7 +175,168 @@ bool ReplayScene::init(const ValueVector& record) {
     }
     setButtonEnabled(prevButton, false);
     if (playable == 0) setButtonEnabled(nextButton, false);
-    return true;
+    buildMoveControls(centre, bsz);
+}
+
+namespace {
+constexpr float kSmallButtonWidth = 110, kSmallButtonHeight = 64;
+constexpr float kTextSize = 28;
+
+RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
+    RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png");
+    RefPtr<Label> title = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), kTextSize);
+    if (!bg || !title) return nullptr;
+    title->setTextColor(kBarText);
+    RefPtr<ControlButton> button = ControlButton::create(title, bg);
+    if (!button) return nullptr;
+    button->setPreferredSize(Size(kSmallButtonWidth, kSmallButtonHeight));
+    button->setName(name);
+    return button;
+}
+
+const char* reasonKey(EndReason reason) {
+    switch (reason) {
+    case EndReason::Checkmate: return "Reason_Checkmate";
+    case EndReason::NoMove: return "Reason_NoMove";
+    case EndReason::Perpetual: return "Reason_Perpetual";
+    case EndReason::Repetition: return "Reason_Repetition";
+    case EndReason::NoAttackers: return "Reason_NoAttackers";
+    case EndReason::NoCapture: return "Reason_NoCapture";
+    case EndReason::Length: return "Reason_Length";
+    case EndReason::None: break;
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::string ReplayScene::endText() const {
+    static const char* const words[3] = {"ResultRedWins", "ResultBlackWins", "ResultDraw"};
+    if (result < 0 || shown.size() < recordMoves.size()) return "";
+    const std::string said = localized(words[result]);
+    const char* why = shown.empty() ? nullptr : reasonKey(shown.back().reason);
+    return why ? popup_text::localizedFormat("ResultReason", std::vector<std::string>{said, localized(why)}) : said;
+}
+
+void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
+    const Size size = getContentSize();
+    const float top = size.height - CommonUtils::designMarginTop();
+
+    if (RefPtr<Label> counter = Label::createWithSystemFont("", CommonUtils::getSystemFont(), 32)) {
+        counter->setTextColor(kBarText);
+        counter->setPosition(size.width / 2, top - 52);
+        counter->setName("moveCounter");
+        addChild(counter, 1);
+        counterLabel = counter.get();
+    }
+    if (RefPtr<ControlButton> flip = textButton(localized("ReplayFlip"), "flipBtn")) {
+        flip->setPosition(size.width - 96 - kSmallButtonWidth / 2 - 10, top - 52);
+        flip->addHandler(this, [this](Ref* s, ControlEvent e) { flipBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(flip, 1);
+        flipButton = flip.get();
+    }
+    // Under the playback buttons: First, the list, Last.
+    const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
+                                           : centre.y - bsz.height / 2 - 20;
+    const float listTop = buttonsBottom - 12, listBottom = 8;
+    const float left = centre.x - bsz.width / 2 + 3, right = centre.x + bsz.width / 2 - 3;
+    const float rowY = (listTop + listBottom) / 2;
+    if (RefPtr<ControlButton> first = textButton(localized("ReplayFirst"), "firstBtn")) {
+        first->setPosition(left + kSmallButtonWidth / 2, rowY);
+        first->addHandler(this, [this](Ref* s, ControlEvent e) { firstBtnTouchUpInside(s, e); },
+                          ControlEvent::TOUCH_UP_INSIDE);
+        addChild(first, 1);
+        firstButton = first.get();
+    }
+    if (RefPtr<ControlButton> last = textButton(localized("ReplayLast"), "lastBtn")) {
+        last->setPosition(right - kSmallButtonWidth / 2, rowY);
+        last->addHandler(this, [this](Ref* s, ControlEvent e) { lastBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(last, 1);
+        lastButton = last.get();
+    }
+    const float listWidth = right - left - 2 * kSmallButtonWidth - 20;
+    // A whole number of rows, so that no row shows cut in half.
+    const float rows = std::max(1.0f, std::floor((listTop - listBottom - 20) / MoveListView::kRowHeight));
+    const float listHeight = rows * MoveListView::kRowHeight + 20;
+    if (RefPtr<MoveListView> list = MoveListView::create(Size(listWidth, listHeight))) {
+        list->setPosition(centre.x, listBottom + listHeight / 2);
+        list->onMoveChosen = [this](size_t plies) {
+            if (animating) return;
+            CommonUtils::playClickSound();
+            jumpTo(plies);
+        };
+        addChild(list, 1);
+        moveList = list.get();
+    }
+
+    RefPtr<EventListenerKeyboard> keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](KeyCode key, Event*) { onKey(key); };
+    Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    refreshPosition();
+}
+
+std::string ReplayScene::counterText() const {
+    return popup_text::localizedFormat("MoveOfMoves", std::vector<std::string>{std::to_string(moves.size()), std::to_string(playable)});
+}
+
+void ReplayScene::refreshPosition() {
+    if (counterLabel) counterLabel->setString(counterText());
+    if (moveList) moveList->setCurrent(moves.size());
+    setButtonEnabled(firstButton, !autoPlaying && !moves.empty());
+    setButtonEnabled(lastButton, !autoPlaying && moves.size() < playable);
+}
+
+void ReplayScene::jumpTo(size_t plies) {
+    if (!boardView || !engineStarted || animating) return;
+    if (autoPlaying) toggleAuto();
+    jumping = true;
+    cancelSelect();
+    while (moves.size() > plies) {
+        const size_t before = moves.size();
+        stepBackward();
+        if (moves.size() == before) break;
+    }
+    while (moves.size() < std::min(plies, playable)) {
+        const size_t before = moves.size();
+        stepForward();
+        if (moves.size() == before) break;
+    }
+    jumping = false;
+    refreshPosition();
+}
+
+void ReplayScene::onKey(KeyCode key) {
+    if (!boardView || animating) return;
+    switch (key) {
+    case KeyCode::KEY_LEFT_ARROW:
+        if (!autoPlaying) stepBackward();
+        break;
+    case KeyCode::KEY_RIGHT_ARROW:
+        if (!autoPlaying) stepForward();
+        break;
+    case KeyCode::KEY_HOME: jumpTo(0); break;
+    case KeyCode::KEY_END: jumpTo(playable); break;
+    case KeyCode::KEY_F: boardView->setTurned(!boardView->isTurned()); break;
+    default: break;
+    }
+}
+
+void ReplayScene::firstBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating) return;
+    CommonUtils::playClickSound();
+    jumpTo(0);
+}
+
+void ReplayScene::lastBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating) return;
+    CommonUtils::playClickSound();
+    jumpTo(playable);
+}
+
+void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    if (boardView) boardView->setTurned(!boardView->isTurned());
 }
 
 ControlButton* ReplayScene::getButton(int tag) const {
@@ -155,6 +360,16 @@ void ReplayScene::onEnter() {
     rsAnalysisFen(BoardView::kStartFen, cells, blackToMove);
     if (cells.size() == BoardView::kCells) boardView->placePieces(BoardView::kStartFen);
     boardView->setTurned(headerRead && !playerFirst);
+    // The moves as the list shows them, read on the engine's tables that the start above has
+    // filled: the same rules as the engine's, so the list ends where the replay can go no further.
+    std::vector<std::pair<int, int>> pairs;
+    for (const PieceMove& m : recordMoves) pairs.emplace_back(m.from, m.to);
+    shown = shownMoves(pairs, MoveListView::preferredNotation());
+    if (moveList) {
+        moveList->setMoves(shown);
+        moveList->setEndText(endText());
+    }
+    refreshPosition();
 }
 
 void ReplayScene::onExitTransitionDidStart() {
@@ -174,7 +389,13 @@ void ReplayScene::rsAnalysisFen(const std::string& fen, std::vector<char>& cells
 void ReplayScene::setButtonEnabled(ControlButton* button, bool enabled) {
     if (!button) return;
     button->setEnabled(enabled);
-    if (Node* forbid = button->getChildByTag(kForbidTag)) forbid->setVisible(!enabled);
+    if (Node* forbid = button->getChildByTag(kForbidTag)) {
+        forbid->setVisible(!enabled);
+    } else {
+        // The small text buttons have no overlay: they fade instead.
+        button->setCascadeOpacityEnabled(true);
+        button->setOpacity(enabled ? 255 : 110);
+    }
 }
 
 void ReplayScene::setButtonSprite(ControlButton* button, const std::string& spriteKey) {
@@ -214,12 +435,13 @@ void ReplayScene::stepForward() {
     }
     int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
     tavrin::mvinboard(code, c1, r1, c2, r2);
-    select(c1, r1);
+    if (!jumping) select(c1, r1);
     move(code);
 }
 
 void ReplayScene::endOfPlayable() {
     playable = moves.size();
+    refreshPosition();
     setButtonEnabled(nextButton, false);
     if (autoPlaying) toggleAuto();
 }
@@ -242,7 +464,8 @@ void ReplayScene::onMoved(int code, epresult result) {
     }
     if (!boardView->getSelected()) {
         if (result == ep_illegal) endOfPlayable();
-        else boardView->playResult(result);
+        else if (!jumping) boardView->playResult(result);
+        refreshPosition();
         return;
     }
     animating = true;
@@ -258,6 +481,7 @@ void ReplayScene::onMoved(int code, epresult result) {
         endOfPlayable();
         return;
     }
+    refreshPosition();
     boardView->animateRaised(to, [this, result] {
         animating = false;
         cancelSelect();
@@ -279,6 +503,7 @@ void ReplayScene::stepBackward() {
     if (!moves.empty()) boardView->setLastMove(moves.back().from, moves.back().to);
     if (moves.empty()) setButtonEnabled(prevButton, false);
     if (!autoPlaying && moves.size() < playable) setButtonEnabled(nextButton, true);
+    refreshPosition();
 }
 
 void ReplayScene::toggleAuto() {
@@ -303,6 +528,7 @@ void ReplayScene::toggleAuto() {
         setButtonEnabled(prevButton, !moves.empty());
         setButtonEnabled(nextButton, moves.size() < playable);
     }
+    refreshPosition();
 }
 
 void ReplayScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {

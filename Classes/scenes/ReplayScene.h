@@ -10,6 +10,14 @@
 // the automatic ticks until it closes; the back button and the back key (Escape) return to the
 // history list.
 //
+// Beside the board: "Move N of M" at the top, a Flip button that turns the board, and under
+// the playback buttons First (back to the start), the move list (MoveListView: the record's
+// moves in the notation of the language, the shown move highlighted, a tap on a move goes
+// there at once) and Last (to the end). At the end the list's last row says the result and
+// why ("Red wins: checkmate"). Keys: Left and Right step back and forward, Home and End jump
+// to the start and the end, F flips. Jumps and the keys stop automatic playback; like the
+// playback buttons they are ignored while a step's animation runs.
+//
 // The store is never written (only the music and sound preferences from the popup).
 //
 // Damaged records: a record that is not a two-value list has no moves (the pieces stay in the
@@ -24,11 +32,14 @@
 #include <string>
 #include <vector>
 
+#include "Classes/notation/Pgn.h"
 #include "Classes/scenes/BoardView.h"
+#include "Classes/scenes/MoveListView.h"
 #include "platform/base/Value.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ControlButton.h"
+#include "platform/ui/Label.h"
 
 class ReplayScene : public plat::Scene {
 public:
@@ -40,6 +51,9 @@ public:
     // record: a saved-game record (encrypted header, list of encrypted move texts).
     static plat::RefPtr<ReplayScene> create(const plat::ValueVector& record);
     bool init(const plat::ValueVector& record);
+    // A game read from a game file (from the start position): its moves up to a refused one,
+    // the Red and Black tags as the names, its result; no clocks. Nothing is stored.
+    static plat::RefPtr<ReplayScene> createFromGame(const PgnGame& game);
 
     void onEnter() override;
     void onExitTransitionDidStart() override;
@@ -51,6 +65,10 @@ public:
     void pauseBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     // The playback buttons: tag 0 Previous, 1 Auto, 2 Next.
     void propsBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
+    void firstBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void lastBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
@@ -66,6 +84,12 @@ public:
     bool isPlayerFirst() const { return playerFirst; }
     bool hasBoard() const { return boardBuilt; }
     plat::ControlButton* getButton(int tag) const;
+    MoveListView* getMoveList() const { return moveList; }
+    plat::ControlButton* getFirstButton() const { return firstButton; }
+    plat::ControlButton* getLastButton() const { return lastButton; }
+    plat::ControlButton* getFlipButton() const { return flipButton; }
+    // "Move N of M".
+    std::string counterText() const;
 
     static constexpr float kAutoInterval = 1.0f;
 
@@ -84,6 +108,17 @@ protected:
     void setButtonSprite(plat::ControlButton* button, const std::string& spriteKey);
     void toggleAuto();
     void readRecord(const plat::ValueVector& record);
+    void readGame(const PgnGame& game);
+    // The background and the top buttons, and with withBoard the board and everything on it.
+    void buildScene(bool withBoard);
+    void buildMoveControls(plat::Vec2 boardCentre, plat::Size boardSize);
+    // Shows the position after `plies` of the playable moves at once, without animation or
+    // sound; automatic playback stops.
+    void jumpTo(size_t plies);
+    void onKey(plat::KeyCode key);
+    // The counter, the list's highlight, First and Last after every change of the position.
+    void refreshPosition();
+    std::string endText() const;
 
     bool boardBuilt = false;
     bool engineStarted = false;
@@ -92,7 +127,11 @@ protected:
     bool animating = false;
     bool autoPlaying = false;
     int mode = 0;
+    int result = -1;  // the record's result: 0 Red won, 1 Black won, 2 draw; -1 unread
+    bool jumping = false;
     float blackTime = 0, redTime = 0;
+    bool clocksKnown = true;
+    std::string redTag, blackTag;  // names of a game file's players
     size_t playable = 0;
 
     BoardView* boardView = nullptr;
@@ -101,4 +140,10 @@ protected:
     plat::ControlButton* prevButton = nullptr;
     plat::ControlButton* autoButton = nullptr;
     plat::ControlButton* nextButton = nullptr;
+    plat::ControlButton* firstButton = nullptr;
+    plat::ControlButton* lastButton = nullptr;
+    plat::ControlButton* flipButton = nullptr;
+    plat::Label* counterLabel = nullptr;
+    MoveListView* moveList = nullptr;
+    std::vector<ShownMove> shown;
 };

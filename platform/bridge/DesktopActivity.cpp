@@ -175,6 +175,15 @@ int DesktopActivity::run(Application& app) {
         director->getEventDispatcher()->keyPressed(KeyCode::KEY_BACK);
         director->getEventDispatcher()->keyReleased(KeyCode::KEY_BACK);
     };
+    input.key = [director](KeyCode key) {
+        director->getEventDispatcher()->keyPressed(key);
+        director->getEventDispatcher()->keyReleased(key);
+    };
+    input.wheel = [director](Vec2 p, float steps) { director->getEventDispatcher()->mouseScrolled(p, steps); };
+    input.fileDropped = [](const std::string& path) {
+        Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kFileDroppedEvent,
+                                                                           const_cast<std::string*>(&path));
+    };
     input.quit = [this] { finish(); };
     input.enterBackground = [this, &app] {
         if (inBackground_) return;

@@ -3,8 +3,9 @@
 // asked for) when the launch asks the director for one (Director::createView) or, failing
 // that, after the launch, hands the director its renderer, then runs the
 // frame loop at the director's frame interval with real time, turning mouse and touch input
-// into touches in design points, Escape into the back key and minimising into the background
-// and foreground calls. While the rewarded-video sponsor screen of the Java side runs, it
+// into touches in design points, Escape into the back key, the arrows, Home, End and F into
+// their keys, the wheel into scrolls, a dropped file into the custom event kFileDroppedEvent
+// and minimising into the background and foreground calls. While the rewarded-video sponsor screen of the Java side runs, it
 // shows over the running scene and takes every touch.
 //
 // Leaving the loop (the window closed, ExitByUser, requestQuit, the frame count reached) is

@@ -12,7 +12,7 @@ class Node;
 
 class Event {
 public:
-    enum class Type { CUSTOM, TOUCH, KEYBOARD };
+    enum class Type { CUSTOM, TOUCH, KEYBOARD, MOUSE };
     explicit Event(Type type) : type_(type) {}
     virtual ~Event() = default;
 
@@ -78,8 +78,8 @@ private:
 };
 
 // Only the keys the program reacts to; the window layer maps Escape and the Android back key
-// to BACK.
-enum class KeyCode { KEY_NONE, KEY_BACK };
+// to BACK, the arrow keys, Home, End and the letter F (either case) to the rest.
+enum class KeyCode { KEY_NONE, KEY_BACK, KEY_LEFT_ARROW, KEY_RIGHT_ARROW, KEY_HOME, KEY_END, KEY_F };
 
 class EventKeyboard : public Event {
 public:
@@ -90,6 +90,24 @@ public:
 private:
     KeyCode key_;
     bool pressed_;
+};
+
+// A file dropped on the window, or given to the program to open: a custom event whose user
+// data is a const std::string* holding the file's path, valid while the event is dispatched.
+inline constexpr const char* kFileDroppedEvent = "FileDropped";
+
+// The mouse wheel turned while the pointer stood at a design point (y up). scrollY is in
+// wheel steps: positive when the wheel turns away from the user (the content should move down
+// to show what lies above).
+class EventMouseScroll : public Event {
+public:
+    EventMouseScroll(Vec2 location, float scrollY) : Event(Type::MOUSE), location_(location), scrollY_(scrollY) {}
+    Vec2 getLocation() const { return location_; }
+    float getScrollY() const { return scrollY_; }
+
+private:
+    Vec2 location_;
+    float scrollY_;
 };
 
 }  // namespace plat

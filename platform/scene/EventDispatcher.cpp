@@ -180,6 +180,21 @@ void EventDispatcher::dispatchEvent(Event* event) {
             event->setCurrentTarget(nullptr);
             return;
         }
+        case Event::Type::MOUSE: {
+            if (!inputEnabled_) return;
+            auto* scroll = static_cast<EventMouseScroll*>(event);
+            for (auto& l : orderedListeners(EventListener::Type::MOUSE)) {
+                auto& ml = static_cast<EventListenerMouse&>(*l);
+                if (!canHear(*l) || !ml.onMouseScroll) continue;
+                RefPtr<Node> keepNode(l->node_);
+                auto cb = ml.onMouseScroll;
+                event->setCurrentTarget(l->node_);
+                cb(scroll);
+                if (event->isStopped()) break;
+            }
+            event->setCurrentTarget(nullptr);
+            return;
+        }
         case Event::Type::CUSTOM: {
             auto* custom = static_cast<CustomEvent*>(event);
             for (auto& l : orderedListeners(EventListener::Type::CUSTOM)) {
@@ -335,6 +350,11 @@ void EventDispatcher::keyPressed(KeyCode key) {
 
 void EventDispatcher::keyReleased(KeyCode key) {
     EventKeyboard event(key, false);
+    dispatchEvent(&event);
+}
+
+void EventDispatcher::mouseScrolled(Vec2 location, float scrollY) {
+    EventMouseScroll event(location, scrollY);
     dispatchEvent(&event);
 }
 

@@ -77,6 +77,8 @@ public:
     void touchCancelled(int id);
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
+    // The mouse wheel at a design point, in wheel steps (positive: turned away from the user).
+    void mouseScrolled(Vec2 location, float scrollY);
 
 private:
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;

@@ -18,4 +18,8 @@ RefPtr<EventListenerKeyboard> EventListenerKeyboard::create() {
     return RefPtr<EventListenerKeyboard>(new EventListenerKeyboard());
 }
 
+RefPtr<EventListenerMouse> EventListenerMouse::create() {
+    return RefPtr<EventListenerMouse>(new EventListenerMouse());
+}
+
 }  // namespace plat

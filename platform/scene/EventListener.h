@@ -14,7 +14,7 @@ namespace plat {
 
 class EventListener : public Ref {
 public:
-    enum class Type { CUSTOM, TOUCH_ONE_BY_ONE, KEYBOARD };
+    enum class Type { CUSTOM, TOUCH_ONE_BY_ONE, KEYBOARD, MOUSE };
 
     Type getType() const { return type_; }
     // A disabled listener hears nothing but stays registered.
@@ -85,6 +85,17 @@ public:
 
 private:
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
+};
+
+// The mouse wheel. Front-most first, like keys; a listener that used the turn calls
+// stopPropagation so that the lists behind it stay where they are.
+class EventListenerMouse : public EventListener {
+public:
+    static RefPtr<EventListenerMouse> create();
+    std::function<void(EventMouseScroll*)> onMouseScroll;
+
+private:
+    EventListenerMouse() : EventListener(Type::MOUSE) {}
 };
 
 }  // namespace plat

@@ -15,6 +15,7 @@ constexpr float kMoveThreshold = 7.0f;     // points a touch moves before it scr
 constexpr float kDeceleration = 0.95f;     // speed kept every 1/60 s after release
 constexpr float kStopSpeed = 6.0f;         // points a second below which inertia stops
 constexpr float kAnimatedDuration = 0.15f;
+constexpr float kWheelStep = 60.0f;        // points one wheel step scrolls
 }  // namespace
 
 RefPtr<ScrollView> ScrollView::create(Size viewSize, Node* container) {
@@ -34,6 +35,8 @@ bool ScrollView::initWith(Size viewSize, Node* container) {
     listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    wheelListener_ = EventListenerMouse::create();
+    wheelListener_->onMouseScroll = [this](EventMouseScroll* e) { onMouseScroll(e); };
     return true;
 }
 
@@ -41,6 +44,8 @@ void ScrollView::onEnter() {
     Node::onEnter();
     if (!listener_->isRegistered())
         Director::getInstance()->getEventDispatcher()->addListenerForNode(listener_, this);
+    if (!wheelListener_->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addListenerForNode(wheelListener_, this);
     schedule([this](float dt) { step(dt); }, "scrollview.step");
 }
 
@@ -50,6 +55,21 @@ void ScrollView::onExit() {
     touching_ = dragging_ = false;
     velocity_ = {};
     Node::onExit();
+}
+
+void ScrollView::onMouseScroll(EventMouseScroll* event) {
+    if (!touchEnabled_ || dragging_ || !isVisibleInTree() || clipsOut(event->getLocation())) return;
+    // The wheel belongs to the list under the pointer, even at one of its ends.
+    event->stopPropagation();
+    Vec2 o = getContentOffset();
+    const float d = event->getScrollY() * kWheelStep;
+    if (direction_ == ScrollDirection::HORIZONTAL)
+        o.x += d;
+    else
+        o.y -= d;
+    velocity_ = {};
+    animating_ = false;
+    moveContainerTo(clampOffset(o));
 }
 
 void ScrollView::setViewSize(Size size) { setContentSize(size); }

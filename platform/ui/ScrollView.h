@@ -11,6 +11,9 @@
 // takes the touch (EventDispatcher::takeTouch): the rows that claimed it hear a cancel and
 // nothing more of it, and the drag moves the container.
 //
+// The mouse wheel over the view (inside its rectangle, the view and its ancestors visible)
+// scrolls it 60 points a step, within the two offsets, and goes no further back.
+//
 // isTouchMoved() answers "did the table scroll during this touch": true from the moment the
 // touch in progress passed the threshold, and still after it ended (a row's touch-ended, which
 // the view has already heard, can ask it), until the next touch begins.
@@ -66,11 +69,13 @@ protected:
     bool onTouchBegan(Touch* touch, Event* event);
     void onTouchMoved(Touch* touch, Event* event);
     void onTouchEnded(Touch* touch, Event* event);
+    void onMouseScroll(EventMouseScroll* event);
     void step(float dt);
     void moveContainerTo(Vec2 o);
 
     RefPtr<Node> container_;
     RefPtr<TouchListener> listener_;
+    RefPtr<EventListenerMouse> wheelListener_;
     ScrollDirection direction_ = ScrollDirection::VERTICAL;
     bool touchEnabled_ = true;
     bool touching_ = false, dragging_ = false, touchMoved_ = false;

@@ -17,16 +17,6 @@ namespace {
 
 constexpr int kPrev = 0, kAuto = 1, kNext = 2;
 
-// The board after the moves, from the start position, without the engine.
-std::string lettersAfter(const std::vector<int>& cells, size_t plies) {
-    std::string s = startLetters();
-    for (size_t i = 0; i < plies && 2 * i + 1 < cells.size(); ++i) {
-        s[cells[2 * i + 1]] = s[cells[2 * i]];
-        s[cells[2 * i]] = '.';
-    }
-    return s;
-}
-
 bool tapButton(ScreenDriver& d, ReplayScene* replay, int tag) {
     if (!d.waitUntil([&] { return !replay->isAnimating(); }, 2)) return false;
     return d.tap(replay->getButton(tag));

@@ -102,6 +102,17 @@ inline std::string startLetters() {
     return s;
 }
 
+// The board after the first plies of the moves (cell pairs), from the start position, without
+// the engine.
+inline std::string lettersAfter(const std::vector<int>& cells, size_t plies) {
+    std::string s = startLetters();
+    for (size_t i = 0; i < plies && 2 * i + 1 < cells.size(); ++i) {
+        s[cells[2 * i + 1]] = s[cells[2 * i]];
+        s[cells[2 * i]] = '.';
+    }
+    return s;
+}
+
 // The world point of a board cell's centre.
 inline plat::Vec2 cellPoint(const BoardView* board, int index) {
     return board->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(index));

@@ -59,10 +59,11 @@ xvfb_cleanup() {
     if [ -z "${!KEEP_VAR:-}" ]; then rm -rf "$WORK"; else echo "kept in $WORK"; fi
 }
 
-# Starts the program in English and waits for its window: $GAME is its pid, $WID its window.
+# Starts the program in English (with any further arguments given) and waits for its window:
+# $GAME is its pid, $WID its window.
 WX=0 WY=0 SCALE=1
 start_game() {
-    "$VARNESH" --lang en >> "$WORK/game.log" 2>&1 &
+    "$VARNESH" --lang en "$@" >> "$WORK/game.log" 2>&1 &
     GAME=$!
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Varnesh$' 2>/dev/null | head -1)
     [ -n "$WID" ] || fail "no window"

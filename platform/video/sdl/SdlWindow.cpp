@@ -110,6 +110,35 @@ bool SdlWindow::pollEvents(const InputHandlers& h) {
                 touch(p, id, pt);
                 break;
             }
+            case SDL_KEYDOWN: {
+                KeyCode code = KeyCode::KEY_NONE;
+                switch (e.key.keysym.sym) {
+                    case SDLK_LEFT: code = KeyCode::KEY_LEFT_ARROW; break;
+                    case SDLK_RIGHT: code = KeyCode::KEY_RIGHT_ARROW; break;
+                    case SDLK_HOME: code = KeyCode::KEY_HOME; break;
+                    case SDLK_END: code = KeyCode::KEY_END; break;
+                    case SDLK_f: code = KeyCode::KEY_F; break;
+                    default: break;
+                }
+                if (code != KeyCode::KEY_NONE && h.key) h.key(code);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID || !h.wheel || e.wheel.y == 0) break;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float steps = static_cast<float>(e.wheel.y);
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+                h.wheel(toDesign(static_cast<float>(mx), static_cast<float>(my)), steps);
+                break;
+            }
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    const std::string path = e.drop.file;
+                    SDL_free(e.drop.file);
+                    if (h.fileDropped) h.fileDropped(path);
+                }
+                break;
             case SDL_KEYUP:
                 if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && h.backKey) h.backKey();
                 break;

@@ -1,6 +1,8 @@
 // The desktop window: titled, sized to the design resolution or shrunk (keeping its shape) to
 // fit a smaller desktop, resizable down to kMinimumOutputSize (platform/base/ViewFit.h). Mouse and finger input become touches in design points;
-// Escape and the Android back key become the back key.
+// Escape and the Android back key become the back key; the arrows, Home, End and F become
+// their key codes (repeating while held), the mouse wheel a scroll at the pointer, and a file
+// dropped on the window its path.
 #pragma once
 
 #include <functional>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "platform/base/Geometry.h"
+#include "platform/scene/Event.h"
 #include "platform/video/sdl/SdlRenderer.h"
 
 struct SDL_Window;
@@ -20,6 +23,10 @@ struct InputHandlers {
     // id: 0 for the mouse, 1 and up for fingers.
     std::function<void(TouchPhase, int id, Vec2 designPoint)> touch;
     std::function<void()> backKey;
+    std::function<void(KeyCode)> key;
+    // Wheel steps, positive when turned away from the user.
+    std::function<void(Vec2 designPoint, float steps)> wheel;
+    std::function<void(const std::string& path)> fileDropped;
     std::function<void()> quit;
     std::function<void()> enterBackground;  // window minimised
     std::function<void()> enterForeground;  // window restored

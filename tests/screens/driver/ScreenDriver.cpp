@@ -228,10 +228,17 @@ void ScreenDriver::drag(Vec2 from, Vec2 to, int steps) {
     step();
 }
 
-void ScreenDriver::backKey() {
+void ScreenDriver::backKey() { key(KeyCode::KEY_BACK); }
+
+void ScreenDriver::key(KeyCode code) {
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
-    d->keyPressed(KeyCode::KEY_BACK);
-    d->keyReleased(KeyCode::KEY_BACK);
+    d->keyPressed(code);
+    d->keyReleased(code);
+    step();
+}
+
+void ScreenDriver::wheel(Vec2 p, float steps) {
+    Director::getInstance()->getEventDispatcher()->mouseScrolled(p, steps);
     step();
 }
 

@@ -30,6 +30,7 @@
 
 #include "Classes/AppDelegate.h"
 #include "platform/base/Geometry.h"
+#include "platform/scene/Event.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/Node.h"
 #include "platform/scene/Scene.h"
@@ -109,6 +110,10 @@ public:
     void drag(plat::Vec2 from, plat::Vec2 to, int steps = 10);
     // The back key (Escape on the desktop): press and release, one frame.
     void backKey();
+    // Any other key the window passes on (an arrow, Home, End, F): press and release, one frame.
+    void key(plat::KeyCode key);
+    // The mouse wheel turned by steps (positive: away from the user) over a design point, one frame.
+    void wheel(plat::Vec2 p, float steps);
     // The app leaving the screen and coming back, as the platform reports it.
     void enterBackground();
     void enterForeground();

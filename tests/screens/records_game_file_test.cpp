@@ -1,0 +1,130 @@
+// Game files opened into the replay as the window hands them over (a file dropped on it): a
+// game played by taps and written as a game file replays to the same final board, with the
+// file's names; damaged files are refused in one line and leave the screen and the store as
+// they were; a file is not opened during a game.
+#include "tests/screens/records_support.h"
+
+#include <fstream>
+
+#include "Classes/notation/Pgn.h"
+#include "Classes/notation/SavedGame.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
+
+using namespace records_test;
+
+namespace {
+
+std::string writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// Drops the file on the window, as the desktop window reports it.
+void drop(ScreenDriver& d, const std::string& path) {
+    plat::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(plat::kFileDroppedEvent,
+                                                                            const_cast<std::string*>(&path));
+    d.step();
+}
+
+// The newest stored game as a game file, written by the notation module.
+std::string storedGameAsFile(Notation notation) {
+    const Value record = Player::getRecordGame().back();
+    std::string why;
+    auto game = gameOfSavedRecord(record, why);
+    if (!game) return "";
+    PgnWriter writer;
+    return writer.write(*game, notation);
+}
+
+}  // namespace
+
+TEST(GameFileTest, AGameWrittenToAFileReplaysToTheSameBoard) {
+    for (Notation notation : {Notation::Chinese, Notation::Wxf, Notation::Iccs}) {
+        SCOPED_TRACE(notationName(notation));
+        ScreenDriver d;
+        std::string finalBoard;
+        ASSERT_TRUE(playTwoPlayerGame(d, kMateCells, &finalBoard));
+        const std::string text = storedGameAsFile(notation);
+        ASSERT_FALSE(text.empty());
+        drop(d, writeFile(d.home() + "/game.pgn", text));
+        ASSERT_TRUE(d.waitForScene<ReplayScene>());
+        ReplayScene* replay = d.scene<ReplayScene>();
+        EXPECT_EQ(replay->getRecordMoves().size(), kMateCells.size() / 2);
+        EXPECT_EQ(labelText(d.findByName("RedName")->getParent(), "RedName"), "Red player");
+        EXPECT_EQ(labelText(d.findByName("BlackName")->getParent(), "BlackName"), "Black player");
+        ASSERT_TRUE(d.tap(replay->getLastButton()));
+        EXPECT_EQ(boardLetters(replay->getBoardView()), finalBoard);
+        EXPECT_EQ(replay->getMoveList()->getMoves().size(), kMateCells.size() / 2);
+        auto* end = dynamic_cast<plat::Label*>(replay->getMoveList()->endLabel());
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->getString(), "Red wins: checkmate");
+        // Opening a file stores nothing.
+        EXPECT_EQ(Player::getRecordGame().size(), 1u);
+        ASSERT_TRUE(d.tap(d.findByName("backBtn")));
+        EXPECT_TRUE(d.waitForScene<HistoryScene>());
+    }
+}
+
+TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // "" with missing: no file at all
+        bool missing;
+        bool opens;         // the replay shows, up to the refused move
+        size_t moves;
+        const char* said;   // a part of the toast
+    } cases[] = {
+        {"missing", "", true, false, 0, "cannot be opened"},
+        {"a zero byte", std::string("[Event \"x\"]\n\n1. h2e2\0 h9g7", 27), false, false, 0, "cannot be opened"},
+        {"no game in it", "just some words, nothing of a game\n", false, false, 0, "cannot be opened"},
+        {"a refused move", "[Event \"x\"]\n\n1. h2e2 h9g7 2. h0g2 a9a1 3. b0c2 *\n", false, true, 3, "refused move"},
+        {"not from the start", "[FEN \"3k5/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
+         "start position"},
+        {"a refused board", "[FEN \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
+         "cannot be opened"},
+    };
+    ScreenDriver d;
+    Player::recordGame(makeRecord(1, 1, true, 1, 2, "0", 1000, kMateCells));
+    const ValueVector before = Player::getRecordGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!d.scene<HistoryScene>()) {
+            if (!d.scene<MenuScene>()) ASSERT_TRUE(d.show(MenuScene::create()));
+            ASSERT_NE(openHistory(d), nullptr);
+        }
+        const std::string path = d.home() + "/damaged.pgn";
+        std::remove(path.c_str());
+        if (!c.missing) writeFile(path, c.bytes);
+        drop(d, path);
+        d.step(40);
+        const std::string toast = d.toastText();
+        EXPECT_NE(toast.find(c.said), std::string::npos) << toast;
+        EXPECT_EQ(toast.find('\n'), std::string::npos) << toast;
+        if (c.opens) {
+            ASSERT_TRUE(d.waitForScene<ReplayScene>());
+            ReplayScene* replay = d.scene<ReplayScene>();
+            d.advance(3.5f);  // the toast goes
+            ASSERT_TRUE(d.tap(replay->getLastButton()));
+            EXPECT_EQ(replay->getMoves().size(), c.moves);
+            EXPECT_EQ(replay->counterText(), "Move 3 of 3");
+            ASSERT_TRUE(d.tap(d.findByName("backBtn")));
+            ASSERT_TRUE(d.waitForScene<HistoryScene>());
+        } else {
+            EXPECT_NE(d.scene<HistoryScene>(), nullptr);
+        }
+        EXPECT_EQ(Player::getRecordGame(), before);
+    }
+}
+
+TEST(GameFileTest, NoFileOpensDuringAGame) {
+    ScreenDriver d;
+    Player::recordGame(makeRecord(1, 1, true, 1, 2, "0", 1000, kMateCells));
+    const std::string text = storedGameAsFile(Notation::Wxf);
+    GameScene* game = startTwoPlayerGame(d);
+    ASSERT_NE(game, nullptr);
+    drop(d, writeFile(d.home() + "/game.pgn", text));
+    d.step(20);
+    EXPECT_EQ(d.scene<GameScene>(), game);
+    EXPECT_EQ(d.toastText(), "A game file cannot be opened during a game");
+}
