@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 namespace plat {
 
@@ -57,6 +58,10 @@ std::future<Image> Image::loadFileInBackground(const std::string& path) {
     // The decoders' one-time set-up is not safe from two threads at once: done here first.
     IMG_Init(IMG_INIT_PNG);
     return std::async(std::launch::async, [path, bytes = std::move(bytes)] {
+        // SDL's per-thread error text and its clean-up share state between threads: two sheets
+        // decoding at once take turns.
+        static std::mutex decoding;
+        std::lock_guard<std::mutex> lock(decoding);
         Image img;
         if (!img.loadData(bytes)) std::fprintf(stderr, "image: cannot load \"%s\": %s\n", path.c_str(), IMG_GetError());
         SDL_TLSCleanup();  // SDL keeps an error text per thread; one it did not start frees it itself
