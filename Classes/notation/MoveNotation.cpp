@@ -131,3 +131,23 @@ std::optional<Notation> notationOfText(std::string_view text) {
   if (algebraicShape(text)) return Notation::Algebraic;
   return std::nullopt;
 }
+
+std::string traditionalChinese(std::string_view text) {
+  static const std::pair<std::string_view, std::string_view> kTraditional[] = {
+      {"帅", "帥"}, {"将", "將"}, {"车", "車"}, {"马", "馬"}, {"进", "進"}, {"后", "後"}};
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    for (const auto &[simplified, traditional] : kTraditional) {
+      if (text.compare(i, simplified.size(), simplified) == 0) {
+        out += traditional;
+        i += simplified.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += text[i++];
+  }
+  return out;
+}

@@ -75,6 +75,10 @@ struct MoveReading {
 // The text of mv, a legal move of the side to move. Only the algebraic form marks checks.
 std::string moveText(PositionStruct &pos, int mv, Notation notation);
 
+// A Chinese move text in traditional characters (帥 將 車 馬 進 後 for 帅 将 车 马 进 后), as
+// readers of traditional Chinese write it; readMove reads both forms. Other texts are unchanged.
+std::string traditionalChinese(std::string_view text);
+
 // The move a text names in pos, or why there is none.
 MoveReading readMove(PositionStruct &pos, std::string_view text, Notation notation);
 // The same, and the move read is made on pos (MakeMove); pos is unchanged when there is none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/LocalLanguage.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "platform/base/Application.h"
 #include "platform/base/UserDefault.h"
@@ -32,7 +33,11 @@ RefPtr<MoveListView> MoveListView::create(Size size) {
 Notation MoveListView::preferredNotation() {
     const std::string name = UserDefault::getInstance()->getStringForKey("Notation");
     if (auto chosen = notationFromName(name)) return *chosen;
-    return Application::getCurrentLanguage() == LanguageType::CHINESE ? Notation::Chinese : Notation::Wxf;
+    // The language the game speaks (the player's choice in the settings, else the system's).
+    const LocalLanguage::Language language = LocalLanguage::getInstance()->language();
+    const bool chinese = language == LocalLanguage::Language::SimplifiedChinese ||
+                         language == LocalLanguage::Language::TraditionalChinese;
+    return chinese ? Notation::Chinese : Notation::Wxf;
 }
 
 std::string MoveListView::markOf(const ShownMove& move) {
@@ -94,6 +99,9 @@ long MoveListView::plyAt(Vec2 world) const {
 
 void MoveListView::setMoves(const std::vector<ShownMove>& moves) {
     moves_ = moves;
+    // Chinese texts take the characters of the pieces on the board.
+    if (CommonUtils::getTraditionalPieces())
+        for (ShownMove& move : moves_) move.text = traditionalChinese(move.text);
     current_ = moves_.size();
     rebuild();
 }

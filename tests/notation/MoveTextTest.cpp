@@ -173,6 +173,13 @@ TEST_F(MoveTexts, SelfPlayedGamesRoundTripInEveryNotation) {
           ASSERT_EQ(reading.mv, mv) << "game " << g + 1 << " ply " << ply + 1 << " " << notationName(n)
                                     << " " << text << ": " << moveErrorText(reading.error);
           ASSERT_EQ(notationOfText(text), n) << text;
+          if (n == Notation::Chinese) {
+            // The traditional characters a zh-Hant move list shows read back as the same move.
+            const std::string traditional = traditionalChinese(text);
+            for (const char *simplified : {"帅", "将", "车", "马", "进", "后"})
+              ASSERT_EQ(traditional.find(simplified), std::string::npos) << traditional;
+            ASSERT_EQ(readMove(*pos, traditional, n).mv, mv) << text << " as " << traditional;
+          }
           checked++;
         }
       }
