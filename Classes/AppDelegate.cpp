@@ -10,6 +10,7 @@
 #include "Classes/scenes/GameFileOpener.h"
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
+#include "Classes/scenes/ScreenFit.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -35,6 +36,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         std::fprintf(stderr, "AppDelegate: no view; running without drawing\n");
     director->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::FIXED_HEIGHT);
     director->setFrameInterval(1.0 / 60);
+    // A window resized by hand: the screens follow its shape (the wide layout when wider than tall).
+    screen_fit::followWindowShape();
 
     // 4: search paths and the assets' scale.
     std::vector<std::string> paths = {"data", "sound"};

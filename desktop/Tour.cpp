@@ -15,6 +15,7 @@
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/popups/HelpLayer.h"
+#include "Classes/popups/MoveListLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
 #include "Classes/popups/ReliveLayer.h"
 #include "Classes/popups/SettingLayer.h"
@@ -188,6 +189,10 @@ bool playOpeningExchange(TourContext& t, GameScene* game) {
     const size_t expected = game->isPlayerFirst() ? 2 : 3;
     return t.waitUntil([&] { return game->getMoves().size() == expected && !game->isAnimating(); }, 30);
 }
+
+// Twenty plies of a two-player opening with captures and no end (checked through the engine).
+const std::vector<int> kGameOpening = {60, 51, 25, 24, 87, 67, 29, 38, 86, 76, 1,  20, 70, 52, 7,  26, 52, 25, 2,  22,
+                                       88, 69, 8,  7,  89, 88, 20, 39, 64, 37, 39, 56, 37, 28, 33, 42, 82, 63, 56, 39};
 
 // The quickest mate (b2g2 d9e8 g2g6 b7g7 g6g9) and a check in three plies (b2b9 f9e8 h2h9).
 const std::vector<int> kGameMate = {64, 69, 3, 13, 69, 33, 19, 24, 33, 6};
@@ -553,6 +558,27 @@ const std::vector<TourStep>& tourSteps() {
              if (!openPause(t)) return false;
              t.advance(0.3f);
              return t.tap(t.findByName("RestartButton"));
+         }},
+        // The moves in the game: the strip (portrait) or the side list (wide), and the whole list.
+        {"game-moves",
+         [](TourContext& t) {
+             auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
+             return game && tapMoves(t, game, kGameOpening);
+         }},
+        {"game-move-list",
+         [](TourContext& t) {
+             auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
+             if (!game || !tapMoves(t, game, kGameOpening)) return false;
+             t.advance(1);
+             // In the wide layout the list is beside the board; the popup is the portrait's.
+             Node* all = game->getAllMovesButton();
+             if (all && all->isVisibleInTree()) return t.tap(all) && findPopup<MoveListLayer>(t) != nullptr;
+             return t.addPopup(MoveListLayer::create(game->getShownMoves()));
+         }},
+        {"replay-speed",
+         [](TourContext& t) {
+             return openReplay(t, 0, 3) && t.tap(t.findByName("speedBtn")) && t.tap(t.findByName("speedBtn")) &&
+                    t.tap(t.findByName("autoBtn"));
          }},
         // Economy: the shop's two tabs and a refused exchange, the prop purchase of each kind,
         // the relive offer, the settings (switches on and off) and the help.

@@ -23,6 +23,7 @@ constexpr Response kTable[kGameControlCount][kPlayStateCount] = {
     /* Video      */ {A, A, A, A, A, I, A, I, I},
     /* LevelPanel */ {A, A, A, A, A, I, A, I, I},
     /* BackKey    */ {I, A, I, A, A, I, I, I, I},
+    /* MoveList   */ {I, A, I, A, A, I, I, I, I},
     /* Leave      */ {I, S, S, S, S, S, C, C, I},
     /* Background */ {I, S, S, S, S, S, C, C, I},
 };
@@ -45,7 +46,8 @@ const char* nameOf(PlayState state) {
 
 const char* nameOf(GameControl control) {
     static const char* const names[kGameControlCount] = {"Board", "Undo", "Hint", "Help", "Pause", "Coin",
-                                                         "Video", "LevelPanel", "BackKey", "Leave", "Background"};
+                                                         "Video", "LevelPanel", "BackKey", "MoveList", "Leave",
+                                                         "Background"};
     const auto i = static_cast<std::size_t>(control);
     return i < kGameControlCount ? names[i] : "?";
 }

@@ -34,10 +34,11 @@ enum class GameControl {
     Video,       // the rewarded-video button
     LevelPanel,  // the level panel: to the statistics screen (the scene is left)
     BackKey,     // the back key (Escape on the desktop) reaching the scene: as Pause
+    MoveList,    // the move strip or "All moves": the whole move list over the game
     Leave,       // the scene is left: Home in the pause popup, the level panel, the window closed
     Background,  // the app goes to the background (it may be killed there)
 };
-constexpr std::size_t kGameControlCount = 11;
+constexpr std::size_t kGameControlCount = 12;
 
 enum class Response {
     Ignore,    // nothing happens, nothing is written

@@ -17,6 +17,7 @@
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/MoveListLayer.h"
 #include "Classes/popups/PauseLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
 #include "Classes/popups/ReliveLayer.h"
@@ -24,15 +25,16 @@
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
+#include "Classes/scenes/SceneBackground.h"
 #include "Classes/scenes/ShareCard.h"
 #include "Classes/scenes/StatisticsScene.h"
+#include "Classes/scenes/WideLayout.h"
 #include "platform/base/Application.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/InstantActions.h"
 #include "platform/scene/IntervalActions.h"
-#include "platform/ui/ClippingRectangleNode.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RenderTexture.h"
 #include "platform/ui/Scale9Sprite.h"
@@ -123,9 +125,9 @@ bool GameScene::init() {
     // The back key reaches the scene when no popup over it took it: it opens the pause popup.
     auto keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode key, Event* event) {
-        if (key != KeyCode::KEY_BACK) return;
+        if (key != KeyCode::KEY_BACK && key != KeyCode::KEY_UNDO) return;
         event->stopPropagation();
-        onBackKey();
+        onKey(key);
     };
     dispatcher()->addListenerForNode(keys, this);
     return true;
@@ -159,20 +161,10 @@ void GameScene::readSnapshot() {
 
 void GameScene::layout() {
     const Size size = getContentSize();
-    const float W = size.width, H = size.height, T = CommonUtils::designMarginTop();
+    const float W = size.width, H = size.height;
 
     // 1. Background.
-    auto clip = ClippingRectangleNode::create(Rect(0, 0, W, H));
-    auto bg = Sprite::createWithFrameName("game-bg.png");
-    Size bs = bg->getContentSize();
-    if (bs.height > 0 && bs.width > 0) {
-        float s = H / bs.height;
-        if (bs.width * s < W) s *= W / (bs.width * s);
-        bg->setScale(s);
-        bg->setPosition(W / 2, H - bs.height * s / 2);
-    }
-    clip->addChild(bg);
-    addChild(clip, -9);
+    addChild(createSceneBackground(size), -9);
 
     // 2. Coin button.
     auto coinTitle = Label::createWithSystemFont(std::to_string(Player::getCoins()), CommonUtils::getSystemFont(), 36);
@@ -184,11 +176,8 @@ void GameScene::layout() {
     coinButton = coin.get();
     shownCoins = Player::getCoins();
 
-    // 3. Pause button.
+    // 3. Pause button (placed with the rest in placeForScreen).
     auto pause = createSpriteButton("game-pause.png", 1.5f);
-    Size pauseSize = pause->getContentSize();
-    Size pauseImage(pauseSize.width / 1.5f, pauseSize.height / 1.5f);
-    pause->setPosition(W - pauseImage.width / 2 - 10, H - pauseImage.height / 2 - 10 - T);
     pause->setName("PauseButton");
     pause->addHandler(this, [this](Ref* s, ControlEvent e) { pauseBtnTouchUpInside(s, e); }, ControlEvent::TOUCH_UP_INSIDE);
     addChild(pause, 10);
@@ -206,18 +195,17 @@ void GameScene::layout() {
         label->setPosition(icon->getPositionX() + iw / 2 + lw / 2 + 10, 29);
         video->addChild(icon);
         video->addChild(label);
-        video->setPosition(pause->getPositionX() - pauseSize.width / 2 - 150 - 20, H - 29 - 11 - T);
         video->setName("VideoButton");
         video->addHandler(this, [this](Ref* s, ControlEvent e) { adsBtnTouchUpInside(s, e); }, ControlEvent::TOUCH_UP_INSIDE);
         addChild(video, 10);
         videoButton = video.get();
     }
 
-    // 5. Board, centred.
+    // 5. Board, centred (in portrait).
     board->setPosition(W / 2, H / 2);
     const Size boardSize = board->getContentSize();
     const Vec2 centre = board->getPosition();
-    const float bw = boardSize.width, bh = boardSize.height;
+    const float bw = boardSize.width;
 
     // 6 and 7. Player boxes with the turn indicators, and the name bar.
     const bool two = mode == kModeTwoPlayers;
@@ -263,8 +251,6 @@ void GameScene::layout() {
     const char* icons[3] = {"game-undo-forbid.png", "game-hint.png", "game-help.png"};
     const char* keys[3] = {"Undo", "Hint", "Help"};
     const char* names[3] = {"UndoButton", "HintButton", "HelpButton"};
-    const float xs[3] = {-bw / 2 + 60 + 3, 0, bw / 2 - 60 - 3};
-    const float propY = centre.y - bh / 2 - 58 - 20;
     for (int tag = 0; tag < 3; ++tag) {
         auto icon = Sprite::createWithFrameName(icons[tag]);
         auto label = makeLabel(localized(keys[tag]), 24, kNameColor);
@@ -278,7 +264,6 @@ void GameScene::layout() {
         button->addChild(label);
         button->setTag(tag);
         button->setName(names[tag]);
-        button->setPosition(centre.x + xs[tag], propY);
         button->addHandler(this, [this](Ref* s, ControlEvent e) { propsBtnTouchUpInside(s, e); },
                            ControlEvent::TOUCH_UP_INSIDE);
         addChild(button, 5);
@@ -300,7 +285,123 @@ void GameScene::layout() {
     }
     propButtons[kPropUndo]->setEnabled(false);
 
+    buildMoveLists();
+    placeForScreen();
+}
+
+namespace {
+constexpr float kAllMovesWidth = 150, kStripHeight = MoveListView::kRowHeight + 20;
+constexpr int kListZ = 5;
+}  // namespace
+
+void GameScene::buildMoveLists() {
+    const Size size = getContentSize();
+    const float bw = board->getContentSize().width;
+    // The portrait strip: one row of the list beside the "All moves" button.
+    if (RefPtr<MoveListView> strip = MoveListView::create(Size(bw - 6 - kAllMovesWidth - 10, kStripHeight))) {
+        strip->setName("MoveStrip");
+        strip->onMoveChosen = [this](size_t) { allMovesBtnTouchUpInside(this, ControlEvent::TOUCH_UP_INSIDE); };
+        addChild(strip, kListZ);
+        moveStrip = strip.get();
+    }
+    auto title = makeLabel(localized("AllMoves"), 28, kNameColor);
+    auto frame = Scale9Sprite::createWithFrameName("game-btn.png");
+    if (title && frame) {
+        auto all = ControlButton::create(title, frame);
+        all->setPreferredSize({kAllMovesWidth, kStripHeight});
+        all->setName("AllMovesButton");
+        all->addHandler(this, [this](Ref* s, ControlEvent e) { allMovesBtnTouchUpInside(s, e); },
+                        ControlEvent::TOUCH_UP_INSIDE);
+        addChild(all, kListZ);
+        allMovesButton = all.get();
+    }
+    // The wide layout's list: the column's height between the players and the prop buttons, in
+    // whole rows. The height does not depend on the width, so one list serves every wide shape.
+    const float T = CommonUtils::designMarginTop();
+    const float propsTop = WideLayout::kMargin + propButtons[kPropUndo]->getContentSize().height + 20;
+    const float barBottom = size.height - T - WideLayout::kPlayersTop - kBoxSize - 20;
+    const float rows = std::max(1.0f, std::floor((barBottom - propsTop - 20) / MoveListView::kRowHeight));
+    if (RefPtr<MoveListView> list = MoveListView::create(Size(bw - 6, rows * MoveListView::kRowHeight + 20))) {
+        list->setName("SideMoveList");
+        addChild(list, kListZ);
+        sideMoveList = list.get();
+    }
+}
+
+void GameScene::placeForScreen() {
+    const Size size = getContentSize();
+    const float W = size.width, H = size.height, T = CommonUtils::designMarginTop();
+    const Size boardSize = board->getContentSize();
+    const float bw = boardSize.width, bh = boardSize.height;
+    wide = screen_fit::isWide(size);
+
+    // The board; and the centre of a portrait-sized board that the players and the props stand
+    // around: the board itself in portrait, a place in the side column in the wide layout
+    // (the players under the top buttons).
+    Vec2 around(W / 2, H / 2);
+    WideLayout columns;
+    if (wide) {
+        columns = wideLayoutFor(size, boardSize);
+        board->setScale(columns.boardScale);
+        board->setPosition(columns.boardCentre);
+        const float boxTop = H - T - WideLayout::kPlayersTop;
+        around = Vec2(columns.columnCentre(), boxTop - kBoxSize - 15 - bh / 2);
+    } else {
+        board->setScale(1);
+        board->setPosition(around);
+    }
+    coinLeft = wide ? columns.columnLeft : 10;
     layoutCoinButton();
+    const Size pauseSize = pauseButton->getContentSize();
+    const Size pauseImage(pauseSize.width / 1.5f, pauseSize.height / 1.5f);
+    pauseButton->setPosition(W - pauseImage.width / 2 - 10, H - pauseImage.height / 2 - 10 - T);
+    if (videoButton)
+        videoButton->setPosition(pauseButton->getPositionX() - pauseSize.width / 2 - 150 - 20, H - 29 - 11 - T);
+    placePlayerBar(this, around, boardSize);
+
+    const float xs[3] = {-bw / 2 + 60 + 3, 0, bw / 2 - 60 - 3};
+    for (int tag = 0; tag < 3; ++tag) {
+        const float h = propButtons[tag]->getContentSize().height;
+        const float y = wide ? WideLayout::kMargin + h / 2 : around.y - bh / 2 - 58 - 20;
+        propButtons[tag]->setPosition(around.x + xs[tag], y);
+    }
+
+    // Portrait: the strip in the room under the prop buttons, the "All moves" button beside it.
+    const float propsBottom = propButtons[kPropUndo]->getPositionY() - propButtons[kPropUndo]->getContentSize().height / 2;
+    const float stripY = std::max(kStripHeight / 2 + 4, propsBottom / 2);
+    if (moveStrip) {
+        moveStrip->setVisible(!wide);
+        moveStrip->setPosition(around.x - bw / 2 + 3 + moveStrip->getContentSize().width / 2, stripY);
+    }
+    if (allMovesButton) {
+        allMovesButton->setVisible(!wide);
+        allMovesButton->setPosition(around.x + bw / 2 - 3 - kAllMovesWidth / 2, stripY);
+    }
+    // Wide: the whole list between the players and the prop buttons.
+    if (sideMoveList) {
+        sideMoveList->setVisible(wide);
+        const float barBottom = H - T - WideLayout::kPlayersTop - kBoxSize;
+        sideMoveList->setPosition(around.x, barBottom - 20 - sideMoveList->getContentSize().height / 2);
+    }
+}
+
+void GameScene::refreshMoveLists() {
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(moves.size());
+    for (const PieceMove& m : moves) pairs.emplace_back(m.from, m.to);
+    shownList = shownMoves(pairs, MoveListView::preferredNotation());
+    if (moveStrip) moveStrip->setMoves(shownList);
+    if (sideMoveList) sideMoveList->setMoves(shownList);
+}
+
+void GameScene::allMovesBtnTouchUpInside(Ref*, ControlEvent) {
+    if (!allows(GameControl::MoveList)) return;
+    CommonUtils::playClickSound();
+    auto layer = MoveListLayer::create(shownList);
+    if (!layer) return;
+    cover();
+    layer->onClose = [this] { uncover(); };
+    addChild(layer, kPopupZ);
 }
 
 void GameScene::layoutCoinButton() {
@@ -310,7 +411,7 @@ void GameScene::layoutCoinButton() {
     Size s(tw + 153, 60);
     coinButton->setPreferredSize(s);
     const Size size = getContentSize();
-    coinButton->setPosition(s.width / 2 + 10, size.height - s.height / 2 - 10 - CommonUtils::designMarginTop());
+    coinButton->setPosition(s.width / 2 + coinLeft, size.height - s.height / 2 - 10 - CommonUtils::designMarginTop());
 }
 
 void GameScene::refreshCoins() {
@@ -367,6 +468,7 @@ void GameScene::onEnter() {
     if (BoardView::analysisFen(BoardView::kStartFen).size() == static_cast<size_t>(BoardView::kCells))
         board->placePieces(BoardView::kStartFen);
     replayPending();
+    refreshMoveLists();
     if (!playerFirst) board->setTurned(true);
 }
 
@@ -572,6 +674,17 @@ void GameScene::onTouchEnded(Touch* touch) {
     board->hideMoveMark();
 }
 
+void GameScene::onKey(KeyCode key) {
+    if (key == KeyCode::KEY_BACK) {
+        onBackKey();
+        return;
+    }
+    // The undo shortcut where an undo is free: between two players, as a tap on Undo.
+    ControlButton* undoButton = propButtons[kPropUndo];
+    if (key == KeyCode::KEY_UNDO && mode == kModeTwoPlayers && undoButton && undoButton->isEnabled())
+        propsBtnTouchUpInside(undoButton, ControlEvent::TOUCH_UP_INSIDE);
+}
+
 void GameScene::onBackKey() {
     if (allows(GameControl::BackKey)) pauseBtnTouchUpInside(this, ControlEvent::TOUCH_UP_INSIDE);
 }
@@ -625,8 +738,11 @@ void GameScene::onMoveResult(int code, epresult result) {
     if (!isAITurn() && (mode == kModeTwoPlayers || moves.size() > static_cast<size_t>(playerFirst ? 0 : 1)))
         setPropIcon(kPropUndo, "game-undo.png", true);
 
-    // The replay of a stored game (while starting) shows its moves at once.
-    if (state == PlayState::Starting || !board->getSelected()) return;
+    // The replay of a stored game (while starting) shows its moves at once, and the lists
+    // once at its end.
+    if (state == PlayState::Starting) return;
+    refreshMoveLists();
+    if (!board->getSelected()) return;
     if (endsGame(result)) {
         // Decided now: from here on every way out records the game.
         state = PlayState::EndingEffect;
@@ -775,6 +891,7 @@ void GameScene::undo() {
     board->undoMove(m);
     board->hideLastMove();
     if (!moves.empty()) board->setLastMove(moves.back().from, moves.back().to);
+    refreshMoveLists();
     bool none = mode == kModeComputer ? moves.size() <= static_cast<size_t>(playerFirst ? 0 : 1) : moves.empty();
     if (none) setPropIcon(kPropUndo, "game-undo-forbid.png", false);
     AudioEngine::playEffectOneByOne("undo", 1.0f);

@@ -11,6 +11,17 @@
 // thinks, the board, Undo and Hint take no input; the frame loop never waits for the search
 // (ComputerMove hands the move to the main thread).
 //
+// The moves: in the portrait layout a one-row strip under the prop buttons shows the latest
+// moves (MoveListView, in the notation of the language) with an "All moves" button beside it;
+// a tap on the strip or the button opens MoveListLayer, the whole list, which scrolls (drag,
+// wheel) and closes by its close button or the back key, and covers the game like the pause
+// popup (the clocks wait). In the wide layout (a window wider than tall, WideLayout.h) the
+// board stands at the left at full height and the side column holds the coin and pause
+// buttons, the players, the whole move list and the prop buttons; a change of the window's
+// shape moves the same nodes between the two layouts in the middle of a game (placeForScreen).
+// Ctrl+Z takes a move back between two players, as the Undo button does there (an undo there
+// costs nothing; against the computer it costs an Undo prop, so only the button does it).
+//
 // The game's state is one PlayState (GamePlayState.h); every control and way out asks that
 // file's table what it may do, and nothing else decides it.
 //
@@ -45,6 +56,8 @@
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/ComputerMove.h"
 #include "Classes/scenes/GamePlayState.h"
+#include "Classes/scenes/MoveListView.h"
+#include "Classes/scenes/ScreenFit.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ControlButton.h"
 
@@ -54,7 +67,7 @@ class Scale9Sprite;
 class Sprite;
 }  // namespace plat
 
-class GameScene : public plat::Scene {
+class GameScene : public plat::Scene, public screen_fit::ShapeAwareScene {
 public:
     using BoardCell = BoardView::BoardCell;
     using PieceMove = BoardView::PieceMove;
@@ -77,6 +90,8 @@ public:
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
     void update(float dt) override;
+    // Places the nodes for the scene's size: the portrait layout, or the wide one.
+    void placeForScreen() override;
 
     static bool isInBoard(int column, int row) { return BoardView::isInBoard(column, row); }
     bool isBlackTurn() const { return moves.size() % 2 == 1; }
@@ -125,6 +140,14 @@ public:
     const std::vector<PieceMove>& getMoves() const { return moves; }
     BoardView* getBoard() const { return board; }
     plat::ControlButton* getPropButton(int tag) const { return tag >= 0 && tag < 3 ? propButtons[tag] : nullptr; }
+    // The portrait strip of the latest moves, its "All moves" button, and the wide layout's list.
+    MoveListView* getMoveStrip() const { return moveStrip; }
+    plat::ControlButton* getAllMovesButton() const { return allMovesButton; }
+    MoveListView* getSideMoveList() const { return sideMoveList; }
+    // The moves as the lists show them.
+    const std::vector<ShownMove>& getShownMoves() const { return shownList; }
+    bool isWideLayout() const { return wide; }
+    void allMovesBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     // A popup covers the game (true), or the covering popup closed (false): see cover().
     void setPaused(bool p);
     // Removes the target marks shown (the "Mark" preference was switched off).
@@ -140,6 +163,10 @@ private:
     void readSnapshot();
     void layout();
     void layoutCoinButton();
+    void buildMoveLists();
+    // The lists follow the moves made (after each move and take-back).
+    void refreshMoveLists();
+    void onKey(plat::KeyCode key);
     void refreshCoins();
     void refreshBadge(int tag);
     void setPropIcon(int tag, const char* frame, bool enabled);
@@ -205,6 +232,12 @@ private:
     int shownCoins = 0;
     int shownBlackSeconds = -1;
     int shownRedSeconds = -1;
+    MoveListView* moveStrip = nullptr;
+    plat::ControlButton* allMovesButton = nullptr;
+    MoveListView* sideMoveList = nullptr;
+    std::vector<ShownMove> shownList;
+    bool wide = false;
+    float coinLeft = 10;  // the coin button's left edge
 
     ComputerMove computer;
 };

@@ -57,6 +57,7 @@ bool MoveListView::initWithSize(Size size) {
         panel->setAnchorPoint({0, 0});
         panel->setPosition(0, 0);
         addChild(panel, -1);
+        panel_ = panel.get();
     }
     const Size view(size.width - 2 * kPanelInset, size.height - 2 * kPanelInset);
     RefPtr<ScrollView> scroll = ScrollView::create(view);
@@ -78,6 +79,14 @@ bool MoveListView::initWithSize(Size size) {
     Director::getInstance()->getEventDispatcher()->addListenerForNode(listener_, this);
     rebuild();
     return true;
+}
+
+void MoveListView::resize(Size size) {
+    if (size.width == getContentSize().width && size.height == getContentSize().height) return;
+    setContentSize(size);
+    if (auto* panel = dynamic_cast<Scale9Sprite*>(panel_)) panel->setPreferredSize(size);
+    scroll_->setViewSize(Size(size.width - 2 * kPanelInset, size.height - 2 * kPanelInset));
+    rebuild();
 }
 
 float MoveListView::columnWidth() const { return (scroll_->getViewSize().width - kNumberWidth) / 2; }

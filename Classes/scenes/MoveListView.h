@@ -34,6 +34,9 @@ public:
     // The mark after a move: "" for a quiet move.
     static std::string markOf(const ShownMove& move);
 
+    // A new size (a layout for another window shape): the rows are laid out again, the current
+    // move stays highlighted and in view.
+    void resize(plat::Size size);
     // Replaces the moves (and keeps the end text); the highlight goes to the last one.
     void setMoves(const std::vector<ShownMove>& moves);
     // The last row: the result and its reason; "" for none.
@@ -66,6 +69,7 @@ protected:
     std::string endText_;
     size_t current_ = 0;
     plat::ScrollView* scroll_ = nullptr;
+    plat::Node* panel_ = nullptr;
     plat::Node* highlight_ = nullptr;
     plat::Node* endLabel_ = nullptr;
     std::vector<plat::Node*> labels_;

@@ -68,13 +68,36 @@ int wholeSeconds(float seconds) {
     return static_cast<int>(seconds);
 }
 
+namespace {
+
+// The places of the two boxes and the bar above a board.
+struct BarPlaces {
+    Vec2 black, red, bar;
+};
+
+BarPlaces barPlaces(Vec2 boardCentre, Size boardSize) {
+    const float y = boardCentre.y + boardSize.height / 2 + kBoxSize / 2 + 15;
+    const float dx = boardSize.width / 2 - kBoxSize / 2 - 5;
+    return {{boardCentre.x - dx, y}, {boardCentre.x + dx, y}, {boardCentre.x, y}};
+}
+
+}  // namespace
+
+void placePlayerBar(Node* parent, Vec2 boardCentre, Size boardSize) {
+    if (!parent) return;
+    const BarPlaces at = barPlaces(boardCentre, boardSize);
+    if (Node* n = parent->getChildByName("BlackBox")) n->setPosition(at.black);
+    if (Node* n = parent->getChildByName("RedBox")) n->setPosition(at.red);
+    if (Node* n = parent->getChildByName("NameBar")) n->setPosition(at.bar);
+}
+
 PlayerBar addPlayerBar(Node* parent, Vec2 boardCentre, Size boardSize, const std::string& blackName,
                        const std::string& redName, float blackSeconds, float redSeconds, int z) {
     PlayerBar p;
-    const float y = boardCentre.y + boardSize.height / 2 + kBoxSize / 2 + 15;
-    const float dx = boardSize.width / 2 - kBoxSize / 2 - 5;
-    p.blackIndicator = addBox(parent, {boardCentre.x - dx, y}, "game-player-black.png", "BlackBox", z);
-    p.redIndicator = addBox(parent, {boardCentre.x + dx, y}, "game-player-red.png", "RedBox", z);
+    const BarPlaces at = barPlaces(boardCentre, boardSize);
+    const float y = at.bar.y;
+    p.blackIndicator = addBox(parent, at.black, "game-player-black.png", "BlackBox", z);
+    p.redIndicator = addBox(parent, at.red, "game-player-red.png", "RedBox", z);
 
     const float barW = boardSize.width - 2 * kBoxSize - 30;
     auto bar = Scale9Sprite::createWithFrameName("game-player-box.png", Rect(19, 19, 2, 2));

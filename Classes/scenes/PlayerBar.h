@@ -35,6 +35,10 @@ struct PlayerBar {
 PlayerBar addPlayerBar(plat::Node* parent, plat::Vec2 boardCentre, plat::Size boardSize, const std::string& blackName,
                        const std::string& redName, float blackSeconds, float redSeconds, int z);
 
+// Moves the boxes and the bar added to `parent` to their places above a board of `boardSize`
+// centred at `boardCentre` (the wide layout puts them over the side column).
+void placePlayerBar(plat::Node* parent, plat::Vec2 boardCentre, plat::Size boardSize);
+
 // The whole seconds of a clock for showing it; clocks are not negative and at most
 // stored_record::kMaxClockSeconds, but a value beyond the int range shows as its maximum.
 int wholeSeconds(float seconds);

@@ -3,6 +3,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/BackKey.h"
+#include "Classes/scenes/ScreenFit.h"
 #include "platform/ui/Sprite.h"
 
 using namespace plat;
@@ -16,6 +17,7 @@ void addCenteredBackground(Scene* scene) {
     if (b.width * s < size.width && b.width > 0) s *= size.width / (b.width * s);
     bg->setScale(s);
     bg->setPosition(size.width / 2, size.height / 2);
+    bg->setName(screen_fit::kBackgroundName);
     scene->addChild(bg, -1);
 }
 

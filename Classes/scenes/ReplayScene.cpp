@@ -8,10 +8,13 @@
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/AutoSpeed.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
+#include "Classes/scenes/SceneBackground.h"
+#include "Classes/scenes/WideLayout.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -26,6 +29,7 @@ using popup_text::localized;
 namespace {
 
 constexpr int kLabelTag = 1;
+constexpr float kTopInset = 10;  // the back and pause buttons from the top corners
 constexpr int kForbidTag = 4;
 const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
@@ -100,26 +104,21 @@ bool ReplayScene::init(const ValueVector& record) {
 
 void ReplayScene::buildScene(bool withBoard) {
     const Size size = getContentSize();
-    const float top = size.height - CommonUtils::designMarginTop();
+    speed = auto_speed::stored();
 
-    if (RefPtr<Sprite> bg = Sprite::createWithFrameName("game-bg.png")) {
-        Size b = bg->getContentSize();
-        float s = b.height > 0 ? size.height / b.height : 1;
-        if (b.width * s < size.width && b.width > 0) s *= size.width / (b.width * s);
-        bg->setScale(s);
-        bg->setPosition(size.width / 2, size.height - b.height * s / 2);
-        addChild(bg, -9);
-    }
-    addBackButton(this, 10, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
+    addChild(createSceneBackground(size), -9);
+    addBackButton(this, kTopInset, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
     if (RefPtr<ControlButton> pause = createSpriteButton("game-pause.png")) {
-        const Size bs = pause->getContentSize();
-        pause->setPosition(size.width - bs.width / 1.5f / 2 - 10, top - bs.height / 1.5f / 2 - 10);
         pause->setName("pauseBtn");
         pause->addHandler(this, [this](Ref* s, ControlEvent e) { pauseBtnTouchUpInside(s, e); },
                           ControlEvent::TOUCH_UP_INSIDE);
         addChild(pause, 1);
+        pauseButton = pause.get();
     }
-    if (!withBoard) return;
+    if (!withBoard) {
+        placeForScreen();
+        return;
+    }
     RefPtr<BoardView> board = BoardView::create();
     if (!board) return;
     board->setPosition(size.width / 2, size.height / 2);
@@ -144,8 +143,6 @@ void ReplayScene::buildScene(bool withBoard) {
     // Playback buttons under the board.
     const char* keys[3] = {"Sprite_Pre", "Sprite_Auto", "Sprite_Next"};
     ControlButton** slots[3] = {&prevButton, &autoButton, &nextButton};
-    const float boardLeft = centre.x - bsz.width / 2, boardRight = centre.x + bsz.width / 2;
-    const float boardBottom = centre.y - bsz.height / 2;
     for (int tag = 0; tag < 3; ++tag) {
         RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png");
         if (!bg) continue;
@@ -163,10 +160,6 @@ void ReplayScene::buildScene(bool withBoard) {
             forbid->setVisible(false);
             button->addChild(forbid, 2, kForbidTag);
         }
-        float x = centre.x;
-        if (tag == 0) x = boardLeft + 3 + bs.width / 2;
-        if (tag == 2) x = boardRight - 3 - bs.width / 2;
-        button->setPosition(x, boardBottom - 20 - bs.height / 2);
         button->setName(tag == 0 ? "prevBtn" : tag == 1 ? "autoBtn" : "nextBtn");
         button->addHandler(this, [this](Ref* s, ControlEvent e) { propsBtnTouchUpInside(s, e); },
                            ControlEvent::TOUCH_UP_INSIDE);
@@ -175,7 +168,8 @@ void ReplayScene::buildScene(bool withBoard) {
     }
     setButtonEnabled(prevButton, false);
     if (playable == 0) setButtonEnabled(nextButton, false);
-    buildMoveControls(centre, bsz);
+    buildMoveControls();
+    placeForScreen();
 }
 
 namespace {
@@ -217,50 +211,39 @@ std::string ReplayScene::endText() const {
     return why ? popup_text::localizedFormat("ResultReason", std::vector<std::string>{said, localized(why)}) : said;
 }
 
-void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
-    const Size size = getContentSize();
-    const float top = size.height - CommonUtils::designMarginTop();
-
+void ReplayScene::buildMoveControls() {
     if (RefPtr<Label> counter = Label::createWithSystemFont("", CommonUtils::getSystemFont(), 32)) {
         counter->setTextColor(kBarText);
-        counter->setPosition(size.width / 2, top - 52);
         counter->setName("moveCounter");
         addChild(counter, 1);
         counterLabel = counter.get();
     }
     if (RefPtr<ControlButton> flip = textButton(localized("ReplayFlip"), "flipBtn")) {
-        flip->setPosition(size.width - 96 - kSmallButtonWidth / 2 - 10, top - 52);
         flip->addHandler(this, [this](Ref* s, ControlEvent e) { flipBtnTouchUpInside(s, e); },
                          ControlEvent::TOUCH_UP_INSIDE);
         addChild(flip, 1);
         flipButton = flip.get();
     }
-    // Under the playback buttons: First, the list, Last.
-    const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
-                                           : centre.y - bsz.height / 2 - 20;
-    const float listTop = buttonsBottom - 12, listBottom = 8;
-    const float left = centre.x - bsz.width / 2 + 3, right = centre.x + bsz.width / 2 - 3;
-    const float rowY = (listTop + listBottom) / 2;
+    if (RefPtr<ControlButton> speedBtn = textButton(auto_speed::label(speed), "speedBtn")) {
+        speedBtn->addHandler(this, [this](Ref* s, ControlEvent e) { speedBtnTouchUpInside(s, e); },
+                             ControlEvent::TOUCH_UP_INSIDE);
+        addChild(speedBtn, 1);
+        speedButton = speedBtn.get();
+    }
     if (RefPtr<ControlButton> first = textButton(localized("ReplayFirst"), "firstBtn")) {
-        first->setPosition(left + kSmallButtonWidth / 2, rowY);
         first->addHandler(this, [this](Ref* s, ControlEvent e) { firstBtnTouchUpInside(s, e); },
                           ControlEvent::TOUCH_UP_INSIDE);
         addChild(first, 1);
         firstButton = first.get();
     }
     if (RefPtr<ControlButton> last = textButton(localized("ReplayLast"), "lastBtn")) {
-        last->setPosition(right - kSmallButtonWidth / 2, rowY);
         last->addHandler(this, [this](Ref* s, ControlEvent e) { lastBtnTouchUpInside(s, e); },
                          ControlEvent::TOUCH_UP_INSIDE);
         addChild(last, 1);
         lastButton = last.get();
     }
-    const float listWidth = right - left - 2 * kSmallButtonWidth - 20;
-    // A whole number of rows, so that no row shows cut in half.
-    const float rows = std::max(1.0f, std::floor((listTop - listBottom - 20) / MoveListView::kRowHeight));
-    const float listHeight = rows * MoveListView::kRowHeight + 20;
-    if (RefPtr<MoveListView> list = MoveListView::create(Size(listWidth, listHeight))) {
-        list->setPosition(centre.x, listBottom + listHeight / 2);
+    // Sized and placed by placeForScreen.
+    if (RefPtr<MoveListView> list = MoveListView::create(Size(400, 2 * MoveListView::kRowHeight + 20))) {
         list->onMoveChosen = [this](size_t plies) {
             if (animating) return;
             CommonUtils::playClickSound();
@@ -274,6 +257,78 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
     keys->onKeyReleased = [this](KeyCode key, Event*) { onKey(key); };
     Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
     refreshPosition();
+}
+
+void ReplayScene::placeForScreen() {
+    const Size size = getContentSize();
+    const float W = size.width, top = size.height - CommonUtils::designMarginTop();
+    wide = screen_fit::isWide(size);
+    const Size bsz = boardView ? boardView->getContentSize() : Size();
+    const float bw = bsz.width, bh = bsz.height;
+
+    // The board; and the centre of a portrait-sized board that everything else stands around:
+    // the board itself in portrait, a place in the side column in the wide layout (the players
+    // under the top row).
+    WideLayout columns;
+    Vec2 around(W / 2, size.height / 2);
+    if (wide) {
+        columns = wideLayoutFor(size, bsz);
+        around = Vec2(columns.columnCentre(), top - WideLayout::kPlayersTop - 116 - 15 - bh / 2);
+    }
+    const float left = wide ? columns.columnLeft : kTopInset;
+    if (Node* back = getChildByName("backBtn")) {
+        const Size bs = back->getContentSize();
+        back->setPosition(left + bs.width / 1.5f / 2, top - kTopInset - bs.height / 1.5f / 2);
+    }
+    if (pauseButton) {
+        const Size bs = pauseButton->getContentSize();
+        pauseButton->setPosition(W - bs.width / 1.5f / 2 - 10, top - bs.height / 1.5f / 2 - 10);
+    }
+    if (counterLabel) counterLabel->setPosition(wide ? around.x : W / 2, top - 52);
+    if (flipButton) flipButton->setPosition(W - 96 - kSmallButtonWidth / 2 - 10, top - 52);
+    if (!boardView) return;
+    boardView->setScale(wide ? columns.boardScale : 1);
+    boardView->setPosition(wide ? columns.boardCentre : around);
+    placePlayerBar(this, around, bsz);
+
+    // Playback buttons under the board (portrait) or at the column's foot (wide).
+    float buttonsTop = 0, buttonsBottom = around.y - bh / 2 - 20;
+    for (ControlButton* button : {prevButton, autoButton, nextButton}) {
+        if (!button) continue;
+        const Size bs = button->getContentSize();
+        float x = around.x;
+        if (button == prevButton) x = around.x - bw / 2 + 3 + bs.width / 2;
+        if (button == nextButton) x = around.x + bw / 2 - 3 - bs.width / 2;
+        const float y = wide ? WideLayout::kMargin + bs.height / 2 : around.y - bh / 2 - 20 - bs.height / 2;
+        button->setPosition(x, y);
+        buttonsTop = std::max(buttonsTop, y + bs.height / 2);
+        buttonsBottom = y - bs.height / 2;
+    }
+    // Portrait: under the playback buttons First, the list, Last, and the speed button in the top
+    // row opposite Flip. Wide: the list under the players, First, speed and Last under it.
+    const float edgeLeft = around.x - bw / 2 + 3, edgeRight = around.x + bw / 2 - 3;
+    float listTop, listBottom, listWidth, rowY;
+    if (wide) {
+        rowY = buttonsTop + 16 + kSmallButtonHeight / 2;
+        listBottom = rowY + kSmallButtonHeight / 2 + 16;
+        listTop = around.y + bh / 2 - 20;
+        listWidth = edgeRight - edgeLeft;
+    } else {
+        listTop = buttonsBottom - 12;
+        listBottom = 8;
+        rowY = (listTop + listBottom) / 2;
+        listWidth = edgeRight - edgeLeft - 2 * kSmallButtonWidth - 20;
+    }
+    if (firstButton) firstButton->setPosition(edgeLeft + kSmallButtonWidth / 2, rowY);
+    if (lastButton) lastButton->setPosition(edgeRight - kSmallButtonWidth / 2, rowY);
+    if (speedButton) speedButton->setPosition(wide ? Vec2(around.x, rowY) : Vec2(96 + kSmallButtonWidth / 2 + 10, top - 52));
+    // A whole number of rows, so that no row shows cut in half.
+    const float rows = std::max(1.0f, std::floor((listTop - listBottom - 20) / MoveListView::kRowHeight));
+    const float listHeight = rows * MoveListView::kRowHeight + 20;
+    if (moveList) {
+        moveList->resize(Size(listWidth, listHeight));
+        moveList->setPosition(around.x, wide ? listTop - listHeight / 2 : listBottom + listHeight / 2);
+    }
 }
 
 std::string ReplayScene::counterText() const {
@@ -308,6 +363,9 @@ void ReplayScene::jumpTo(size_t plies) {
 
 void ReplayScene::onKey(KeyCode key) {
     if (!boardView || animating) return;
+    // Under the settings popup the keys wait, as taps do.
+    for (const auto& child : getChildren())
+        if (dynamic_cast<PopupLayer*>(child.get())) return;
     switch (key) {
     case KeyCode::KEY_LEFT_ARROW:
         if (!autoPlaying) stepBackward();
@@ -333,6 +391,16 @@ void ReplayScene::lastBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     jumpTo(playable);
 }
+
+void ReplayScene::speedBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    speed = (speed + 1) % auto_speed::kCount;
+    auto_speed::store(speed);
+    if (speedButton) speedButton->setTitleForState(auto_speed::label(speed), ControlState::NORMAL);
+    if (autoPlaying) scheduleAutoTicks();
+}
+
+float ReplayScene::autoInterval() const { return auto_speed::interval(speed); }
 
 void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
@@ -510,14 +578,7 @@ void ReplayScene::toggleAuto() {
     if (!autoButton) return;
     if (!autoPlaying) {
         autoPlaying = true;
-        autoButton->schedule(
-            [this](float) {
-                if (moves.size() < playable)
-                    stepForward();
-                else
-                    autoButton->sendActionsForControlEvents(ControlEvent::TOUCH_UP_INSIDE);
-            },
-            kAutoInterval, kAutoKey);
+        scheduleAutoTicks();
         setButtonSprite(autoButton, "Sprite_Stop");
         setButtonEnabled(prevButton, false);
         setButtonEnabled(nextButton, false);
@@ -529,6 +590,19 @@ void ReplayScene::toggleAuto() {
         setButtonEnabled(nextButton, moves.size() < playable);
     }
     refreshPosition();
+}
+
+void ReplayScene::scheduleAutoTicks() {
+    if (!autoButton) return;
+    autoButton->unschedule(kAutoKey);
+    autoButton->schedule(
+        [this](float) {
+            if (moves.size() < playable)
+                stepForward();
+            else
+                autoButton->sendActionsForControlEvents(ControlEvent::TOUCH_UP_INSIDE);
+        },
+        autoInterval(), kAutoKey);
 }
 
 void ReplayScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {

@@ -16,9 +16,20 @@
 // there at once) and Last (to the end). At the end the list's last row says the result and
 // why ("Red wins: checkmate"). Keys: Left and Right step back and forward, Home and End jump
 // to the start and the end, F flips. Jumps and the keys stop automatic playback; like the
-// playback buttons they are ignored while a step's animation runs.
+// playback buttons they are ignored while a step's animation runs, and while the settings
+// popup is open.
 //
-// The store is never written (only the music and sound preferences from the popup).
+// The speed button ("1×") picks the pace of automatic playback (AutoSpeed.h: ½×, 1×, 2×, 4×),
+// at once while it plays; the choice is kept in the "ReplaySpeed" preference.
+//
+// In the wide layout (a window wider than tall, WideLayout.h) the board stands at the left at
+// full height and the side column holds the top buttons, the players, the whole move list with
+// First, the speed button and Last under it, and the playback buttons at the bottom; a change
+// of the window's shape moves the same nodes between the layouts (placeForScreen) and keeps the
+// position shown and the playback going.
+//
+// The store is never written (only the music and sound preferences from the popup, and the
+// speed preference).
 //
 // Damaged records: a record that is not a two-value list has no moves (the pieces stay in the
 // start position); a record with no entries shows only the background and the two top buttons
@@ -35,13 +46,14 @@
 #include "Classes/notation/Pgn.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/MoveListView.h"
+#include "Classes/scenes/ScreenFit.h"
 #include "platform/base/Value.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ControlButton.h"
 #include "platform/ui/Label.h"
 
-class ReplayScene : public plat::Scene {
+class ReplayScene : public plat::Scene, public screen_fit::ShapeAwareScene {
 public:
     // A replayed move: from and to are cell indices (row * 9 + column, row 0 = black's back
     // rank); captured is the piece hidden on `to`, or none. A record's move that cannot be read
@@ -57,6 +69,8 @@ public:
 
     void onEnter() override;
     void onExitTransitionDidStart() override;
+    // Places the nodes for the scene's size: the portrait layout, or the wide one.
+    void placeForScreen() override;
 
     static bool isInBoard(int column, int row) { return BoardView::isInBoard(column, row); }
     bool isBlackTurn() const { return moves.size() % 2 == 1; }
@@ -69,6 +83,8 @@ public:
     void firstBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void lastBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    // The next speed of automatic playback (after 4× comes ½× again).
+    void speedBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
@@ -88,10 +104,13 @@ public:
     plat::ControlButton* getFirstButton() const { return firstButton; }
     plat::ControlButton* getLastButton() const { return lastButton; }
     plat::ControlButton* getFlipButton() const { return flipButton; }
+    plat::ControlButton* getSpeedButton() const { return speedButton; }
+    // Seconds between two moves of automatic playback at the speed chosen.
+    float autoInterval() const;
+    bool isWideLayout() const { return wide; }
     // "Move N of M".
     std::string counterText() const;
 
-    static constexpr float kAutoInterval = 1.0f;
 
 protected:
     ReplayScene() = default;
@@ -107,11 +126,13 @@ protected:
     void setButtonEnabled(plat::ControlButton* button, bool enabled);
     void setButtonSprite(plat::ControlButton* button, const std::string& spriteKey);
     void toggleAuto();
+    // (Re)starts the automatic ticks at the chosen speed.
+    void scheduleAutoTicks();
     void readRecord(const plat::ValueVector& record);
     void readGame(const PgnGame& game);
     // The background and the top buttons, and with withBoard the board and everything on it.
     void buildScene(bool withBoard);
-    void buildMoveControls(plat::Vec2 boardCentre, plat::Size boardSize);
+    void buildMoveControls();
     // Shows the position after `plies` of the playable moves at once, without animation or
     // sound; automatic playback stops.
     void jumpTo(size_t plies);
@@ -143,6 +164,10 @@ protected:
     plat::ControlButton* firstButton = nullptr;
     plat::ControlButton* lastButton = nullptr;
     plat::ControlButton* flipButton = nullptr;
+    plat::ControlButton* speedButton = nullptr;
+    plat::ControlButton* pauseButton = nullptr;
+    int speed = 1;
+    bool wide = false;
     plat::Label* counterLabel = nullptr;
     MoveListView* moveList = nullptr;
     std::vector<ShownMove> shown;

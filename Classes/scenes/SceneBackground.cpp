@@ -1,5 +1,7 @@
 #include "Classes/scenes/SceneBackground.h"
 
+#include "Classes/scenes/ScreenFit.h"
+
 #include <algorithm>
 
 #include "platform/ui/ClippingRectangleNode.h"
@@ -19,5 +21,6 @@ RefPtr<Node> createSceneBackground(Size screen) {
     bg->setAnchorPoint({0.5f, 1});
     bg->setPosition(screen.width / 2, screen.height);
     clip->addChild(bg);
+    clip->setName(screen_fit::kBackgroundName);
     return clip;
 }

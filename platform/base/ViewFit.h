@@ -6,7 +6,9 @@
 // the design width (fixed height); an output narrower than the design's shape shows exactly the
 // design area, so that nothing laid out in it is ever off screen. Whatever the output becomes
 // afterwards (a window resized by hand), the visible area keeps its points and is scaled
-// uniformly to fit both sides and centred: where the shapes differ, bars fill the rest.
+// uniformly to fit both sides and centred: where the shapes differ, bars fill the rest; unless
+// the director follows the output's shape (Director::setFollowOutputShape), which takes a new
+// visible area for the new shape by the same rule.
 //
 // The smallest output the program lays its screens out for is kMinimumOutputSize: the desktop
 // refuses a smaller --size and a window cannot be resized below it.

@@ -80,6 +80,25 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     updateVisibleSize();
 }
 
+void Director::setFollowOutputShape(bool on) {
+    followShape_ = on;
+    followedFrame_ = getFrameSize();
+    followedVisible_ = visible_;
+}
+
+void Director::followOutputShape() {
+    const Size frame = getFrameSize();
+    if (frame.width == followedFrame_.width && frame.height == followedFrame_.height) return;
+    followedFrame_ = frame;
+    if (renderer_) renderer_->setDesignResolutionSize(design_.width, design_.height, policy_);
+    updateVisibleSize();
+    // A headless frame size set meanwhile has already taken its area: the change is measured
+    // from the area the screens were told of last.
+    if (followedVisible_.width == visible_.width && followedVisible_.height == visible_.height) return;
+    followedVisible_ = visible_;
+    eventDispatcher_->dispatchCustomEvent(kVisibleSizeChangedEvent);
+}
+
 void Director::updateVisibleSize() {
     visible_ = visibleDesignArea(getFrameSize(), design_);
 }
@@ -174,6 +193,7 @@ void Director::runAfterFrame(std::function<void()> work) {
 void Director::step(float dt) {
     if (ended_ || !animating_) return;
     ++frames_;
+    if (followShape_) followOutputShape();
     if (!afterFrame_.empty() && drawn_ > afterFrame_.front().after) {
         std::function<void()> work = std::move(afterFrame_.front().work);
         afterFrame_.pop_front();

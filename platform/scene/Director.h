@@ -80,6 +80,13 @@ public:
     // Visible area in design points; its origin is (0, 0).
     Size getVisibleSize() const { return visible_; }
     Vec2 getVisibleOrigin() const { return {}; }
+    // Following the output's shape (off by default): while on, a step that finds the output's
+    // size changed since the step before takes the visible area for the new shape, as the
+    // design resolution would, hands it to the renderer, and then dispatches the custom event
+    // kVisibleSizeChangedEvent before anything else of that frame runs, so the running screen
+    // can lay itself out again. Off, a resized output keeps the visible area (bars).
+    void setFollowOutputShape(bool on);
+    bool followsOutputShape() const { return followShape_; }
     Size getWinSize() const { return getVisibleSize(); }
     // The visible size in pixels of image data (times the content scale factor).
     Size getWinSizeInPixels() const { return {visible_.width * contentScale_, visible_.height * contentScale_}; }
@@ -131,6 +138,7 @@ private:
     ~Director();
     void setNextScene();
     void updateVisibleSize();
+    void followOutputShape();
     void exitScene(Scene* scene);
     void purge();
 
@@ -144,6 +152,9 @@ private:
     Size visible_{768, 1366};
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     Size frameSize_;
+    bool followShape_ = false;
+    Size followedFrame_;
+    Size followedVisible_;
     float contentScale_ = 1;
     double interval_ = 1.0 / 60;
     bool animating_ = true;

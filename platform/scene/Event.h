@@ -79,7 +79,8 @@ private:
 
 // Only the keys the program reacts to; the window layer maps Escape and the Android back key
 // to BACK, the arrow keys, Home, End and the letter F (either case) to the rest.
-enum class KeyCode { KEY_NONE, KEY_BACK, KEY_LEFT_ARROW, KEY_RIGHT_ARROW, KEY_HOME, KEY_END, KEY_F };
+// KEY_UNDO is the undo shortcut (Ctrl+Z on the desktop), not a key of its own.
+enum class KeyCode { KEY_NONE, KEY_BACK, KEY_LEFT_ARROW, KEY_RIGHT_ARROW, KEY_HOME, KEY_END, KEY_F, KEY_UNDO };
 
 class EventKeyboard : public Event {
 public:
@@ -95,6 +96,11 @@ private:
 // A file dropped on the window, or given to the program to open: a custom event whose user
 // data is a const std::string* holding the file's path, valid while the event is dispatched.
 inline constexpr const char* kFileDroppedEvent = "FileDropped";
+
+// The visible area took a new size (the output changed shape while the director follows it,
+// Director::setFollowOutputShape): a custom event without data; the new size is the
+// director's getVisibleSize().
+inline constexpr const char* kVisibleSizeChangedEvent = "VisibleSizeChanged";
 
 // The mouse wheel turned while the pointer stood at a design point (y up). scrollY is in
 // wheel steps: positive when the wheel turns away from the user (the content should move down

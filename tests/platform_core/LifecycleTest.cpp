@@ -268,6 +268,47 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"desktop_window", {768, 1366}, {768, 1366}, {768, 1366}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Lifecycle, FollowingTheOutputShapeTakesANewVisibleAreaOnTheNextStep) {
+    // A window resized by hand while the director follows its shape: the next step takes the
+    // visible area of the new shape, for the renderer too, and says so once before the frame's
+    // work; an unchanged size says nothing; without following, a resize keeps the area.
+    plat_test::RecordingRenderer renderer;
+    renderer.pixels = {768, 1366};
+    director->setRenderer(&renderer);
+    director->setDesignResolutionSize(768, 1366, ResolutionPolicy::FIXED_HEIGHT);
+    std::vector<float> heard;  // visible widths at each event
+    std::vector<std::string> order;
+    director->getEventDispatcher()->addCustomEventListener(kVisibleSizeChangedEvent, [&](CustomEvent*) {
+        heard.push_back(director->getVisibleSize().width);
+        order.push_back("event");
+    });
+    director->getScheduler()->schedule([&](float) { order.push_back("update"); }, this, 0, false, "probe");
+
+    renderer.pixels = {1366, 768};
+    director->step(1.0f / 60);
+    EXPECT_NEAR(director->getVisibleSize().width, 768, 0.01) << "not following: the area stays";
+    EXPECT_TRUE(heard.empty());
+
+    director->setFollowOutputShape(true);
+    director->step(1.0f / 60);
+    EXPECT_TRUE(heard.empty()) << "the size when following began is the starting point";
+    renderer.pixels = {768, 1366};
+    order.clear();
+    director->step(1.0f / 60);
+    director->step(1.0f / 60);
+    EXPECT_EQ(heard, (std::vector<float>{768}));
+    renderer.pixels = {1366, 768};
+    director->step(1.0f / 60);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NEAR(heard.back(), 1366.0f * 1366 / 768, 0.01);
+    EXPECT_NEAR(renderer.getVisibleSize().width, heard.back(), 0.01) << "the renderer maps the new area";
+    EXPECT_NEAR(director->convertToDesign({1366, 0}).x, heard.back(), 0.05) << "no bars at the new shape";
+    EXPECT_EQ(order.front(), "event") << "before the frame's updates";
+    director->getScheduler()->unschedule("probe", this);
+    director->setFollowOutputShape(false);
+    director->setRenderer(nullptr);
+}
+
 TEST_F(Lifecycle, TheLaunchMakesAViewThroughThePlatformsFactory) {
     plat_test::RecordingRenderer renderer;
     EXPECT_FALSE(director->hasView());

@@ -20,21 +20,6 @@ namespace {
 
 constexpr int kNext = 2;
 
-// The texts of the notation module for the cell pairs, played from the start position.
-std::vector<std::string> notationTexts(const std::vector<int>& cells, Notation notation) {
-    PreGenInit();
-    auto pos = std::make_unique<PositionStruct>();
-    pos->FromFen(cszStartFen);
-    std::vector<std::string> out;
-    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
-        auto sq = [](int cell) { return COORD_XY(cell % 9 + 3, cell / 9 + 3); };
-        const int mv = MOVE(sq(cells[i]), sq(cells[i + 1]));
-        out.push_back(moveText(*pos, mv, notation));
-        pos->MakeMove(mv);
-    }
-    return out;
-}
-
 std::string text(plat::Node* node) {
     auto* label = dynamic_cast<plat::Label*>(node);
     return label ? label->getString() : "<none>";

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/engine/facade.h"
+#include "Classes/engine/position.h"
+#include "Classes/notation/MoveNotation.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/scenes/BoardView.h"
@@ -52,6 +55,21 @@ inline std::vector<int> drawCells() {
     std::vector<int> c;
     for (int k = 0; k < 3; ++k) c.insert(c.end(), {81, 72, 0, 9, 72, 81, 9, 0});
     return c;
+}
+
+// The texts of the notation module for the cell pairs, played from the start position.
+inline std::vector<std::string> notationTexts(const std::vector<int>& cells, Notation notation) {
+    PreGenInit();
+    auto pos = std::make_unique<PositionStruct>();
+    pos->FromFen(cszStartFen);
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 1 < cells.size(); i += 2) {
+        auto sq = [](int cell) { return COORD_XY(cell % 9 + 3, cell / 9 + 3); };
+        const int mv = MOVE(sq(cells[i]), sq(cells[i + 1]));
+        out.push_back(moveText(*pos, mv, notation));
+        pos->MakeMove(mv);
+    }
+    return out;
 }
 
 // A finished-game record as the game scene writes it.

@@ -9,6 +9,7 @@
 #include "Classes/data/Player.h"
 #include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/popups/HelpLayer.h"
+#include "Classes/popups/MoveListLayer.h"
 #include "Classes/popups/PauseLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
 #include "Classes/popups/ReplaySettingLayer.h"
@@ -113,6 +114,12 @@ TEST(ShellBackKey, ClosesTheTopmostPopupOrLeavesTheScreen) {
         {"the pause popup over a game closes",
          [](ScreenDriver& d) { return openGame(d) && tapAndSettle(d, d.findByName("PauseButton")) && shows<PauseLayer>(d); },
          [](ScreenDriver& d) { return d.scene<GameScene>() && !shows<PauseLayer>(d); }},
+        {"the whole move list over a game closes",
+         [](ScreenDriver& d) {
+             GameScene* game = records_test::startTwoPlayerGame(d);
+             return game && tapAndSettle(d, game->getAllMovesButton()) && shows<MoveListLayer>(d);
+         },
+         [](ScreenDriver& d) { return d.scene<GameScene>() && !shows<MoveListLayer>(d) && !d.scene<GameScene>()->isPaused(); }},
         {"the shop over a game closes",
          [](ScreenDriver& d) { return openGame(d) && tapAndSettle(d, d.findByName("CoinButton")) && shows<ShopLayer>(d); },
          [](ScreenDriver& d) { return d.scene<GameScene>() && !shows<ShopLayer>(d); }},

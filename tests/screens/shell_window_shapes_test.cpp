@@ -164,3 +164,29 @@ TEST(ShellWindowShapes, PopupsOpenAndCloseByTapsOnANarrowWindow) {
     ASSERT_TRUE(tapAndSettle(d, pause->getCloseButton()));
     EXPECT_EQ(d.find<PauseLayer>(), nullptr);
 }
+
+TEST(ShellWindowShapes, EveryPlaceStaysWholeWhenTheWindowChangesShape) {
+    // The window resized by hand while a screen or popup shows, to the other shape and back:
+    // the screen follows at once and nothing is cut off at either shape.
+    const Size portrait{768, 1366}, wide{1366, 768};
+    for (const Size& start : {portrait, wide}) {
+        SCOPED_TRACE(start.width);
+        DriverOptions o;
+        o.frameSize = start;
+        ScreenDriver d(o);
+        for (const Place& place : kPlaces) {
+            SCOPED_TRACE(place.what);
+            ASSERT_TRUE(d.show(MenuScene::create()));
+            ASSERT_TRUE(place.reach(d));
+            Scene* scene = d.runningScene();
+            for (const Size& shape : {start.width == wide.width ? portrait : wide, start}) {
+                SCOPED_TRACE(shape.width);
+                d.resize(shape);
+                EXPECT_EQ(d.runningScene(), scene) << "the same screen, fitted";
+                EXPECT_NEAR(Director::getInstance()->getVisibleSize().width,
+                            std::max(768.0f, shape.width * 1366 / shape.height), 0.5f);
+                EXPECT_EQ(cutOff(d), std::vector<std::string>{});
+            }
+        }
+    }
+}

@@ -118,6 +118,9 @@ bool SdlWindow::pollEvents(const InputHandlers& h) {
                     case SDLK_HOME: code = KeyCode::KEY_HOME; break;
                     case SDLK_END: code = KeyCode::KEY_END; break;
                     case SDLK_f: code = KeyCode::KEY_F; break;
+                    case SDLK_z:
+                        if (e.key.keysym.mod & KMOD_CTRL) code = KeyCode::KEY_UNDO;
+                        break;
                     default: break;
                 }
                 if (code != KeyCode::KEY_NONE && h.key) h.key(code);

@@ -1,8 +1,8 @@
 // The desktop window: titled, sized to the design resolution or shrunk (keeping its shape) to
 // fit a smaller desktop, resizable down to kMinimumOutputSize (platform/base/ViewFit.h). Mouse and finger input become touches in design points;
 // Escape and the Android back key become the back key; the arrows, Home, End and F become
-// their key codes (repeating while held), the mouse wheel a scroll at the pointer, and a file
-// dropped on the window its path.
+// their key codes (repeating while held), Ctrl+Z the undo shortcut (KEY_UNDO), the mouse wheel
+// a scroll at the pointer, and a file dropped on the window its path.
 #pragma once
 
 #include <functional>

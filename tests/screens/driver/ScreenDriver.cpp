@@ -242,6 +242,11 @@ void ScreenDriver::wheel(Vec2 p, float steps) {
     step();
 }
 
+void ScreenDriver::resize(Size frame) {
+    Director::getInstance()->setFrameSize(frame);
+    step();
+}
+
 void ScreenDriver::enterBackground() { app_->applicationDidEnterBackground(); }
 
 void ScreenDriver::enterForeground() { app_->applicationWillEnterForeground(); }

@@ -114,6 +114,9 @@ public:
     void key(plat::KeyCode key);
     // The mouse wheel turned by steps (positive: away from the user) over a design point, one frame.
     void wheel(plat::Vec2 p, float steps);
+    // The window resized by hand to `frame` pixels, as the platform reports it, then one frame
+    // (in which the screens follow the new shape).
+    void resize(plat::Size frame);
     // The app leaving the screen and coming back, as the platform reports it.
     void enterBackground();
     void enterForeground();
