@@ -290,7 +290,7 @@ void GameScene::layout() {
 }
 
 namespace {
-constexpr float kAllMovesWidth = 150, kStripHeight = MoveListView::kRowHeight + 20;
+constexpr float kAllMovesWidth = 170, kStripHeight = MoveListView::kRowHeight + 20;
 constexpr int kListZ = 5;
 }  // namespace
 
@@ -350,11 +350,14 @@ void GameScene::placeForScreen() {
         board->setScale(1);
         board->setPosition(around);
     }
-    coinLeft = wide ? columns.columnLeft : 10;
+    // The top buttons stand at the screen's corners in portrait, over the column's content
+    // (as wide as the board's picture) in the wide layout.
+    const float left = wide ? around.x - bw / 2 : 0, right = wide ? around.x + bw / 2 : W;
+    coinLeft = left + 10;
     layoutCoinButton();
     const Size pauseSize = pauseButton->getContentSize();
     const Size pauseImage(pauseSize.width / 1.5f, pauseSize.height / 1.5f);
-    pauseButton->setPosition(W - pauseImage.width / 2 - 10, H - pauseImage.height / 2 - 10 - T);
+    pauseButton->setPosition(right - pauseImage.width / 2 - 10, H - pauseImage.height / 2 - 10 - T);
     if (videoButton)
         videoButton->setPosition(pauseButton->getPositionX() - pauseSize.width / 2 - 150 - 20, H - 29 - 11 - T);
     placePlayerBar(this, around, boardSize);
@@ -383,6 +386,7 @@ void GameScene::placeForScreen() {
         const float barBottom = H - T - WideLayout::kPlayersTop - kBoxSize;
         sideMoveList->setPosition(around.x, barBottom - 20 - sideMoveList->getContentSize().height / 2);
     }
+    showMovesInLists();
 }
 
 void GameScene::refreshMoveLists() {
@@ -390,8 +394,19 @@ void GameScene::refreshMoveLists() {
     pairs.reserve(moves.size());
     for (const PieceMove& m : moves) pairs.emplace_back(m.from, m.to);
     shownList = shownMoves(pairs, MoveListView::preferredNotation());
-    if (moveStrip) moveStrip->setMoves(shownList);
-    if (sideMoveList) sideMoveList->setMoves(shownList);
+    ++shownVersion;
+    showMovesInLists();
+}
+
+void GameScene::showMovesInLists() {
+    // Only the list of the layout shown is rebuilt; the other one takes the moves when the
+    // layout changes to it.
+    MoveListView* list = wide ? sideMoveList : moveStrip;
+    unsigned& version = wide ? sideVersion : stripVersion;
+    if (list && version != shownVersion) {
+        list->setMoves(shownList);
+        version = shownVersion;
+    }
 }
 
 void GameScene::allMovesBtnTouchUpInside(Ref*, ControlEvent) {

@@ -166,6 +166,7 @@ private:
     void buildMoveLists();
     // The lists follow the moves made (after each move and take-back).
     void refreshMoveLists();
+    void showMovesInLists();
     void onKey(plat::KeyCode key);
     void refreshCoins();
     void refreshBadge(int tag);
@@ -236,6 +237,7 @@ private:
     plat::ControlButton* allMovesButton = nullptr;
     MoveListView* sideMoveList = nullptr;
     std::vector<ShownMove> shownList;
+    unsigned shownVersion = 0, stripVersion = 0, sideVersion = 0;
     bool wide = false;
     float coinLeft = 10;  // the coin button's left edge
 

@@ -271,21 +271,25 @@ void ReplayScene::placeForScreen() {
     // under the top row).
     WideLayout columns;
     Vec2 around(W / 2, size.height / 2);
-    if (wide) {
+    // A record without entries has no board: its two top buttons keep to the screen's corners.
+    const bool column = wide && boardView;
+    if (column) {
         columns = wideLayoutFor(size, bsz);
         around = Vec2(columns.columnCentre(), top - WideLayout::kPlayersTop - 116 - 15 - bh / 2);
     }
-    const float left = wide ? columns.columnLeft : kTopInset;
+    // The top row spans the screen in portrait, the column's content (as wide as the board's
+    // picture) in the wide layout.
+    const float left = column ? around.x - bw / 2 : 0, right = column ? around.x + bw / 2 : W;
     if (Node* back = getChildByName("backBtn")) {
         const Size bs = back->getContentSize();
-        back->setPosition(left + bs.width / 1.5f / 2, top - kTopInset - bs.height / 1.5f / 2);
+        back->setPosition(left + kTopInset + bs.width / 1.5f / 2, top - kTopInset - bs.height / 1.5f / 2);
     }
     if (pauseButton) {
         const Size bs = pauseButton->getContentSize();
-        pauseButton->setPosition(W - bs.width / 1.5f / 2 - 10, top - bs.height / 1.5f / 2 - 10);
+        pauseButton->setPosition(right - bs.width / 1.5f / 2 - 10, top - bs.height / 1.5f / 2 - 10);
     }
-    if (counterLabel) counterLabel->setPosition(wide ? around.x : W / 2, top - 52);
-    if (flipButton) flipButton->setPosition(W - 96 - kSmallButtonWidth / 2 - 10, top - 52);
+    if (counterLabel) counterLabel->setPosition((left + right) / 2, top - 52);
+    if (flipButton) flipButton->setPosition(right - 96 - kSmallButtonWidth / 2 - 10, top - 52);
     if (!boardView) return;
     boardView->setScale(wide ? columns.boardScale : 1);
     boardView->setPosition(wide ? columns.boardCentre : around);
@@ -321,7 +325,8 @@ void ReplayScene::placeForScreen() {
     }
     if (firstButton) firstButton->setPosition(edgeLeft + kSmallButtonWidth / 2, rowY);
     if (lastButton) lastButton->setPosition(edgeRight - kSmallButtonWidth / 2, rowY);
-    if (speedButton) speedButton->setPosition(wide ? Vec2(around.x, rowY) : Vec2(96 + kSmallButtonWidth / 2 + 10, top - 52));
+    if (speedButton)
+        speedButton->setPosition(wide ? Vec2(around.x, rowY) : Vec2(left + 96 + kSmallButtonWidth / 2 + 10, top - 52));
     // A whole number of rows, so that no row shows cut in half.
     const float rows = std::max(1.0f, std::floor((listTop - listBottom - 20) / MoveListView::kRowHeight));
     const float listHeight = rows * MoveListView::kRowHeight + 20;
