@@ -130,18 +130,32 @@ std::vector<std::string> unreachable(ScreenDriver& d, const std::vector<std::str
     return out;
 }
 
+DriverOptions wideWindow() {
+    DriverOptions options;
+    options.frameSize = kWide;
+    return options;
+}
+
 GameScene* twoPlayerGame(ScreenDriver& d) {
     GameScene* game = startTwoPlayerGame(d);
     if (game) d.waitUntil([&] { return !game->isAnimating(); }, 2);
     return game;
 }
 
+// A two-player game (the thirteen-ply mate) played by taps from the menu, and its replay opened
+// from the history; null when a step fails.
+ReplayScene* replayOfAMate(ScreenDriver& d) {
+    if (!playTwoPlayerGame(d, kMateCells, nullptr)) return nullptr;
+    HistoryScene* history = openHistory(d);
+    if (!history || !tapRowButton(d, history, 0, true) || !d.waitForScene<ReplayScene>()) return nullptr;
+    d.step(2);
+    return d.scene<ReplayScene>();
+}
+
 }  // namespace
 
 TEST(WideLayoutTest, TheGameInAWideWindowIsPlayedByTapsBesideTheBoard) {
-    DriverOptions options;
-    options.frameSize = kWide;
-    ScreenDriver d(options);
+    ScreenDriver d(wideWindow());
     GameScene* game = twoPlayerGame(d);
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->isWideLayout());
@@ -165,9 +179,7 @@ TEST(WideLayoutTest, TheGameInAWideWindowIsPlayedByTapsBesideTheBoard) {
 }
 
 TEST(WideLayoutTest, EveryControlOfTheWideGameAndReplayAnswersATap) {
-    DriverOptions options;
-    options.frameSize = kWide;
-    ScreenDriver d(options);
+    ScreenDriver d(wideWindow());
     GameScene* game = twoPlayerGame(d);
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(playByTaps(d, {70, 67, 19, 22}));  // two moves: Undo can be tapped
@@ -189,13 +201,8 @@ TEST(WideLayoutTest, EveryControlOfTheWideGameAndReplayAnswersATap) {
     // The replay of the game: every control beside the board answers (Back last).
     InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(1, 1), Value());
     ASSERT_TRUE(d.show(MenuScene::create()));
-    ASSERT_TRUE(playTwoPlayerGame(d, kMateCells, nullptr));
-    HistoryScene* history = openHistory(d);
-    ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(tapRowButton(d, history, 0, true));
-    ASSERT_TRUE(d.waitForScene<ReplayScene>());
-    d.step(2);
-    auto* replay = d.scene<ReplayScene>();
+    ReplayScene* replay = replayOfAMate(d);
+    ASSERT_NE(replay, nullptr);
     EXPECT_TRUE(replay->isWideLayout());
     expectWideLayout(d, replay->getBoardView());
     ASSERT_TRUE(d.tap(replay->getButton(2)));
@@ -264,13 +271,8 @@ TEST(WideLayoutTest, ResizingMidGameMovesBetweenTheLayoutsAndKeepsTheGame) {
 
 TEST(WideLayoutTest, ResizingMidReplayKeepsThePositionAndThePlayback) {
     ScreenDriver d;
-    ASSERT_TRUE(playTwoPlayerGame(d, kMateCells, nullptr));
-    HistoryScene* history = openHistory(d);
-    ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(tapRowButton(d, history, 0, true));
-    ASSERT_TRUE(d.waitForScene<ReplayScene>());
-    d.step(2);
-    auto* replay = d.scene<ReplayScene>();
+    ReplayScene* replay = replayOfAMate(d);
+    ASSERT_NE(replay, nullptr);
     ASSERT_FALSE(replay->isWideLayout());
     const auto portrait = places(d);
     ASSERT_TRUE(d.tap(replay->getButton(1)));  // Auto

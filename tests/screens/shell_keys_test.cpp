@@ -19,12 +19,12 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/screens/game_support.h"
 #include "tests/screens/records_support.h"
+#include "tests/screens/shell_support.h"
 
 using namespace plat;
 
 namespace {
 
-constexpr float kPopSeconds = 0.3f;
 
 // 44 plies of a two-player game (each move checked through the engine; nothing decided): a
 // list longer than the whole-list popup shows at once.
@@ -33,16 +33,8 @@ const std::vector<int> kLongGame = {60, 51, 25, 24, 87, 67, 29, 38, 86, 76, 1,  
                                     38, 47, 28, 35, 19, 20, 88, 79, 0,  1,  25, 34, 39, 50, 58, 49, 1,  55, 63, 74, 55, 62, 34,
                                     27, 7,  79, 86, 79, 62, 61, 79, 68, 61, 56, 67, 47, 56, 74, 72, 74, 20, 74};
 
-bool tapAndSettle(ScreenDriver& d, Node* node) {
-    if (!d.tap(node)) return false;
-    d.advance(kPopSeconds);
-    return true;
-}
-
-bool openScreen(ScreenDriver& d, int tag) {
-    auto* menu = d.scene<MenuScene>();
-    return menu && d.tap(menu->getStartButton(tag)) && d.waitUntil([&] { return !d.inTransition(); }, 2);
-}
+using shell_support::openScreen;
+using shell_support::tapAndSettle;
 
 // A two-player game continued from a stored snapshot of the long game, in play.
 GameScene* longTwoPlayerGame(ScreenDriver& d) {
@@ -191,7 +183,7 @@ TEST(ShellKeys, WheelFAndCtrlZOnEveryScreenAndPopup) {
         if (!place.undoes) {
             EXPECT_EQ(seen(d).moves, start.moves);
         }
-        d.advance(kPopSeconds);
+        d.advance(shell_support::kPopSeconds);
         EXPECT_EQ(d.runningScene(), scene) << "no key leaves the screen";
     }
 }

@@ -19,12 +19,12 @@
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/ui/Control.h"
 #include "tests/screens/driver/ScreenDriver.h"
+#include "tests/screens/shell_support.h"
 
 using namespace plat;
 
 namespace {
 
-constexpr float kPopSeconds = 0.3f;
 constexpr float kSlack = 1;  // points
 
 // The world rectangle of a node's content.
@@ -59,22 +59,14 @@ std::vector<std::string> cutOff(ScreenDriver& d) {
     return out;
 }
 
-bool tapAndSettle(ScreenDriver& d, Node* node) {
-    if (!d.tap(node)) return false;
-    d.advance(kPopSeconds);
-    return true;
-}
-
-bool openScreen(ScreenDriver& d, int tag) {
-    auto* menu = d.scene<MenuScene>();
-    return menu && d.tap(menu->getStartButton(tag)) && d.waitUntil([&] { return !d.inTransition(); }, 2);
-}
+using shell_support::openScreen;
+using shell_support::tapAndSettle;
 
 // A game at level 1 after its start effect, with the help on in the first game of a player.
 bool openGame(ScreenDriver& d) {
     if (!d.show(GameScene::create(GameScene::kModeComputer, 1))) return false;
     d.waitUntil([&] { return d.find<HelpLayer>() != nullptr; }, 3);
-    d.advance(kPopSeconds);
+    d.advance(shell_support::kPopSeconds);
     return true;
 }
 
