@@ -8,6 +8,11 @@
 //
 // Actions and the store:
 // - Replay: replaces the scene at once with a ReplayScene of that record; the store is unchanged.
+// - Export (between Delete and Replay): writes the game to a game file in the documents folder
+//   (game_file_export) and says where, or why not, in a toast; the store is unchanged.
+// - "Open file" (top right): OpenFileLayer, the game files found in the player's folders; a
+//   game opened from it replays without being stored.
+// - A game kept from a file (mode 2) shows "FileKeptTitle", the names it kept and no clocks.
 // - Delete: opens ConfirmDeleteLayer; Confirm removes exactly that record (by its stored index)
 //   with Player::deleteRecord, reloads the list and keeps the scroll position; Cancel changes
 //   nothing. A row button pressed and then dragged scrolls the list and acts on nothing.
@@ -68,7 +73,9 @@ public:
 protected:
     HistoryScene() = default;
     void fillCell(plat::TableViewCell* cell, int storedIndex);
-    void rowButtonReleased(int storedIndex, bool replay);
+    enum class RowAction { Delete, Export, Replay };
+    void rowButtonReleased(int storedIndex, RowAction action);
+    void openFileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
     plat::ValueVector records;
     plat::RefPtr<plat::TableView> tableView;
