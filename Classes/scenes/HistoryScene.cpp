@@ -337,8 +337,9 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         const char* key;
     };
     const RowButton buttons[] = {{RowAction::Delete, "deleteBtn", "home-history-delete.png", "Delete"},
-                                 {RowAction::Export, "exportBtn", "share-icon.png", "FileExportShort"},
+                                 {RowAction::Export, "exportBtn", "window-setting-share.png", "FileExportShort"},
                                  {RowAction::Replay, "replayBtn", "home-history-replay.png", "Replay"}};
+    float iconHeight = 0;
     for (int kind = 0; kind < 3; ++kind) {
         const RowButton& b = buttons[kind];
         RefPtr<Node> button = Node::create();
@@ -348,8 +349,12 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         button->setName(b.name);
         button->setTag(storedIndex);
         RefPtr<Sprite> icon = Sprite::createWithFrameName(b.icon);
+        // Every icon of the band as high as the delete icon (the share icon is drawn larger).
+        if (icon && kind > 0 && iconHeight > 0 && icon->getContentSize().height > 0)
+            icon->setScale(iconHeight / icon->getContentSize().height);
+        if (icon && kind == 0) iconHeight = icon->getContentSize().height;
         RefPtr<Label> label = makeLabel(localized(b.key), 30, kRowText);
-        const float iw = icon ? icon->getContentSize().width : 0;
+        const float iw = icon ? icon->getContentSize().width * icon->getScale() : 0;
         const float lw = label ? label->getContentSize().width : 0;
         const float gap = 10;
         const float left = (third - iw - gap - lw) / 2;
