@@ -36,7 +36,9 @@ struct Folders {
     std::string documents, downloads, here;
     fs::path previous = fs::current_path();
     explicit Folders(const ScreenDriver& d)
-        : documents(d.home() + "/Documents"), downloads(d.home() + "/Downloads"), here(d.home() + "/here") {
+        : documents(fs::path(d.home()) / "Documents"),
+          downloads(fs::path(d.home()) / "Downloads"),
+          here(fs::path(d.home()) / "here") {
         fs::create_directories(downloads);
         fs::create_directories(here);
         setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
@@ -191,6 +193,7 @@ TEST(FileActionsTest, ExportNeverReplacesAFileAndSaysWhenItCannotWrite) {
     ScreenDriver d;
     Folders folders(d);
     Player::recordGame(makeRecord(1, 1, true, 1, 2, "0", 1000, kMateCells));
+    PreGenInit();  // the record's moves are read on the engine's tables
     std::string why;
     const auto game = gameOfSavedRecord(Player::getRecordGame().back(), why);
     ASSERT_TRUE(game);
