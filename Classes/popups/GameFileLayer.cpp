@@ -80,14 +80,19 @@ void GameFileLayer::closeAndSay(const std::string& text) {
     CommonUtils::showMsg(text, kToastSeconds);
 }
 
-void GameFileLayer::exportBtnTouchUpInside(Ref*, ControlEvent) {
+std::optional<PgnGame> GameFileLayer::gameOrSayWhy() {
     ReplayScene* scene = replay();
-    if (isClosing() || !scene) return;
+    if (isClosing() || !scene) return std::nullopt;
     PreGenInit();  // the notation floor reads and writes moves on the engine's tables
     std::string why;
-    const std::optional<PgnGame> game = scene->wholeGame(why);
-    if (!game) return closeAndSay(localizedFormat("FileCannotWrite", why));
-    closeAndSay(game_file_export::describe(game_file_export::exportGame(*game)));
+    std::optional<PgnGame> game = scene->wholeGame(why);
+    if (!game) closeAndSay(localizedFormat("FileCannotWrite", why));
+    return game;
+}
+
+void GameFileLayer::exportBtnTouchUpInside(Ref*, ControlEvent) {
+    if (const std::optional<PgnGame> game = gameOrSayWhy())
+        closeAndSay(game_file_export::describe(game_file_export::exportGame(*game)));
 }
 
 void GameFileLayer::copyFenBtnTouchUpInside(Ref*, ControlEvent) {
@@ -98,24 +103,18 @@ void GameFileLayer::copyFenBtnTouchUpInside(Ref*, ControlEvent) {
 }
 
 void GameFileLayer::copyPgnBtnTouchUpInside(Ref*, ControlEvent) {
-    ReplayScene* scene = replay();
-    if (isClosing() || !scene) return;
-    PreGenInit();  // the notation floor reads and writes moves on the engine's tables
-    std::string why;
-    const std::optional<PgnGame> game = scene->wholeGame(why);
-    if (!game) return closeAndSay(localizedFormat("FileCannotWrite", why));
-    PgnWriter writer;
-    const bool copied = setClipboardText(writer.write(*game, MoveListView::preferredNotation()));
-    closeAndSay(localized(copied ? "FilePgnCopied" : "FileCopyFailed"));
+    if (const std::optional<PgnGame> game = gameOrSayWhy()) {
+        PgnWriter writer;
+        const bool copied = setClipboardText(writer.write(*game, MoveListView::preferredNotation()));
+        closeAndSay(localized(copied ? "FilePgnCopied" : "FileCopyFailed"));
+    }
 }
 
 void GameFileLayer::keepBtnTouchUpInside(Ref*, ControlEvent) {
     ReplayScene* scene = replay();
-    if (isClosing() || !scene || !scene->canKeep()) return;
-    PreGenInit();
-    std::string why;
-    const std::optional<PgnGame> game = scene->wholeGame(why);
-    if (!game) return closeAndSay(localizedFormat("FileCannotWrite", why));
+    if (!scene || !scene->canKeep()) return;
+    const std::optional<PgnGame> game = gameOrSayWhy();
+    if (!game) return;
     // Only the saved-games list changes: one write, put back as it was when it fails.
     const bool stored = Player::recordGame(keptRecordOfGame(*game, static_cast<long long>(std::time(nullptr))), "");
     if (stored) scene->markKept();

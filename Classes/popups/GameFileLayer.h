@@ -13,6 +13,10 @@
 // The popup must be a child of the ReplayScene it acts on.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "Classes/notation/Pgn.h"
 #include "Classes/popups/PopupLayer.h"
 
 class ReplayScene;
@@ -32,4 +36,7 @@ protected:
     ReplayScene* replay() const;
     // Closes the popup, then shows the toast.
     void closeAndSay(const std::string& text);
+    // The replay's whole game; without one (a record that is not a finished game's, or the
+    // popup already closing) nothing, and when there is a why, the popup closes saying it.
+    std::optional<PgnGame> gameOrSayWhy();
 };

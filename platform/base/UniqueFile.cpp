@@ -1,5 +1,7 @@
 #include "platform/base/UniqueFile.h"
 
+#include "platform/base/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,24 +14,9 @@ namespace plat {
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes) {
-    const char* data = bytes.data();
-    size_t size = bytes.size();
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes, flushes and closes fd; the errno of a failing step is kept.
 bool finish(int fd, const std::string& bytes) {
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     const int err = errno;
     ok = ::close(fd) == 0 && ok;
     if (!ok && err) errno = err;
