@@ -8,10 +8,12 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/engine/pregen.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/GameFileOpener.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/EventListener.h"
+#include "platform/ui/ControlButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
@@ -107,6 +109,15 @@ bool OpenFileLayer::initWith(State first) {
         panel->addChild(line);
         subtitle = line.get();
     }
+    // Back to the files, at the title's left, while a file's games show.
+    if (RefPtr<ControlButton> back = createSpriteButton("home-back.png", 1.2f)) {
+        back->setScale(0.8f);
+        back->setPosition(16 + back->getContentSize().width * 0.4f, height - 45);
+        back->setName("filesBackBtn");
+        back->addHandler(this, [this](Ref*, ControlEvent) { backKeyPressed(); }, ControlEvent::TOUCH_UP_INSIDE);
+        panel->addChild(back, 1);
+        backButton = back.get();
+    }
     table = TableView::create(this, Size(kListWidth, height - kTitleBand - kBottomMargin));
     if (!table) return false;
     table->setDirection(ScrollDirection::VERTICAL);
@@ -144,6 +155,7 @@ void OpenFileLayer::show(State next) {
         subtitle->setString(line);
     }
     if (emptyLabel) emptyLabel->setVisible(state == State::Files && files.empty());
+    if (backButton) backButton->setVisible(state == State::Games && beganWithFiles);
     if (table) {
         table->reloadData();
         table->setContentOffset(table->minContainerOffset(), false);

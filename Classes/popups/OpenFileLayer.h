@@ -17,9 +17,10 @@
 //   | tap on a row    | reads the file: refused -> one-line toast,  | opens the game in the      |
 //   |                 | the list stays; one game -> the replay;     | replay (GameFileOpener)    |
 //   |                 | several -> Games                            |                            |
-//   | back key        | closes the popup                            | back to Files when the     |
-//   |                 |                                             | popup began with the files,|
-//   |                 |                                             | else closes                |
+//   | back key, and   | closes the popup                            | back to Files when the     |
+//   | the back arrow  | (no arrow)                                  | popup began with the files |
+//   | (games only)    |                                             | (the arrow shows only then)|
+//   |                 |                                             | else the key closes        |
 //   | close button    | closes the popup                            | closes the popup           |
 // A row pressed and then dragged scrolls the list and opens nothing; the mouse wheel scrolls
 // it. Nothing here writes the store.
@@ -73,4 +74,5 @@ protected:
     plat::RefPtr<plat::TableView> table;
     plat::Label* subtitle = nullptr;
     plat::Label* emptyLabel = nullptr;
+    plat::Node* backButton = nullptr;
 };

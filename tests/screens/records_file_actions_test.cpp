@@ -413,7 +413,8 @@ TEST(FileActionsTest, AFileOfSeveralGamesListsThemAndADamagedFileIsRefused) {
     EXPECT_EQ(Player::getRecordGame(), before);
     d.advance(3.5f);
 
-    // The file of three games: its games, Escape back to the files, then the second game.
+    // The file of three games: its games, back to the files by Escape and by the arrow, then
+    // the second game.
     ASSERT_TRUE(tapListRow(d, list, 1));
     ASSERT_EQ(list->getState(), OpenFileLayer::State::Games);
     ASSERT_EQ(list->getTableView()->numberOfCells(), 3);
@@ -421,6 +422,10 @@ TEST(FileActionsTest, AFileOfSeveralGamesListsThemAndADamagedFileIsRefused) {
         EXPECT_EQ(rowName(list, g), std::to_string(g + 1) + ". Red " + std::to_string(g + 1) + " \xE2\x80\x93 Black " +
                                         std::to_string(g + 1));
     d.backKey();
+    EXPECT_EQ(list->getState(), OpenFileLayer::State::Files);
+    EXPECT_FALSE(d.findByName("filesBackBtn", list)->isVisible());
+    ASSERT_TRUE(tapListRow(d, list, 1));
+    ASSERT_TRUE(d.tap(d.findByName("filesBackBtn", list)));  // the arrow does the same
     EXPECT_EQ(list->getState(), OpenFileLayer::State::Files);
     ASSERT_TRUE(tapListRow(d, list, 1));
     ASSERT_TRUE(tapListRow(d, list, 1));
