@@ -3,7 +3,7 @@
 //
 // What the player sees: the title, a warning line, then one 375-point row per game with the
 // kind of game and level, the date it ended, both sides' names and clocks, a win or draw badge,
-// and two buttons, Delete and Replay. With no games the list is empty and "RecordEmpty" is shown.
+// and three buttons, Delete, Export and Replay. With no games the list is empty and "RecordEmpty" is shown.
 // The back button and the back key (Escape) return to the main menu (slide from the left).
 //
 // Actions and the store:
