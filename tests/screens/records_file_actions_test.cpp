@@ -241,6 +241,18 @@ TEST(FileActionsTest, ExportNeverReplacesAFileAndSaysWhenItCannotWrite) {
     }
     EXPECT_FALSE(fs::exists(d.home() + "/plain/Documents"));
     EXPECT_EQ(filesIn(folders.documents).size(), 3u);
+
+    // A record that is not a finished game's is not written: its row says why.
+    setenv("XDG_DOCUMENTS_DIR", folders.documents.c_str(), 1);
+    Player::recordGame(makeRecord(1, 1, true, 1, 2, "9", 1000, kMateCells));
+    ASSERT_TRUE(d.tap(d.findByName("backBtn")));
+    ASSERT_TRUE(d.waitForScene<MenuScene>());
+    history = openHistory(d);
+    ASSERT_NE(history, nullptr);
+    d.advance(3.5f);
+    ASSERT_TRUE(tapHistoryButton(d, history, 0, "exportBtn"));
+    EXPECT_EQ(d.toastText(), "This game cannot be written: its header is not a finished game's");
+    EXPECT_EQ(filesIn(folders.documents).size(), 3u);
 }
 
 TEST(FileActionsTest, TheClipboardGetsTheShownPositionAndTheWholeGame) {
