@@ -9,6 +9,7 @@
 #include "Classes/data/StoredRecord.h"
 #include "Classes/engine/facade.h"
 #include "Classes/engine/position.h"
+#include "Classes/engine/pregen.h"
 #include "Classes/notation/GameMoves.h"
 
 namespace {
@@ -100,6 +101,7 @@ plat::Value keptRecordOfGame(const PgnGame &game, long long now) {
 }
 
 std::optional<PgnGame> gameOfSavedRecord(const plat::Value &record, std::string &why) {
+  PreGenInit();  // the moves are read under the rules, on the move tables
   const bool shaped = record.getType() == plat::Value::Type::VECTOR && record.asValueVector().size() >= 2 &&
                       record.asValueVector()[1].getType() == plat::Value::Type::VECTOR;
   if (!shaped) {
