@@ -5,6 +5,9 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/StoredRecord.h"
+#include "Classes/engine/pregen.h"
+#include "Classes/notation/SavedGame.h"
+#include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
@@ -42,7 +45,7 @@ RefPtr<ReplayScene> ReplayScene::create(const ValueVector& record) {
 }
 
 void ReplayScene::readRecord(const ValueVector& record) {
-    if (record.size() == 2 && record[1].getType() == Value::Type::VECTOR) {
+    if (record.size() >= 2 && record[1].getType() == Value::Type::VECTOR) {
         // An unreadable move stays in its place (from and to -1): playback stops there.
         for (const Value& entry : record[1].asValueVector()) {
             PieceMove m;
@@ -64,6 +67,14 @@ void ReplayScene::readRecord(const ValueVector& record) {
         redTime = h.redTime.value_or(0);
         if (h.sixth == "0" || h.sixth == "1" || h.sixth == "2") result = h.sixth[0] - '0';
         headerRead = true;
+        // A game kept from a file: its names, no clocks, Red at the bottom.
+        if (h.mode == stored_record::kModeKept) {
+            mode = 1;
+            playerFirst = true;
+            clocksKnown = false;
+            redTag = stored_record::keptTag(Value(record), "Red");
+            blackTag = stored_record::keptTag(Value(record), "Black");
+        }
     }
 }
 
@@ -89,6 +100,7 @@ void ReplayScene::readGame(const PgnGame& game) {
 RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
     RefPtr<ReplayScene> scene(new ReplayScene());
     if (!game.startFen.empty() || !scene->Scene::init()) return nullptr;
+    scene->fileGame = game;
     scene->readGame(game);
     scene->buildScene(true);
     return scene;
@@ -96,6 +108,7 @@ RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
 
 bool ReplayScene::init(const ValueVector& record) {
     if (!Scene::init()) return false;
+    storedRecord = record;
     readRecord(record);
     // A record without entries has nothing to show but the background and the top buttons.
     buildScene(!record.empty());
@@ -230,6 +243,12 @@ void ReplayScene::buildMoveControls() {
         addChild(speedBtn, 1);
         speedButton = speedBtn.get();
     }
+    if (RefPtr<ControlButton> file = textButton(localized("FileButton"), "fileBtn")) {
+        file->addHandler(this, [this](Ref* s, ControlEvent e) { fileBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(file, 1);
+        fileButton = file.get();
+    }
     if (RefPtr<ControlButton> first = textButton(localized("ReplayFirst"), "firstBtn")) {
         first->addHandler(this, [this](Ref* s, ControlEvent e) { firstBtnTouchUpInside(s, e); },
                           ControlEvent::TOUCH_UP_INSIDE);
@@ -290,6 +309,7 @@ void ReplayScene::placeForScreen() {
     }
     if (counterLabel) counterLabel->setPosition((left + right) / 2, top - 52);
     if (flipButton) flipButton->setPosition(right - 96 - kSmallButtonWidth / 2 - 10, top - 52);
+    if (fileButton) fileButton->setPosition(left + 96 + kSmallButtonWidth / 2 + 10, top - 52);
     if (!boardView) return;
     boardView->setScale(wide ? columns.boardScale : 1);
     boardView->setPosition(wide ? columns.boardCentre : around);
@@ -308,8 +328,8 @@ void ReplayScene::placeForScreen() {
         buttonsTop = std::max(buttonsTop, y + bs.height / 2);
         buttonsBottom = y - bs.height / 2;
     }
-    // Portrait: under the playback buttons First, the list, Last, and the speed button in the top
-    // row opposite Flip. Wide: the list under the players, First, speed and Last under it.
+    // Portrait: under the playback buttons First, the list, the speed button and Last. Wide: the
+    // list under the players, First, speed and Last under it.
     const float edgeLeft = around.x - bw / 2 + 3, edgeRight = around.x + bw / 2 - 3;
     float listTop, listBottom, listWidth, rowY;
     if (wide) {
@@ -321,18 +341,20 @@ void ReplayScene::placeForScreen() {
         listTop = buttonsBottom - 12;
         listBottom = 8;
         rowY = (listTop + listBottom) / 2;
-        listWidth = edgeRight - edgeLeft - 2 * kSmallButtonWidth - 20;
+        listWidth = edgeRight - edgeLeft - 3 * kSmallButtonWidth - 30;
     }
     if (firstButton) firstButton->setPosition(edgeLeft + kSmallButtonWidth / 2, rowY);
     if (lastButton) lastButton->setPosition(edgeRight - kSmallButtonWidth / 2, rowY);
+    // Wide: between First and Last under the list; portrait: beside Last, the list between.
     if (speedButton)
-        speedButton->setPosition(wide ? Vec2(around.x, rowY) : Vec2(left + 96 + kSmallButtonWidth / 2 + 10, top - 52));
+        speedButton->setPosition(wide ? around.x : edgeRight - kSmallButtonWidth * 3 / 2 - 10, rowY);
+    const float listX = wide ? around.x : edgeLeft + kSmallButtonWidth + 10 + listWidth / 2;
     // A whole number of rows, so that no row shows cut in half.
     const float rows = std::max(1.0f, std::floor((listTop - listBottom - 20) / MoveListView::kRowHeight));
     const float listHeight = rows * MoveListView::kRowHeight + 20;
     if (moveList) {
         moveList->resize(Size(listWidth, listHeight));
-        moveList->setPosition(around.x, wide ? listTop - listHeight / 2 : listBottom + listHeight / 2);
+        moveList->setPosition(listX, wide ? listTop - listHeight / 2 : listBottom + listHeight / 2);
     }
 }
 
@@ -410,6 +432,28 @@ float ReplayScene::autoInterval() const { return auto_speed::interval(speed); }
 void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     if (boardView) boardView->setTurned(!boardView->isTurned());
+}
+
+void ReplayScene::fileBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating) return;
+    CommonUtils::playClickSound();
+    if (autoPlaying) toggleAuto();
+    if (RefPtr<GameFileLayer> popup = GameFileLayer::create(this)) addChild(popup, 100);
+}
+
+std::optional<PgnGame> ReplayScene::wholeGame(std::string& why) const {
+    if (fileGame) return fileGame;
+    return gameOfSavedRecord(Value(storedRecord), why);
+}
+
+std::string ReplayScene::shownFen() const {
+    PgnGame shownGame;
+    for (const PieceMove& m : moves) {
+        auto square = [](int cell) { return COORD_XY(cell % 9 + 3, cell / 9 + 3); };
+        shownGame.moves.push_back(MOVE(square(m.from), square(m.to)));
+    }
+    PgnWriter writer;
+    return writer.finalFen(shownGame);
 }
 
 ControlButton* ReplayScene::getButton(int tag) const {

@@ -19,6 +19,10 @@
 // playback buttons they are ignored while a step's animation runs, and while the settings
 // popup is open.
 //
+// The File button (top left) opens GameFileLayer: the game saved as a file in the documents
+// folder, the shown position's FEN and the game's PGN copied to the clipboard, and, for a game
+// opened from a file, Keep (adds it to the history as a kept game).
+//
 // The speed button ("1×") picks the pace of automatic playback (AutoSpeed.h: ½×, 1×, 2×, 4×),
 // at once while it plays; the choice is kept in the "ReplaySpeed" preference.
 //
@@ -28,10 +32,10 @@
 // of the window's shape moves the same nodes between the layouts (placeForScreen) and keeps the
 // position shown and the playback going.
 //
-// The store is never written (only the music and sound preferences from the popup, and the
-// speed preference).
+// The store is never written (only the music and sound preferences from the popup, the speed
+// preference, and Keep).
 //
-// Damaged records: a record that is not a two-value list has no moves (the pieces stay in the
+// Damaged records: a record without a list of moves in its second entry has no moves (the pieces stay in the
 // start position); a record with no entries shows only the background and the two top buttons
 // and never starts the engine. A header that does not decrypt gives neutral names ("Black",
 // "Red"), zero clocks and Red at the bottom; the moves still replay. A move text that does not
@@ -40,6 +44,7 @@
 // stepped through both ways.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +90,16 @@ public:
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     // The next speed of automatic playback (after 4× comes ½× again).
     void speedBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void fileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
+    // The whole game as a game file holds it: the file's game as read, or the record's
+    // (gameOfSavedRecord); nothing, with why, for a record that is not a finished game.
+    std::optional<PgnGame> wholeGame(std::string& why) const;
+    // The FEN of the position on the board.
+    std::string shownFen() const;
+    // A game of a file that has not been kept yet.
+    bool canKeep() const { return fileGame.has_value() && !kept; }
+    void markKept() { kept = true; }
 
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
@@ -108,6 +123,7 @@ public:
     // Seconds between two moves of automatic playback at the speed chosen.
     float autoInterval() const;
     bool isWideLayout() const { return wide; }
+    plat::ControlButton* getFileButton() const { return fileButton; }
     // "Move N of M".
     std::string counterText() const;
 
@@ -168,6 +184,10 @@ protected:
     plat::ControlButton* pauseButton = nullptr;
     int speed = 1;
     bool wide = false;
+    plat::ControlButton* fileButton = nullptr;
+    plat::ValueVector storedRecord;        // the record replayed, when it is one
+    std::optional<PgnGame> fileGame;       // the game of a file, when it is one
+    bool kept = false;
     plat::Label* counterLabel = nullptr;
     MoveListView* moveList = nullptr;
     std::vector<ShownMove> shown;
