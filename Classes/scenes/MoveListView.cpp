@@ -106,6 +106,11 @@ void MoveListView::setMoves(const std::vector<ShownMove>& moves) {
     rebuild();
 }
 
+void MoveListView::setNotes(const std::vector<std::string>& notes) {
+    notes_ = notes;
+    rebuild();
+}
+
 void MoveListView::setEndText(const std::string& text) {
     endText_ = text;
     rebuild();
@@ -143,7 +148,8 @@ void MoveListView::rebuild() {
         if (ply % 2 == 0)
             addLabel(std::to_string(ply / 2 + 1) + ".", {0, at.y}, kNumberText, kNumberWidth);
         const std::string mark = markOf(moves_[ply]);
-        Node* label = addLabel(moves_[ply].text + (mark.empty() ? "" : " " + mark), at, kText, columnWidth());
+        const std::string note = ply < notes_.size() ? notes_[ply] : "";
+        Node* label = addLabel(moves_[ply].text + note + (mark.empty() ? "" : " " + mark), at, kText, columnWidth());
         label->setName("Move" + std::to_string(ply + 1));
         labels_.push_back(label);
     }

@@ -12,6 +12,7 @@
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
+#include "Classes/scenes/ReviewScene.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -34,6 +35,8 @@ const char* const kAutoKey = "AutoPlay";
 
 RefPtr<ReplayScene> ReplayScene::create(const ValueVector& record) {
     RefPtr<ReplayScene> scene(new ReplayScene());
+    scene->sourceRecord = Value(record);
+    scene->reopen = [record] { return create(record); };
     return scene->init(record) ? scene : nullptr;
 }
 
@@ -85,6 +88,7 @@ void ReplayScene::readGame(const PgnGame& game) {
 RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
     RefPtr<ReplayScene> scene(new ReplayScene());
     if (!game.startFen.empty() || !scene->Scene::init()) return nullptr;
+    scene->reopen = [game] { return createFromGame(game); };
     scene->readGame(game);
     scene->buildScene(true);
     return scene;
@@ -235,6 +239,13 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
         addChild(flip, 1);
         flipButton = flip.get();
     }
+    if (RefPtr<ControlButton> review = textButton(localized("ReplayReview"), "reviewBtn")) {
+        review->setPosition(96 + kSmallButtonWidth / 2 + 10, top - 52);
+        review->addHandler(this, [this](Ref* s, ControlEvent e) { reviewBtnTouchUpInside(s, e); },
+                           ControlEvent::TOUCH_UP_INSIDE);
+        addChild(review, 1);
+        reviewButton = review.get();
+    }
     // Under the playback buttons: First, the list, Last.
     const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
                                            : centre.y - bsz.height / 2 - 20;
@@ -332,6 +343,18 @@ void ReplayScene::lastBtnTouchUpInside(Ref*, ControlEvent) {
     if (animating) return;
     CommonUtils::playClickSound();
     jumpTo(playable);
+}
+
+void ReplayScene::reviewBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating || !reopen) return;
+    CommonUtils::playClickSound();
+    ReviewScene::Source source;
+    for (size_t i = 0; i < playable && i < recordMoves.size(); ++i)
+        source.cells.emplace_back(recordMoves[i].from, recordMoves[i].to);
+    source.record = sourceRecord;
+    source.turned = boardView && boardView->isTurned();
+    source.back = [reopen = reopen] { return RefPtr<Scene>(reopen()); };
+    Navigation::forward(ReviewScene::create(std::move(source)));
 }
 
 void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {

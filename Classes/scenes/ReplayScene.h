@@ -10,7 +10,8 @@
 // the automatic ticks until it closes; the back button and the back key (Escape) return to the
 // history list.
 //
-// Beside the board: "Move N of M" at the top, a Flip button that turns the board, and under
+// Beside the board: "Move N of M" at the top, a Review button (the engine's review of the game,
+// ReviewScene, whose back button comes back to a new replay of the game), a Flip button that turns the board, and under
 // the playback buttons First (back to the start), the move list (MoveListView: the record's
 // moves in the notation of the language, the shown move highlighted, a tap on a move goes
 // there at once) and Last (to the end). At the end the list's last row says the result and
@@ -29,6 +30,7 @@
 // stepped through both ways.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,8 @@ public:
     void firstBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void lastBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    // Opens the engine's review of the game (ReviewScene), whose back button returns here.
+    void reviewBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
@@ -88,6 +92,7 @@ public:
     plat::ControlButton* getFirstButton() const { return firstButton; }
     plat::ControlButton* getLastButton() const { return lastButton; }
     plat::ControlButton* getFlipButton() const { return flipButton; }
+    plat::ControlButton* getReviewButton() const { return reviewButton; }
     // "Move N of M".
     std::string counterText() const;
 
@@ -143,6 +148,9 @@ protected:
     plat::ControlButton* firstButton = nullptr;
     plat::ControlButton* lastButton = nullptr;
     plat::ControlButton* flipButton = nullptr;
+    plat::ControlButton* reviewButton = nullptr;
+    plat::Value sourceRecord;                            // the saved game's record (null: a game file's)
+    std::function<plat::RefPtr<ReplayScene>()> reopen;  // a new replay of the same game
     plat::Label* counterLabel = nullptr;
     MoveListView* moveList = nullptr;
     std::vector<ShownMove> shown;
