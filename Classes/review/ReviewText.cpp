@@ -3,7 +3,10 @@
 #include <charconv>
 #include <string_view>
 
+#include <memory>
+
 #include "Classes/engine/position.h"
+#include "Classes/notation/Fen.h"
 
 namespace {
 
@@ -32,6 +35,27 @@ bool readFlag(std::string_view text, bool &out) {
   return true;
 }
 
+// Every best move and line plays from its position, and the game's moves play.
+bool movesPlay(const GameReview &review, const std::string &startFen) {
+  auto pos = std::make_unique<PositionStruct>();
+  FenCounters counters;
+  std::string error;
+  if (!readFen(startFen.empty() ? std::string(cszStartFen) : startFen, *pos, counters, error)) return false;
+  for (size_t i = 0; i < review.positions.size(); i++) {
+    const PositionScore &p = review.positions[i];
+    if (p.bestMove != 0 && !pos->LegalMove(p.bestMove)) return false;
+    auto line = std::make_unique<PositionStruct>(*pos);
+    for (int mv : p.line) {
+      if (line->nMoveNum >= MAX_MOVE_NUM - 1) line->SetIrrev();
+      if (!line->LegalMove(mv) || !line->MakeMove(mv)) return false;
+    }
+    if (i == review.moves.size()) break;
+    if (pos->nMoveNum >= MAX_MOVE_NUM - 1) pos->SetIrrev();
+    if (!pos->LegalMove(review.moves[i]) || !pos->MakeMove(review.moves[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string reviewText(const GameReview &review) {
@@ -50,7 +74,8 @@ std::string reviewText(const GameReview &review) {
   return text;
 }
 
-std::optional<GameReview> readReviewText(const std::string &text, const std::vector<int> &moves, bool redMovesFirst) {
+std::optional<GameReview> readReviewText(const std::string &text, const std::vector<int> &moves,
+                                         const std::string &startFen) {
   std::vector<std::string_view> head = split(text, '|');
   long depth = 0, count = 0;
   if (head.size() != 4 || head[0] != kVersion || !readInt(head[1], 1, 64, depth) ||
@@ -60,7 +85,7 @@ std::optional<GameReview> readReviewText(const std::string &text, const std::vec
   if (fields.size() != static_cast<size_t>(count)) return std::nullopt;
   GameReview review;
   review.depth = static_cast<int>(depth);
-  review.redMovesFirst = redMovesFirst;
+  review.redMovesFirst = startFen.empty() || startFen.find(" b") == std::string::npos;
   review.moves = moves;
   for (std::string_view field : fields) {
     std::vector<std::string_view> parts = split(field, ',');
@@ -81,6 +106,7 @@ std::optional<GameReview> readReviewText(const std::string &text, const std::vec
     }
     review.positions.push_back(std::move(p));
   }
+  if (!movesPlay(review, startFen)) return std::nullopt;
   review.markMoves();
   return review;
 }

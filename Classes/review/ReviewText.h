@@ -7,7 +7,8 @@
 //
 // The moves of the game are not in the text: the saved game holds them. readReviewText checks
 // everything (the version, every number within its range, as many positions as the game has
-// moves + 1, each line move a move code) and gives nothing for a text that is not one it wrote;
+// moves + 1, every best move and line playing from its position, the moves playing; PreGen
+// filled) and gives nothing for a text that is not one it wrote;
 // a reader then simply reviews the game again. The marks are worked out from the scores again.
 #pragma once
 
@@ -21,7 +22,7 @@
 inline constexpr size_t kKeptLineMoves = 10;
 
 std::string reviewText(const GameReview &review);
-// The review of the game with these moves (from the start position when redMovesFirst), or
-// nothing when the text does not read.
+// The review of the game with these moves from startFen ("" for the start position), or nothing
+// when the text does not read.
 std::optional<GameReview> readReviewText(const std::string &text, const std::vector<int> &moves,
-                                         bool redMovesFirst = true);
+                                         const std::string &startFen = "");
