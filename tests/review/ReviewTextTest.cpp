@@ -40,7 +40,7 @@ TEST_F(Review, KeptTextReadsBackAsTheSameReview) {
   EXPECT_EQ(scoreText(read->positions[0].redScore), "#2");
 }
 
-TEST(ReviewText, TextsNotWrittenForTheGameReadAsNone) {
+TEST_F(Review, KeptTextsNotWrittenForTheGameReadAsNone) {
   GameReview review;
   review.depth = 8;
   review.moves = movesOf("h2e2 h9g7");
