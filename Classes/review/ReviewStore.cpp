@@ -53,5 +53,8 @@ bool keepReview(const Value &record, const GameReview &review) {
       if (present.count(k)) reviews.emplace(k, v);
   }
   reviews[key] = Value(CommonUtils::encrypt(reviewText(review)));
-  return store->setValueForKey(store::kGroupGame, kReviewsKey, Value(std::move(reviews)));
+  // Handed to the store's writer without waiting: the screen's frame goes on, and a review lost
+  // in a crash costs only its searching again.
+  store->setValueForKeyLater(store::kGroupGame, kReviewsKey, Value(std::move(reviews)));
+  return true;
 }

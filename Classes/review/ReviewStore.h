@@ -26,6 +26,7 @@ inline constexpr const char *kReviewsKey = "C3F1A7E2-5B84-4D0C-9E61-0A7D52B4E913
 std::string reviewKeyOfRecord(const plat::Value &record);
 // The review kept for the record, checked against the game's moves (engine move codes).
 std::optional<GameReview> keptReview(const plat::Value &record, const std::vector<int> &moves);
-// Keeps the review of the record (replacing one kept before) as one write of the group; false
-// when the record has no key, the review is not whole, or the store could not write.
+// Keeps the review of the record (replacing one kept before) as one write of the group, handed to
+// the store's writer without waiting for it (InfoUtils::setValueForKeyLater); false, and nothing
+// kept, when the record has no key, is not in the saved games, or the review is not whole.
 bool keepReview(const plat::Value &record, const GameReview &review);
