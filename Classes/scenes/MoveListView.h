@@ -59,6 +59,9 @@ protected:
     MoveListView() = default;
     bool initWithSize(plat::Size size);
     void rebuild();
+    // A ply's text in the list: the move, its note, its mark; and its label set to it.
+    std::string moveText(size_t ply) const;
+    void setMoveLabel(size_t ply);
     // The top-left corner of a ply's cell in container coordinates.
     plat::Vec2 cellOrigin(size_t ply) const;
     float columnWidth() const;

@@ -373,13 +373,18 @@ void ReviewScene::showReview() {
 
 void ReviewScene::show(size_t index) {
     if (fens_.empty() || !board_) return;
-    shown_ = std::min(index, fens_.size() - 1);
-    board_->placePieces(fens_[shown_]);
-    if (shown_ > 0) {
-        int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-        tavrin::mvinboard(moves_[shown_ - 1], c1, r1, c2, r2);
-        board_->setLastMove(r1 * 9 + c1, r2 * 9 + c2);
+    index = std::min(index, fens_.size() - 1);
+    // The pieces are placed again only for another position (a poll shows the same one anew).
+    if (index != placed_) {
+        placed_ = index;
+        board_->placePieces(fens_[index]);
+        if (index > 0) {
+            int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+            tavrin::mvinboard(moves_[index - 1], c1, r1, c2, r2);
+            board_->setLastMove(r1 * 9 + c1, r2 * 9 + c2);
+        }
     }
+    shown_ = index;
     const PositionScore* p = shown_ < review_.positions.size() ? &review_.positions[shown_] : nullptr;
     const float width = getContentSize().width - 40;
     if (p && p->searched && p->bestMove != 0) {

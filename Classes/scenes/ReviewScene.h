@@ -108,6 +108,7 @@ protected:
     ReviewState state_ = ReviewState::Choosing;
     int depth_ = kReviewDefaultDepth;
     size_t shown_ = 0;
+    size_t placed_ = static_cast<size_t>(-1);  // the position whose pieces the board shows
     bool engineStarted_ = false;
     bool kept_ = false;
     float fraction_ = 0;

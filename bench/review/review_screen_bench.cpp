@@ -8,7 +8,8 @@
 // surface). First the empty scene for five seconds: the reference. Then the ReviewScene of the
 // game, its Start button pressed, until the review is done: the whole time and the time per
 // move, the gaps between two frames (longest, 99th percentile, median) and the time of one step
-// (median, 90th percentile, longest), each beside the empty scene's in the same run. A longest
+// (median, 90th percentile, longest), each beside the empty scene's in the same run, and the
+// step of the same screen for three seconds once the review is done (drawing alone). A longest
 // gap near 16.7 ms means the main thread never waited for the engine.
 #include <algorithm>
 #include <chrono>
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     review->getActionButton()->sendActionsForControlEvents(ControlEvent::TOUCH_UP_INSIDE);
     const Loop reviewing = paced([&] { return review->getState() != ReviewState::Running; }, 600);
     const bool done = review->getState() == ReviewState::Done;
+    // The same screen once the review is done, nothing running: what drawing it costs.
+    const Loop still = paced([] { return false; }, 3);
 
     const Stats emptyGap = summarize(empty.gaps), emptyStep = summarize(empty.steps);
     const Stats gap = summarize(reviewing.gaps), step = summarize(reviewing.steps);
@@ -119,6 +122,9 @@ int main(int argc, char** argv) {
     std::printf("%-34s %9s %9s %9s\n", "one Director::step (ms)", "median", "p90", "longest");
     std::printf("%-34s %9.3f %9.3f %9.3f\n", "empty scene (reference)", emptyStep.median, emptyStep.p90, maxOf(empty.steps));
     std::printf("%-34s %9.3f %9.3f %9.3f\n", "review screen, reviewing", step.median, step.p90, maxOf(reviewing.steps));
+    const Stats stillStep = summarize(still.steps);
+    std::printf("%-34s %9.3f %9.3f %9.3f\n", "review screen, done (no search)", stillStep.median, stillStep.p90,
+                maxOf(still.steps));
     std::printf("longest gap against the empty scene's longest: %.2f; against the 1/60 s budget: %.2f\n",
                 maxOf(reviewing.gaps) / std::max(1e-9, maxOf(empty.gaps)), maxOf(reviewing.gaps) / (1000.0 / 60));
     const MarkCounts red = review->getReview().counts(true), black = review->getReview().counts(false);
