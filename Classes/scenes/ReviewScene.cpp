@@ -109,38 +109,55 @@ bool ReviewScene::initWithSource(Source source) {
 void ReviewScene::build() {
     const Size size = getContentSize();
     const float top = size.height - CommonUtils::designMarginTop();
+    const float margin = 20;
     addCenteredBackground(this);
+    RefPtr<BoardView> board = BoardView::create();
+    const Size b = board ? board->getContentSize() : Size(1, 1);
+    // Portrait: the board above one column of everything else, the width of the screen. A window
+    // wider than tall: the board on the left at full height, the column beside it.
+    const bool wide = size.width > size.height;
+    const float wideScale = std::min((top - 2 * margin) / b.height, size.width * 0.5f / b.width);
+    // Wide: the board starts right of the back button in the top left corner.
+    const float wideBoardLeft = 96;
+    const float colLeft = wide ? wideBoardLeft + margin + b.width * wideScale : margin;
+    const float colRight = size.width - margin, colWidth = colRight - colLeft, colCentre = (colLeft + colRight) / 2;
+    textWidth_ = colWidth;
+
     const float titleY = addBackButton(this, 10, [this](Ref*, ControlEvent) { leave(); });
     if (RefPtr<Label> title = textLabel(localized("ReviewTitle"), 34)) {
-        title->setPosition(size.width / 2, titleY);
+        title->setPosition(colCentre, titleY);
         addChild(title, 1);
     }
     const float summaryY = top - 118;
     if (RefPtr<Label> red = textLabel("", kTextSize)) {
-        red->setPosition(size.width / 4, summaryY);
+        red->setPosition(colLeft + colWidth / 4, summaryY);
         red->setName("redSummary");
         addChild(red, 1);
         redSummary_ = red.get();
     }
     if (RefPtr<Label> black = textLabel("", kTextSize)) {
-        black->setPosition(size.width * 3 / 4, summaryY);
+        black->setPosition(colLeft + colWidth * 3 / 4, summaryY);
         black->setName("blackSummary");
         addChild(black, 1);
         blackSummary_ = black.get();
     }
 
-    // From the bottom up: the controls, the progress, the list, the graph, the texts, the board.
-    const float margin = 20, width = size.width - 2 * margin;
+    // From the bottom up: the controls, the progress, the list, the graph, the texts, the board
+    // (a wide window gives the graph twice the height and the list the rows left).
     const float buttonsY = 20 + kButtonHeight / 2;
     const float progressLabelY = buttonsY + kButtonHeight / 2 + 24;
     const float barY = progressLabelY + 26;
-    const float listHeight = kListRows * MoveListView::kRowHeight + 20;
     const float listBottom = barY + kBarHeight + 12;
+    const float graphHeight = wide ? 2 * kGraphHeight : kGraphHeight;
+    // A wide window gives the list every whole row that the column has left.
+    const float room = summaryY - 26 - 24 - 32 - 22 - graphHeight - 10 - listBottom - 20;
+    const float rows = wide ? std::max(kListRows, std::floor(room / MoveListView::kRowHeight)) : kListRows;
+    const float listHeight = rows * MoveListView::kRowHeight + 20;
     const float graphBottom = listBottom + listHeight + 10;
-    const float lineY = graphBottom + kGraphHeight + 22, bestY = lineY + 32;
+    const float lineY = graphBottom + graphHeight + 22, bestY = lineY + 32;
     const float boardBottom = bestY + 24, boardTop = summaryY - 26;
 
-    float x = margin;
+    float x = colLeft;
     auto place = [&](RefPtr<ControlButton> button, float w, ControlButton** slot, std::function<void()> onTap) {
         if (!button) return;
         button->setPosition(x + w / 2, buttonsY);
@@ -163,25 +180,25 @@ void ReviewScene::build() {
         if (shown_ > 0) show(shown_ - 1);
     });
     place(textButton(">", "stepForward", 84), 84, &next_, [this] { show(shown_ + 1); });
-    const float actionWidth = size.width - margin - x;
+    const float actionWidth = colRight - x;
     place(textButton(localized("ReviewStart"), "reviewAction", actionWidth), actionWidth, &action_,
           [this] { actionBtnTouchUpInside(); });
 
     if (RefPtr<Label> progress = textLabel(localized("ReviewIdle"), kTextSize)) {
-        progress->setPosition(size.width / 2, progressLabelY);
+        progress->setPosition(colCentre, progressLabelY);
         progress->setName("reviewProgress");
         addChild(progress, 1);
         progressLabel_ = progress.get();
     }
     if (RefPtr<ShapeNode> bar = ShapeNode::create()) {
-        bar->setPosition(margin, barY);
-        bar->setContentSize(Size(width, kBarHeight));
+        bar->setPosition(colLeft, barY);
+        bar->setContentSize(Size(colWidth, kBarHeight));
         bar->setName("reviewProgressBar");
         addChild(bar, 1);
         bar_ = bar.get();
     }
-    if (RefPtr<MoveListView> list = MoveListView::create(Size(width, listHeight))) {
-        list->setPosition(size.width / 2, listBottom + listHeight / 2);
+    if (RefPtr<MoveListView> list = MoveListView::create(Size(colWidth, listHeight))) {
+        list->setPosition(colCentre, listBottom + listHeight / 2);
         list->onMoveChosen = [this](size_t plies) {
             CommonUtils::playClickSound();
             show(plies);
@@ -189,8 +206,8 @@ void ReviewScene::build() {
         addChild(list, 1);
         list_ = list.get();
     }
-    if (RefPtr<EvalGraph> graph = EvalGraph::create(Size(width, kGraphHeight))) {
-        graph->setPosition(size.width / 2, graphBottom + kGraphHeight / 2);
+    if (RefPtr<EvalGraph> graph = EvalGraph::create(Size(colWidth, graphHeight))) {
+        graph->setPosition(colCentre, graphBottom + graphHeight / 2);
         graph->onPositionChosen = [this](size_t index) {
             CommonUtils::playClickSound();
             show(index);
@@ -199,22 +216,25 @@ void ReviewScene::build() {
         graph_ = graph.get();
     }
     if (RefPtr<Label> best = textLabel("", kTextSize)) {
-        best->setPosition(size.width / 2, bestY);
+        best->setPosition(colCentre, bestY);
         best->setName("reviewBest");
         addChild(best, 1);
         bestLabel_ = best.get();
     }
     if (RefPtr<Label> line = textLabel("", kTextSize)) {
-        line->setPosition(size.width / 2, lineY);
+        line->setPosition(colCentre, lineY);
         line->setName("reviewLine");
         addChild(line, 1);
         lineLabel_ = line.get();
     }
-    if (RefPtr<BoardView> board = BoardView::create()) {
-        const Size b = board->getContentSize();
-        const float scale = std::min({1.0f, (boardTop - boardBottom) / b.height, width / b.width});
-        board->setScale(scale);
-        board->setPosition(size.width / 2, (boardTop + boardBottom) / 2);
+    if (board) {
+        if (wide) {
+            board->setScale(wideScale);
+            board->setPosition(wideBoardLeft + b.width * wideScale / 2, top / 2);
+        } else {
+            board->setScale(std::min({1.0f, (boardTop - boardBottom) / b.height, colWidth / b.width}));
+            board->setPosition(colCentre, (boardTop + boardBottom) / 2);
+        }
         board->setName("boardView");
         addChild(board);
         board_ = board.get();
@@ -338,7 +358,7 @@ void ReviewScene::poll() {
     if (!whole && progressLabel_)
         fitLabel(progressLabel_,
                  localizedFormat("ReviewCancelled", std::vector<std::string>{std::to_string(p.done), std::to_string(p.total)}),
-                 getContentSize().width - 40);
+                 textWidth_);
 }
 
 void ReviewScene::showProgress(int done, int total, double secondsLeft) {
@@ -359,7 +379,7 @@ void ReviewScene::showProgress(int done, int total, double secondsLeft) {
     } else {
         return;  // the idle or cancelled text stays
     }
-    fitLabel(progressLabel_, text, getContentSize().width - 40);
+    fitLabel(progressLabel_, text, textWidth_);
 }
 
 void ReviewScene::showReview() {
@@ -386,7 +406,6 @@ void ReviewScene::show(size_t index) {
     }
     shown_ = index;
     const PositionScore* p = shown_ < review_.positions.size() ? &review_.positions[shown_] : nullptr;
-    const float width = getContentSize().width - 40;
     if (p && p->searched && p->bestMove != 0) {
         int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
         tavrin::mvinboard(p->bestMove, c1, r1, c2, r2);
@@ -396,14 +415,14 @@ void ReviewScene::show(size_t index) {
         const std::string best = line.substr(0, line.find(' '));
         fitLabel(bestLabel_,
                  localizedFormat("ReviewBest", std::vector<std::string>{best, signedScore(p->redScore), std::to_string(p->depth)}),
-                 width);
-        fitLabel(lineLabel_, localizedFormat("ReviewLine", line), width);
+                 textWidth_);
+        fitLabel(lineLabel_, localizedFormat("ReviewLine", line), textWidth_);
     } else {
         board_->hideArrow();
         fitLabel(bestLabel_, p && p->searched ? signedScore(p->redScore) + "  " + localized("ReviewGameOver")
                                               : localized("ReviewNotScored"),
-                 width);
-        fitLabel(lineLabel_, "", width);
+                 textWidth_);
+        fitLabel(lineLabel_, "", textWidth_);
     }
     if (graph_) graph_->setShown(shown_);
     if (list_) list_->setCurrent(shown_);

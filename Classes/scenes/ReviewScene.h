@@ -21,6 +21,10 @@
 // return to the replay, cancelling a running review. The main thread never waits for the
 // engine: progress and scores are read from the run each frame.
 //
+// Layout: in portrait the board stands above one column of the rest, the screen's width; in a
+// window wider than tall the board stands on the left at full height and the column beside it
+// (chosen when the screen is built).
+//
 // The store: a whole review of a saved game is kept with it (ReviewStore.h) as soon as it is
 // done, and a game with a kept review opens in Done at once, at the kept depth. An opened game
 // (from a file) is reviewed the same way but nothing is kept. Nothing else is written.
@@ -112,6 +116,7 @@ protected:
     bool engineStarted_ = false;
     bool kept_ = false;
     float fraction_ = 0;
+    float textWidth_ = 0;  // the room of a line of text (the column's width)
     std::vector<ShownMove> shownMoves_;
 
     BoardView* board_ = nullptr;

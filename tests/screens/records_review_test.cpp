@@ -181,3 +181,29 @@ TEST(ReviewScreen, HintShownAsAnArrowIsPaidLikeTheHintAndGoesWithTheNextMove) {
     EXPECT_EQ(game->getMoves().front().to, to);
     EXPECT_TRUE(d.waitUntil([&] { return game->getMoves().size() == 2 && !game->isAnimating(); }, 30));
 }
+
+TEST(ReviewScreen, WideWindowKeepsEveryControlReachable) {
+    DriverOptions wide;
+    wide.frameSize = plat::Size(1366, 768);
+    ScreenDriver d(wide);
+    Player::recordGame(makeRecord(1, 1, true, 20, 25, "1", 1766000000, kChariotBlunder));
+    ReviewScene* review = openReview(d);
+    ASSERT_NE(review, nullptr);
+    // The board on the left, everything else beside it, nothing over the board.
+    const plat::Rect board = review->getBoardView()->getBoundingBox();
+    for (plat::Node* node : std::vector<plat::Node*>{review->getGraph(), review->getMoveList(), review->getActionButton(),
+                                                      review->getDepthButton(true), review->getStepButton(true)}) {
+        ASSERT_NE(node, nullptr);
+        EXPECT_GT(node->getBoundingBox().minX(), board.maxX());
+    }
+    ASSERT_TRUE(d.tap(review->getDepthButton(false)));
+    EXPECT_EQ(review->getDepth(), kReviewDefaultDepth - 1);
+    ASSERT_TRUE(d.tap(review->getActionButton()));
+    ASSERT_TRUE(d.waitUntil([&] { return review->getState() == ReviewState::Done; }, 120));
+    d.tap(review->getGraph()->worldPointOf(kBlunderPly + 1));
+    EXPECT_EQ(review->getShown(), kBlunderPly + 1);
+    ASSERT_TRUE(d.tap(review->getStepButton(true)));
+    EXPECT_EQ(review->getShown(), kBlunderPly + 2);
+    d.tap(ScreenDriver::centerOf(review->getMoveList()->moveLabel(0)));
+    EXPECT_EQ(review->getShown(), 1u);
+}
