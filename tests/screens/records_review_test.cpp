@@ -19,6 +19,9 @@ namespace {
 const std::vector<int> kChariotBlunder = {81, 72, 7, 24, 72, 73, 19, 73};
 constexpr size_t kBlunderPly = 2;
 constexpr int kRefutationFrom = 19, kRefutationTo = 73;
+// Seconds of frames a whole review may take: the frames step faster than real time, and under
+// the thread checker a search of depth 8 takes seconds.
+constexpr float kReviewBound = 3000;
 
 ReviewScene* openReview(ScreenDriver& d) {
     HistoryScene* history = openHistory(d);
@@ -60,7 +63,7 @@ TEST(ReviewScreen, CancelThenFinishMarksTheBlunderAndKeepsTheReviewAcrossARestar
 
     // Run to the end: the progress fills and the blunder is marked.
     ASSERT_TRUE(d.tap(review->getActionButton()));
-    ASSERT_TRUE(d.waitUntil([&] { return review->getState() == ReviewState::Done; }, 120));
+    ASSERT_TRUE(d.waitUntil([&] { return review->getState() == ReviewState::Done; }, kReviewBound));
     EXPECT_FLOAT_EQ(review->progressFraction(), 1.0f);
     EXPECT_TRUE(review->wasKept());
     EXPECT_TRUE(reviewKept());
@@ -90,7 +93,10 @@ TEST(ReviewScreen, CancelThenFinishMarksTheBlunderAndKeepsTheReviewAcrossARestar
     EXPECT_EQ(review->getBoardView()->arrowFrom(), kRefutationFrom);
     EXPECT_EQ(review->getBoardView()->arrowTo(), kRefutationTo);
     EXPECT_EQ(review->getBoardView()->letterAt(kRefutationTo), 'R');  // the chariot that goes
-    EXPECT_NE(text(review->getBestLabel()).find("depth 8"), std::string::npos) << text(review->getBestLabel());
+    const PositionScore& after = done.positions[kBlunderPly + 1];
+    EXPECT_NE(text(review->getBestLabel()).find("depth " + std::to_string(after.depth)), std::string::npos)
+        << text(review->getBestLabel());
+    EXPECT_NE(text(review->getBestLabel()).find(scoreText(after.redScore)), std::string::npos);
     EXPECT_NE(text(review->getLineLabel()).find("Line: "), std::string::npos);
     // And on the start of the graph: the start position, before any move.
     d.tap(review->getGraph()->worldPointOf(0));
@@ -199,7 +205,7 @@ TEST(ReviewScreen, WideWindowKeepsEveryControlReachable) {
     ASSERT_TRUE(d.tap(review->getDepthButton(false)));
     EXPECT_EQ(review->getDepth(), kReviewDefaultDepth - 1);
     ASSERT_TRUE(d.tap(review->getActionButton()));
-    ASSERT_TRUE(d.waitUntil([&] { return review->getState() == ReviewState::Done; }, 120));
+    ASSERT_TRUE(d.waitUntil([&] { return review->getState() == ReviewState::Done; }, kReviewBound));
     d.tap(review->getGraph()->worldPointOf(kBlunderPly + 1));
     EXPECT_EQ(review->getShown(), kBlunderPly + 1);
     ASSERT_TRUE(d.tap(review->getStepButton(true)));
