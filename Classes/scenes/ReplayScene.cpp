@@ -5,6 +5,9 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/StoredRecord.h"
+#include "Classes/engine/pregen.h"
+#include "Classes/notation/SavedGame.h"
+#include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
@@ -35,13 +38,11 @@ const char* const kAutoKey = "AutoPlay";
 
 RefPtr<ReplayScene> ReplayScene::create(const ValueVector& record) {
     RefPtr<ReplayScene> scene(new ReplayScene());
-    scene->sourceRecord = Value(record);
-    scene->reopen = [record] { return create(record); };
     return scene->init(record) ? scene : nullptr;
 }
 
 void ReplayScene::readRecord(const ValueVector& record) {
-    if (record.size() == 2 && record[1].getType() == Value::Type::VECTOR) {
+    if (record.size() >= 2 && record[1].getType() == Value::Type::VECTOR) {
         // An unreadable move stays in its place (from and to -1): playback stops there.
         for (const Value& entry : record[1].asValueVector()) {
             PieceMove m;
@@ -63,6 +64,14 @@ void ReplayScene::readRecord(const ValueVector& record) {
         redTime = h.redTime.value_or(0);
         if (h.sixth == "0" || h.sixth == "1" || h.sixth == "2") result = h.sixth[0] - '0';
         headerRead = true;
+        // A game kept from a file: its names, no clocks, Red at the bottom.
+        if (h.mode == stored_record::kModeKept) {
+            mode = 1;
+            playerFirst = true;
+            clocksKnown = false;
+            redTag = stored_record::keptTag(Value(record), "Red");
+            blackTag = stored_record::keptTag(Value(record), "Black");
+        }
     }
 }
 
@@ -88,7 +97,7 @@ void ReplayScene::readGame(const PgnGame& game) {
 RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
     RefPtr<ReplayScene> scene(new ReplayScene());
     if (!game.startFen.empty() || !scene->Scene::init()) return nullptr;
-    scene->reopen = [game] { return createFromGame(game); };
+    scene->fileGame = game;
     scene->readGame(game);
     scene->buildScene(true);
     return scene;
@@ -96,6 +105,7 @@ RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
 
 bool ReplayScene::init(const ValueVector& record) {
     if (!Scene::init()) return false;
+    storedRecord = record;
     readRecord(record);
     // A record without entries has nothing to show but the background and the top buttons.
     buildScene(!record.empty());
@@ -239,12 +249,25 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
         addChild(flip, 1);
         flipButton = flip.get();
     }
+    if (RefPtr<ControlButton> file = textButton(localized("FileButton"), "fileBtn")) {
+        file->setPosition(96 + kSmallButtonWidth / 2 + 10, top - 52);
+        file->addHandler(this, [this](Ref* s, ControlEvent e) { fileBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(file, 1);
+        fileButton = file.get();
+    }
+    // Left of Flip: Review. The counter stands between File and Review, scaled down when its
+    // text is wider than the room.
+    const float reviewX = size.width - 96 - kSmallButtonWidth * 1.5f - 20;
     if (RefPtr<ControlButton> review = textButton(localized("ReplayReview"), "reviewBtn")) {
-        review->setPosition(96 + kSmallButtonWidth / 2 + 10, top - 52);
+        review->setPosition(reviewX, top - 52);
         review->addHandler(this, [this](Ref* s, ControlEvent e) { reviewBtnTouchUpInside(s, e); },
                            ControlEvent::TOUCH_UP_INSIDE);
         addChild(review, 1);
         reviewButton = review.get();
+        const float fileRight = 96 + kSmallButtonWidth + 10, reviewLeft = reviewX - kSmallButtonWidth / 2;
+        counterRoom = reviewLeft - fileRight - 12;
+        if (counterLabel) counterLabel->setPositionX((fileRight + reviewLeft) / 2);
     }
     // Under the playback buttons: First, the list, Last.
     const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
@@ -292,7 +315,11 @@ std::string ReplayScene::counterText() const {
 }
 
 void ReplayScene::refreshPosition() {
-    if (counterLabel) counterLabel->setString(counterText());
+    if (counterLabel) {
+        counterLabel->setString(counterText());
+        const float w = counterLabel->getContentSize().width;
+        counterLabel->setScale(counterRoom > 0 && w > counterRoom ? counterRoom / w : 1);
+    }
     if (moveList) moveList->setCurrent(moves.size());
     setButtonEnabled(firstButton, !autoPlaying && !moves.empty());
     setButtonEnabled(lastButton, !autoPlaying && moves.size() < playable);
@@ -346,20 +373,46 @@ void ReplayScene::lastBtnTouchUpInside(Ref*, ControlEvent) {
 }
 
 void ReplayScene::reviewBtnTouchUpInside(Ref*, ControlEvent) {
-    if (animating || !reopen) return;
+    if (animating || !boardBuilt) return;
     CommonUtils::playClickSound();
     ReviewScene::Source source;
     for (size_t i = 0; i < playable && i < recordMoves.size(); ++i)
         source.cells.emplace_back(recordMoves[i].from, recordMoves[i].to);
-    source.record = sourceRecord;
+    // A saved game's review is kept with it; a file's game (not in the history) keeps none.
+    if (!fileGame) source.record = Value(storedRecord);
     source.turned = boardView && boardView->isTurned();
-    source.back = [reopen = reopen] { return RefPtr<Scene>(reopen()); };
+    source.back = [record = storedRecord, game = fileGame]() -> RefPtr<Scene> {
+        if (game) return createFromGame(*game);
+        return create(record);
+    };
     Navigation::forward(ReviewScene::create(std::move(source)));
 }
 
 void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     if (boardView) boardView->setTurned(!boardView->isTurned());
+}
+
+void ReplayScene::fileBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating) return;
+    CommonUtils::playClickSound();
+    if (autoPlaying) toggleAuto();
+    if (RefPtr<GameFileLayer> popup = GameFileLayer::create(this)) addChild(popup, 100);
+}
+
+std::optional<PgnGame> ReplayScene::wholeGame(std::string& why) const {
+    if (fileGame) return fileGame;
+    return gameOfSavedRecord(Value(storedRecord), why);
+}
+
+std::string ReplayScene::shownFen() const {
+    PgnGame shownGame;
+    for (const PieceMove& m : moves) {
+        auto square = [](int cell) { return COORD_XY(cell % 9 + 3, cell / 9 + 3); };
+        shownGame.moves.push_back(MOVE(square(m.from), square(m.to)));
+    }
+    PgnWriter writer;
+    return writer.finalFen(shownGame);
 }
 
 ControlButton* ReplayScene::getButton(int tag) const {

@@ -10,7 +10,7 @@
 // the automatic ticks until it closes; the back button and the back key (Escape) return to the
 // history list.
 //
-// Beside the board: "Move N of M" at the top, a Review button (the engine's review of the game,
+// Beside the board: "Move N of M" at the top, a Review button left of Flip (the engine's review of the game,
 // ReviewScene, whose back button comes back to a new replay of the game), a Flip button that turns the board, and under
 // the playback buttons First (back to the start), the move list (MoveListView: the record's
 // moves in the notation of the language, the shown move highlighted, a tap on a move goes
@@ -19,9 +19,13 @@
 // to the start and the end, F flips. Jumps and the keys stop automatic playback; like the
 // playback buttons they are ignored while a step's animation runs.
 //
-// The store is never written (only the music and sound preferences from the popup).
+// The File button (top left) opens GameFileLayer: the game saved as a file in the documents
+// folder, the shown position's FEN and the game's PGN copied to the clipboard, and, for a game
+// opened from a file, Keep (adds it to the history as a kept game).
 //
-// Damaged records: a record that is not a two-value list has no moves (the pieces stay in the
+// The store is never written (only the music and sound preferences from the popup, and Keep).
+//
+// Damaged records: a record without a list of moves in its second entry has no moves (the pieces stay in the
 // start position); a record with no entries shows only the background and the two top buttons
 // and never starts the engine. A header that does not decrypt gives neutral names ("Black",
 // "Red"), zero clocks and Red at the bottom; the moves still replay. A move text that does not
@@ -30,7 +34,7 @@
 // stepped through both ways.
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,16 @@ public:
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     // Opens the engine's review of the game (ReviewScene), whose back button returns here.
     void reviewBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void fileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
+    // The whole game as a game file holds it: the file's game as read, or the record's
+    // (gameOfSavedRecord); nothing, with why, for a record that is not a finished game.
+    std::optional<PgnGame> wholeGame(std::string& why) const;
+    // The FEN of the position on the board.
+    std::string shownFen() const;
+    // A game of a file that has not been kept yet.
+    bool canKeep() const { return fileGame.has_value() && !kept; }
+    void markKept() { kept = true; }
 
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
@@ -93,6 +107,7 @@ public:
     plat::ControlButton* getLastButton() const { return lastButton; }
     plat::ControlButton* getFlipButton() const { return flipButton; }
     plat::ControlButton* getReviewButton() const { return reviewButton; }
+    plat::ControlButton* getFileButton() const { return fileButton; }
     // "Move N of M".
     std::string counterText() const;
 
@@ -149,9 +164,12 @@ protected:
     plat::ControlButton* lastButton = nullptr;
     plat::ControlButton* flipButton = nullptr;
     plat::ControlButton* reviewButton = nullptr;
-    plat::Value sourceRecord;                            // the saved game's record (null: a game file's)
-    std::function<plat::RefPtr<ReplayScene>()> reopen;  // a new replay of the same game
+    plat::ControlButton* fileButton = nullptr;
+    plat::ValueVector storedRecord;        // the record replayed, when it is one
+    std::optional<PgnGame> fileGame;       // the game of a file, when it is one
+    bool kept = false;
     plat::Label* counterLabel = nullptr;
+    float counterRoom = 0;  // the counter's width between the top buttons (0: no limit)
     MoveListView* moveList = nullptr;
     std::vector<ShownMove> shown;
 };
