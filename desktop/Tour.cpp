@@ -32,6 +32,7 @@
 #include "Classes/scenes/GameFileExport.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/ReplayScene.h"
+#include "Classes/scenes/ReviewScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/ui/TableView.h"
 #include "platform/scene/Director.h"
@@ -149,6 +150,12 @@ bool openReplay(TourContext& t, long row, int steps) {
         t.tap(replay->getButton(2));
     }
     return t.waitUntil([&] { return !replay->isAnimating(); }, 1);
+}
+
+// The review of history row 0 (the two-player mate) from its replay.
+bool openReview(TourContext& t) {
+    if (!openReplay(t, 0, 0) || !t.tap(t.findByName("reviewBtn"))) return false;
+    return t.waitUntil([&] { return t.sceneAs<ReviewScene>() && transitionDone(); });
 }
 
 
@@ -541,6 +548,40 @@ const std::vector<TourStep>& tourSteps() {
          }},
         {"replay-record-file-popup",
          [](TourContext& t) { return openReplay(t, 1, 2) && t.tap(t.findByName("fileBtn")); }},
+        // The review of the newest game (the two-player mate): before it starts, under way,
+        // done with the graph tapped at a move, and the hint shown as an arrow.
+        {"review-choose", [](TourContext& t) { return openReview(t); }},
+        {"review-running",
+         [](TourContext& t) {
+             if (!openReview(t)) return false;
+             auto* review = t.sceneAs<ReviewScene>();
+             t.tap(review->getDepthButton(true));
+             t.tap(review->getDepthButton(true));
+             t.tap(review->getActionButton());
+             return t.waitUntil([&] { return review->getReview().positions.size() > 4 &&
+                                             review->getReview().positions[4].searched; }, 60) &&
+                    review->getState() == ReviewState::Running;
+         }},
+        {"review-done",
+         [](TourContext& t) {
+             if (!openReview(t)) return false;
+             auto* review = t.sceneAs<ReviewScene>();
+             if (review->getState() != ReviewState::Done) {
+                 t.tap(review->getActionButton());
+                 if (!t.waitUntil([&] { return review->getState() == ReviewState::Done; }, 120)) return false;
+             }
+             t.tap(review->getGraph()->worldPointOf(9));
+             return review->getShown() == 9;
+         }},
+        {"game-hint-arrow",
+         [](TourContext& t) {
+             CommonUtils::setHintShowsArrow(true);
+             auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
+             const bool shown = game && tapMoves(t, game, {70, 67, 19, 22}) && t.tap(t.findByName("HintButton")) &&
+                                t.waitUntil([&] { return game->getBoard()->getArrow() != nullptr; }, 30);
+             CommonUtils::setHintShowsArrow(false);
+             return shown;
+         }},
         {"statistics",
          [](TourContext& t) {
              if (Player::getLevel() == 1) {  // a fresh store (the level list's steps did not run)

@@ -619,6 +619,7 @@ void GameScene::onMoveResult(int code, epresult result) {
         }
         return;
     }
+    board->hideArrow();
     moves.push_back(board->applyMove(from, to));
     board->setLastMove(from, to);
 
@@ -752,6 +753,10 @@ void GameScene::onComputerMove(int code, bool hint) {
         CommonUtils::useLog("Hint", 1);
         ++hintsUsed;
     }
+    if (hint && CommonUtils::getHintShowsArrow()) {
+        showHintArrow(code);
+        return;
+    }
     int c1, r1, c2, r2;
     tavrin::mvinboard(code, c1, r1, c2, r2);
     select(c1, r1, true);
@@ -763,6 +768,17 @@ void GameScene::onComputerMove(int code, bool hint) {
     }
 }
 
+void GameScene::showHintArrow(int code) {
+    int c1, r1, c2, r2;
+    tavrin::mvinboard(code, c1, r1, c2, r2);
+    cancelSelect();
+    board->showArrow(r1 * 9 + c1, r2 * 9 + c2);
+    // The player plays on: Undo as before the hint.
+    state = PlayState::PlayerToMove;
+    if (mode == kModeTwoPlayers || moves.size() > static_cast<size_t>(playerFirst ? 0 : 1))
+        setPropIcon(kPropUndo, "game-undo.png", true);
+}
+
 void GameScene::undo() {
     if (moves.empty()) return;
     const PieceMove m = moves.back();
@@ -772,6 +788,7 @@ void GameScene::undo() {
     if (!tavrin::undo()) return;
     moves.pop_back();
     cancelSelect();
+    board->hideArrow();
     board->undoMove(m);
     board->hideLastMove();
     if (!moves.empty()) board->setLastMove(moves.back().from, moves.back().to);

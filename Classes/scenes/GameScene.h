@@ -30,7 +30,9 @@
 //     is still offered to continue; a kill between the two writes loses the count. Then the
 //     game-over popup shows (unless the scene is being left).
 //   - a hint is taken from the counter when its move is shown; a hint whose search is cancelled
-//     (the scene left meanwhile) costs nothing.
+//     (the scene left meanwhile) costs nothing. With the "HintArrow" preference the hint's move
+//     shows as an arrow on the board instead of being played (same price, same count); the
+//     player's next move or a take-back removes it.
 // A snapshot is used only when it is a list of two entries with at least one readable move; its
 // header is taken only when its seven fields name this mode and level. Replaying its moves stops
 // at the first move that would end the game (a stored game is one still under way), so a damaged
@@ -147,6 +149,9 @@ private:
     void afterMove(epresult result);
     void afterEndingEffect(epresult result);
     void onComputerMove(int code, bool hint);
+    // The hint's move as the board's arrow, not played (the "HintArrow" preference); the next
+    // move or take-back hides it.
+    void showHintArrow(int code);
     bool requestSearch(bool hint);
     void startGame();
     void enterTurn();

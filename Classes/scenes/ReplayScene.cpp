@@ -15,6 +15,7 @@
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
+#include "Classes/scenes/ReviewScene.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -255,6 +256,19 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
         addChild(file, 1);
         fileButton = file.get();
     }
+    // Left of Flip: Review. The counter stands between File and Review, scaled down when its
+    // text is wider than the room.
+    const float reviewX = size.width - 96 - kSmallButtonWidth * 1.5f - 20;
+    if (RefPtr<ControlButton> review = textButton(localized("ReplayReview"), "reviewBtn")) {
+        review->setPosition(reviewX, top - 52);
+        review->addHandler(this, [this](Ref* s, ControlEvent e) { reviewBtnTouchUpInside(s, e); },
+                           ControlEvent::TOUCH_UP_INSIDE);
+        addChild(review, 1);
+        reviewButton = review.get();
+        const float fileRight = 96 + kSmallButtonWidth + 10, reviewLeft = reviewX - kSmallButtonWidth / 2;
+        counterRoom = reviewLeft - fileRight - 12;
+        if (counterLabel) counterLabel->setPositionX((fileRight + reviewLeft) / 2);
+    }
     // Under the playback buttons: First, the list, Last.
     const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
                                            : centre.y - bsz.height / 2 - 20;
@@ -301,7 +315,11 @@ std::string ReplayScene::counterText() const {
 }
 
 void ReplayScene::refreshPosition() {
-    if (counterLabel) counterLabel->setString(counterText());
+    if (counterLabel) {
+        counterLabel->setString(counterText());
+        const float w = counterLabel->getContentSize().width;
+        counterLabel->setScale(counterRoom > 0 && w > counterRoom ? counterRoom / w : 1);
+    }
     if (moveList) moveList->setCurrent(moves.size());
     setButtonEnabled(firstButton, !autoPlaying && !moves.empty());
     setButtonEnabled(lastButton, !autoPlaying && moves.size() < playable);
@@ -352,6 +370,22 @@ void ReplayScene::lastBtnTouchUpInside(Ref*, ControlEvent) {
     if (animating) return;
     CommonUtils::playClickSound();
     jumpTo(playable);
+}
+
+void ReplayScene::reviewBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating || !boardBuilt) return;
+    CommonUtils::playClickSound();
+    ReviewScene::Source source;
+    for (size_t i = 0; i < playable && i < recordMoves.size(); ++i)
+        source.cells.emplace_back(recordMoves[i].from, recordMoves[i].to);
+    // A saved game's review is kept with it; a file's game (not in the history) keeps none.
+    if (!fileGame) source.record = Value(storedRecord);
+    source.turned = boardView && boardView->isTurned();
+    source.back = [record = storedRecord, game = fileGame]() -> RefPtr<Scene> {
+        if (game) return createFromGame(*game);
+        return create(record);
+    };
+    Navigation::forward(ReviewScene::create(std::move(source)));
 }
 
 void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {

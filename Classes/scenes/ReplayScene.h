@@ -10,7 +10,8 @@
 // the automatic ticks until it closes; the back button and the back key (Escape) return to the
 // history list.
 //
-// Beside the board: "Move N of M" at the top, a Flip button that turns the board, and under
+// Beside the board: "Move N of M" at the top, a Review button left of Flip (the engine's review of the game,
+// ReviewScene, whose back button comes back to a new replay of the game), a Flip button that turns the board, and under
 // the playback buttons First (back to the start), the move list (MoveListView: the record's
 // moves in the notation of the language, the shown move highlighted, a tap on a move goes
 // there at once) and Last (to the end). At the end the list's last row says the result and
@@ -74,6 +75,8 @@ public:
     void firstBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void lastBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    // Opens the engine's review of the game (ReviewScene), whose back button returns here.
+    void reviewBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void fileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
     // The whole game as a game file holds it: the file's game as read, or the record's
@@ -103,6 +106,7 @@ public:
     plat::ControlButton* getFirstButton() const { return firstButton; }
     plat::ControlButton* getLastButton() const { return lastButton; }
     plat::ControlButton* getFlipButton() const { return flipButton; }
+    plat::ControlButton* getReviewButton() const { return reviewButton; }
     plat::ControlButton* getFileButton() const { return fileButton; }
     // "Move N of M".
     std::string counterText() const;
@@ -159,11 +163,13 @@ protected:
     plat::ControlButton* firstButton = nullptr;
     plat::ControlButton* lastButton = nullptr;
     plat::ControlButton* flipButton = nullptr;
+    plat::ControlButton* reviewButton = nullptr;
     plat::ControlButton* fileButton = nullptr;
     plat::ValueVector storedRecord;        // the record replayed, when it is one
     std::optional<PgnGame> fileGame;       // the game of a file, when it is one
     bool kept = false;
     plat::Label* counterLabel = nullptr;
+    float counterRoom = 0;  // the counter's width between the top buttons (0: no limit)
     MoveListView* moveList = nullptr;
     std::vector<ShownMove> shown;
 };

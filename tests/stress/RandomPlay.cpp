@@ -27,6 +27,7 @@
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/ReplayScene.h"
+#include "Classes/scenes/ReviewScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/base/FileUtils.h"
 #include "platform/bridge/DesktopJavaSide.h"
@@ -78,11 +79,17 @@ bool endsGame(epresult r) { return r >= ep_mate && r <= ep_draw; }
 // an interrupted game must not contain a deciding move. The result field of a finished game's
 // header (0 red won, 1 black won, 2 draw) must match the rules' verdict.
 bool replayRecord(const Value& record, bool finished, std::string& why) {
-    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() != 2) {
+    // A game kept from a file (mode 2) may carry its tags as a third entry (StoredRecord.h).
+    const size_t entries = record.getType() == Value::Type::VECTOR ? record.asValueVector().size() : 0;
+    if (entries != 2 && entries != 3) {
         why = "not a list of a header and moves";
         return false;
     }
     const auto& parts = record.asValueVector();
+    if (entries == 3 && (!finished || parts[2].getType() != Value::Type::MAP)) {
+        why = "a third entry that is not a kept game's tags";
+        return false;
+    }
     if (parts[0].getType() != Value::Type::STRING || parts[1].getType() != Value::Type::VECTOR) {
         why = "header or moves of the wrong type";
         return false;
@@ -258,6 +265,9 @@ void RandomPlay::event(long) {
 void RandomPlay::settle(bool waitForWorkers) {
     driver_->step(1 + below(30));
     if (!waitForWorkers) return;
+    // A review keeps the engine's worker busy for as long as it runs, by design: the stream goes
+    // on meanwhile, as the player can.
+    if (ReviewScene* review = driver_->scene<ReviewScene>(); review && review->getState() == ReviewState::Running) return;
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     const bool idle = driver_->waitUntil(
         [&] {
