@@ -25,7 +25,9 @@
 #include "Classes/scenes/GameScene.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/popups/ContinueLayer.h"
+#include "Classes/popups/DrawOfferLayer.h"
 #include "Classes/popups/GameOverLayer.h"
+#include "Classes/popups/PauseLayer.h"
 #include "Classes/popups/ReliveLayer.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/ReplayScene.h"
@@ -509,7 +511,8 @@ const std::vector<TourStep>& tourSteps() {
              Player::savePlayInfo(2, false, true);
              auto* game = startGame(t, GameScene::kModeComputer, 2);
              if (!game || !t.addPopup(GameOverLayer::create({GameScene::kModeComputer, 2, game->isPlayerFirst(), false, false,
-                                                                   game->getBlackTime(), game->getRedTime()}))) return false;
+                                                                   game->getBlackTime(), game->getRedTime(),
+                                                                   EndReason::NoCapture}))) return false;
              t.advance(1);
              return true;
          }},
@@ -548,6 +551,69 @@ const std::vector<TourStep>& tourSteps() {
              return showSharedCard(t, "tour-result-card.png");
          }},
         {"game-pause", openPause},
+        // Ending a game by decision: the pause popup's draw offer and resignation.
+        {"game-resign-confirm",
+         [](TourContext& t) {
+             if (!openPause(t)) return false;
+             t.advance(0.3f);
+             return t.tap(t.findByName("ResignButton"));
+         }},
+        {"game-over-resigned",
+         [](TourContext& t) {
+             auto* game = startGame(t, GameScene::kModeComputer, 1);
+             if (!game || !playOpeningExchange(t, game)) return false;
+             t.advance(2.5f);
+             if (!t.tap(t.findByName("PauseButton"))) return false;
+             t.advance(0.3f);
+             if (!t.tap(t.findByName("ResignButton"))) return false;
+             if (!t.tap(t.findByName("ResignConfirm"))) return false;
+             if (!t.waitUntil([&] { return findPopup<GameOverLayer>(t) != nullptr; }, 3)) return false;
+             t.advance(1);
+             return true;
+         }},
+        {"game-draw-offer-answer",
+         [](TourContext& t) {
+             if (!openPause(t)) return false;
+             t.advance(0.3f);
+             return t.tap(t.findByName("OfferDrawButton")) && t.tap(t.findByName("DrawOfferConfirm"));
+         }},
+        {"game-draw-offer-computer",
+         [](TourContext& t) {
+             auto* game = startGame(t, GameScene::kModeComputer, 1);
+             if (!game || !playOpeningExchange(t, game)) return false;
+             t.advance(2.5f);
+             if (!t.tap(t.findByName("PauseButton"))) return false;
+             t.advance(0.3f);
+             return t.tap(t.findByName("OfferDrawButton"));
+         }},
+        {"game-draw-declined",
+         [](TourContext& t) {
+             // The computer, a rook up after a free capture (i0i1 a9a8 i1h1 h7xh1), declines.
+             ValueVector texts;
+             for (const char* m : {"89,80", "0,9", "80,79", "25,79"}) texts.emplace_back(CommonUtils::encrypt(m));
+             ValueVector record;
+             record.emplace_back(CommonUtils::encrypt("0|1|1|48.0|75.0|0|0"));
+             record.emplace_back(std::move(texts));
+             InfoUtils::getInstance()->setValueForKey("Game", GameScene::snapshotKey(0, 1), Value(std::move(record)));
+             auto* game = startGame(t, GameScene::kModeComputer, 1, false);
+             if (!game) return false;
+             t.advance(2.5f);
+             if (!t.tap(t.findByName("PauseButton"))) return false;
+             t.advance(0.3f);
+             if (!t.tap(t.findByName("OfferDrawButton")) || !t.tap(t.findByName("DrawOfferConfirm"))) return false;
+             return t.waitUntil([&] { return findPopup<PauseLayer>(t) == nullptr && findPopup<DrawOfferLayer>(t) == nullptr; }, 10);
+         }},
+        {"game-over-agreed-draw",
+         [](TourContext& t) {
+             if (!openPause(t)) return false;
+             t.advance(0.3f);
+             if (!t.tap(t.findByName("OfferDrawButton")) || !t.tap(t.findByName("DrawOfferConfirm")) ||
+                 !t.tap(t.findByName("DrawAccept")))
+                 return false;
+             if (!t.waitUntil([&] { return findPopup<GameOverLayer>(t) != nullptr; }, 3)) return false;
+             t.advance(1);
+             return true;
+         }},
         {"game-restart-confirm",
          [](TourContext& t) {
              if (!openPause(t)) return false;
