@@ -123,6 +123,7 @@ bool GameOverLayer::init() {
     said->setPosition(kPanelWidth / 2, floor + 12);
     said->setName("EndingText");
     panel->addChild(said);
+    shareFloor = floor + 4;
     floor += 12 + said->getContentSize().height;
 
     // The two player columns, centred in the room between that and the title.
@@ -225,7 +226,8 @@ void GameOverLayer::flauntBtnTouchUpInside(Ref* sender, ControlEvent) {
     if (auto* node = dynamic_cast<Node*>(sender)) at = node->convertToWorldSpaceAR({});
     Node* panel = getPanel();
     const Size ps = panel->getContentSize();
-    const Size part(ps.width - 48, ps.height - 338);
+    // Everything above the buttons and the bar (or the divider), the ending's words included.
+    const Size part(ps.width - 48, ps.height - shareFloor);
     auto shot = RenderTexture::create(static_cast<int>(part.width), static_cast<int>(part.height));
     if (!shot) return;
     // The panel is anchored in its middle; placed so that its upper part (above the buttons and

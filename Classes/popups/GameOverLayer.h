@@ -65,6 +65,7 @@ private:
     bool playerFirst = true;
     float blackTime = 0, redTime = 0;
     EndReason reason = EndReason::None;
+    float shareFloor = 338;  // the shared picture is the panel above this height
     plat::Node* stamp = nullptr;
     plat::Node* stampLight = nullptr;
     bool stampShown = false;

@@ -39,6 +39,7 @@ constexpr float kBandHeight = 72;
 constexpr float kBackInset = 25;
 constexpr float kPressSeconds = 1.0f / 24;
 constexpr float kEndingTextWidth = 330;  // between the two clocks
+constexpr float kRowStampScale = 0.85f;
 const ColorRGBA kBrown{140, 95, 41, 255};
 const ColorRGBA kRowText{135, 113, 86, 255};
 const ColorRGBA kTimeText{122, 103, 78, 255};
@@ -287,8 +288,10 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         Sprite* winner = sideSprite[blackWon ? 0 : 1];
         if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-win-" + language + ".png")) {
             const float toMiddle = blackWon ? 1 : -1;
-            badge->setPosition(winner->getPositionX() + toMiddle * (winner->getContentSize().width + badge->getContentSize().width) / 2,
-                               winner->getPositionY());
+            // A little smaller than on the game-over panel, so it also stays clear of "vs".
+            badge->setScale(kRowStampScale);
+            const float half = (winner->getContentSize().width + badge->getContentSize().width * kRowStampScale) / 2;
+            badge->setPosition(winner->getPositionX() + toMiddle * half, winner->getPositionY());
             badge->setName(blackWon ? "winBadgeBlack" : "winBadgeRed");
             cell->addChild(badge, 2);
         }
