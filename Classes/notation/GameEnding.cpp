@@ -83,14 +83,7 @@ EndReason savedEndReason(const plat::Value &record) {
     if (!m) return EndReason::None;
     cells.emplace_back(m->from, m->to);
   }
-  ensureRuleTables();
+  PreGenInit();  // the moves are read under the rules, on the move tables
   const std::vector<ShownMove> shown = shownMoves(cells, Notation::Iccs);
   return shown.size() == cells.size() ? endReasonShown(shown, result) : EndReason::None;
-}
-
-void ensureRuleTables() {
-  // Filled tables never hold an all-zero side key; only a process that has not yet started an
-  // engine run (and so runs no search that reads them) sees one.
-  const ZobristStruct &key = PreGen.zobrPlayer;
-  if (key.dwKey == 0 && key.dwLock0 == 0 && key.dwLock1 == 0) PreGenInit();
 }

@@ -29,9 +29,5 @@ EndReason endReasonShown(const std::vector<ShownMove> &moves, int result);
 
 // A saved game's reason (see above): the stored word when it fits the stored result, else for
 // a record without the field the reason its final position shows, else None. Reads the record
-// through the store's record reader; fills the rules' tables itself when no engine run has yet.
+// through the store's record reader.
 EndReason savedEndReason(const plat::Value &record);
-
-// Fills the rule tables (PreGen) that the notation floor plays on, when no engine run has
-// filled them yet; never refills them under a running engine.
-void ensureRuleTables();
