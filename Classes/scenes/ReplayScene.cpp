@@ -6,11 +6,13 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/StoredRecord.h"
 #include "Classes/engine/pregen.h"
+#include "Classes/notation/GameEnding.h"
 #include "Classes/notation/SavedGame.h"
 #include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/EndingText.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
@@ -64,6 +66,7 @@ void ReplayScene::readRecord(const ValueVector& record) {
         redTime = h.redTime.value_or(0);
         if (h.sixth == "0" || h.sixth == "1" || h.sixth == "2") result = h.sixth[0] - '0';
         headerRead = true;
+        reason = savedEndReason(Value(record));
         // A game kept from a file: its names, no clocks, Red at the bottom.
         if (h.mode == stored_record::kModeKept) {
             mode = 1;
@@ -86,6 +89,7 @@ void ReplayScene::readGame(const PgnGame& game) {
     }
     playable = recordMoves.size();
     headerRead = true;
+    fromFile = true;
     playerFirst = true;
     mode = 1;
     clocksKnown = false;
@@ -208,27 +212,13 @@ RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
     return button;
 }
 
-const char* reasonKey(EndReason reason) {
-    switch (reason) {
-    case EndReason::Checkmate: return "Reason_Checkmate";
-    case EndReason::NoMove: return "Reason_NoMove";
-    case EndReason::Perpetual: return "Reason_Perpetual";
-    case EndReason::Repetition: return "Reason_Repetition";
-    case EndReason::NoAttackers: return "Reason_NoAttackers";
-    case EndReason::NoCapture: return "Reason_NoCapture";
-    case EndReason::Length: return "Reason_Length";
-    case EndReason::None: break;
-    }
-    return nullptr;
-}
 }  // namespace
 
 std::string ReplayScene::endText() const {
-    static const char* const words[3] = {"ResultRedWins", "ResultBlackWins", "ResultDraw"};
     if (result < 0 || shown.size() < recordMoves.size()) return "";
-    const std::string said = localized(words[result]);
-    const char* why = shown.empty() ? nullptr : reasonKey(shown.back().reason);
-    return why ? popup_text::localizedFormat("ResultReason", std::vector<std::string>{said, localized(why)}) : said;
+    // A saved game's reason was read with it; a game file's is what its final position shows.
+    const EndReason why = fromFile ? endReasonShown(shown, result) : reason;
+    return endingText({mode == 0 && headerRead, playerFirst, result, why});
 }
 
 void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {

@@ -15,7 +15,8 @@
 // the playback buttons First (back to the start), the move list (MoveListView: the record's
 // moves in the notation of the language, the shown move highlighted, a tap on a move goes
 // there at once) and Last (to the end). At the end the list's last row says the result and
-// why ("Red wins: checkmate"). Keys: Left and Right step back and forward, Home and End jump
+// why (EndingText.h: "Red wins: checkmate", "You lose: resignation"): the reason stored with
+// the record, or for an older record the one its final position shows when that is certain. Keys: Left and Right step back and forward, Home and End jump
 // to the start and the end, F flips. Jumps and the keys stop automatic playback; like the
 // playback buttons they are ignored while a step's animation runs.
 //
@@ -148,6 +149,8 @@ protected:
     bool autoPlaying = false;
     int mode = 0;
     int result = -1;  // the record's result: 0 Red won, 1 Black won, 2 draw; -1 unread
+    EndReason reason = EndReason::None;  // a saved game's end reason (GameEnding.h)
+    bool fromFile = false;               // a game read from a game file
     bool jumping = false;
     float blackTime = 0, redTime = 0;
     bool clocksKnown = true;

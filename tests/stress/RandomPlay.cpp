@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Classes/notation/GameEnding.h"
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
@@ -98,10 +99,13 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
     std::vector<std::string> fields;
     std::stringstream in(header);
     for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-    if (fields.size() != 7) {
-        why = "header \"" + header + "\" does not have seven fields";
+    // A finished game has eight: the last is its end reason. A snapshot has seven.
+    if (fields.size() != (finished ? 8u : 7u)) {
+        why = "header \"" + header + "\" does not have " + (finished ? "eight" : "seven") + " fields";
         return false;
     }
+    const EndReason decided = finished ? endReasonOfWord(fields[7]) : EndReason::None;
+    const bool byDecision = decided == EndReason::Resignation || decided == EndReason::Agreement;
     auto pos = std::make_unique<PositionStruct>();
     pos->FromFen(cszStartFen);
     const auto& moves = parts[1].asValueVector();
@@ -130,9 +134,20 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
             return false;
         }
     }
-    if (finished) {
+    if (finished && byDecision) {
+        // Resigned or drawn by agreement: no move decided it, and the result goes with the reason.
+        if (endsGame(last) || !endReasonFits(decided, fields[5] == "0" ? 0 : fields[5] == "1" ? 1 : fields[5] == "2" ? 2 : -1)) {
+            why = "game ended by " + fields[7] + " with result " + fields[5] + (endsGame(last) ? " after a deciding move" : "");
+            return false;
+        }
+    } else if (finished) {
         if (!endsGame(last)) {
             why = "finished game of " + std::to_string(moves.size()) + " moves is not decided by its last move";
+            return false;
+        }
+        if (fields[7] != endReasonWord(endReasonAfter(*pos, last))) {
+            why = "end reason \"" + fields[7] + "\" but the last move shows \"" +
+                  endReasonWord(endReasonAfter(*pos, last)) + "\"";
             return false;
         }
         const size_t n = moves.size();

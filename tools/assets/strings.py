@@ -26,7 +26,6 @@ ZH = {
     "ResultReason": "%s：%s",
     "Reason_Checkmate": "将死",
     "Reason_NoMove": "无子可走",
-    "Reason_Perpetual": "长将或长捉",
     "Reason_Repetition": "重复局面",
     "Reason_NoAttackers": "双方都无进攻子力",
     "Reason_NoCapture": "一百步未吃子",
@@ -113,6 +112,31 @@ ZH = {
     "Sprite_Next": "replay-next-cn.png",
     "Sprite_Auto": "replay-auto-cn.png",
     "Sprite_Stop": "replay-stop-cn.png",
+    # The end of a game in words, resign and draw offers, and the plural of the game count.
+    "ResultYouWin": "你赢了",
+    "ResultYouLose": "你输了",
+    "Reason_PerpetualCheck": "长将",
+    "Reason_PerpetualChase": "长捉",
+    "Reason_Resignation": "认输",
+    "Reason_Agreement": "双方议和",
+    "Resign": "认输",
+    "OfferDraw": "求和",
+    "ResignConfirm": "确定认输吗？这一局将记为输棋。",
+    "ResignConfirmRed": "红方确定认输吗？",
+    "ResignConfirmBlack": "黑方确定认输吗？",
+    "DrawOfferComputer": "向电脑提出和棋吗？",
+    "DrawOfferThinking": "电脑正在考虑你的求和……",
+    "DrawDeclinedComputer": "电脑拒绝了和棋",
+    "DrawOfferByRed": "红方向黑方提出和棋吗？",
+    "DrawOfferByBlack": "黑方向红方提出和棋吗？",
+    "DrawAnswerBlack": "红方提出和棋，黑方是否同意？",
+    "DrawAnswerRed": "黑方提出和棋，红方是否同意？",
+    "DrawAccept": "同意",
+    "DrawDecline": "拒绝",
+    "DrawDeclinedByRed": "红方拒绝了和棋",
+    "DrawDeclinedByBlack": "黑方拒绝了和棋",
+    "PlayerInfoOne": "本关对局%d盘，胜%d盘，胜率%d%%",
+    "HistoryTitleVSAI": "%s（%s）",
 }
 
 ZH_HELP = [
@@ -143,7 +167,7 @@ ZH_HELP = [
      "悔棋：退回你的上一步和电脑的应着，单买400铜钱。\n"
      "提示：电脑替你走出它算到的最好一步，单买600铜钱。\n"
      "复活：输棋后退回三个回合继续对弈，单买400铜钱。\n"
-     "在商店里五个一组购买更划算。双人对战时悔棋和提示免费，不消耗道具。"),
+     "商店里也可以五个一组购买，价格是单买的五倍。双人对战时悔棋和提示免费，不消耗道具。"),
     ("操作说明",
      "点一下自己的棋子把它拿起来，再点目标位置或者拖过去松手就能走棋。\n"
      "打开“走法提示”后，拿起棋子时会标出它能走到的位置。\n"
@@ -170,7 +194,6 @@ EN = {
     "ResultReason": "%s: %s",
     "Reason_Checkmate": "checkmate",
     "Reason_NoMove": "no move left",
-    "Reason_Perpetual": "perpetual check or chase",
     "Reason_Repetition": "repetition",
     "Reason_NoAttackers": "no attacking pieces left",
     "Reason_NoCapture": "100 plies without a capture",
@@ -226,7 +249,7 @@ EN = {
     "Setting": "Settings",
     "Music": "Music",
     "Sound": "Sound",
-    "Mark": "Moves",
+    "Mark": "Show targets",
     "Share": "Share",
     "Rate": "Rate",
     "PlayerInfo": "This level: %d games, %d won, win rate %d%%",
@@ -257,6 +280,31 @@ EN = {
     "Sprite_Next": "replay-next-en.png",
     "Sprite_Auto": "replay-auto-en.png",
     "Sprite_Stop": "replay-stop-en.png",
+    # The end of a game in words, resign and draw offers, and the plural of the game count.
+    "ResultYouWin": "You win",
+    "ResultYouLose": "You lose",
+    "Reason_PerpetualCheck": "perpetual check",
+    "Reason_PerpetualChase": "perpetual chase",
+    "Reason_Resignation": "resignation",
+    "Reason_Agreement": "by agreement",
+    "Resign": "Resign",
+    "OfferDraw": "Offer draw",
+    "ResignConfirm": "Resign this game? It counts as a loss.",
+    "ResignConfirmRed": "Does Red resign this game?",
+    "ResignConfirmBlack": "Does Black resign this game?",
+    "DrawOfferComputer": "Offer the computer a draw?",
+    "DrawOfferThinking": "The computer is considering your offer…",
+    "DrawDeclinedComputer": "The computer declines the draw",
+    "DrawOfferByRed": "Does Red offer Black a draw?",
+    "DrawOfferByBlack": "Does Black offer Red a draw?",
+    "DrawAnswerBlack": "Red offers a draw. Black, do you accept?",
+    "DrawAnswerRed": "Black offers a draw. Red, do you accept?",
+    "DrawAccept": "Accept",
+    "DrawDecline": "Decline",
+    "DrawDeclinedByRed": "Red declines the draw",
+    "DrawDeclinedByBlack": "Black declines the draw",
+    "PlayerInfoOne": "This level: %d game, %d won, win rate %d%%",
+    "HistoryTitleVSAI": "%s (%s)",
 }
 
 EN_HELP = [
@@ -266,7 +314,7 @@ EN_HELP = [
      "Against the computer there are ten levels: the higher the level, the deeper the computer thinks. "
      "In a two-player game you take turns on the same device.\n"
      "Tap one of your pieces to pick it up, then tap where it should go, or drag it there. "
-     "With \"Moves\" switched on, the points a picked-up piece can reach are marked."),
+     "With \"Show targets\" switched on, the points a picked-up piece can reach are marked."),
     ("How the pieces move",
      "General: one point up, down or sideways, never out of its palace. The two generals may not face each other on an open file.\n"
      "Advisor: one point diagonally inside the palace.\n"
@@ -291,7 +339,7 @@ EN_HELP = [
      "Undo takes back your last move and the computer's reply (400 coins).\n"
      "Hint lets the computer play its best move for you (600 coins).\n"
      "Relive goes back three moves after a lost game so you can play on (400 coins).\n"
-     "Packs of five in the shop cost less. In a two-player game undo and hint are free.\n"
+     "The shop also sells packs of five, at five times the single price. In a two-player game undo and hint are free.\n"
      "Help turns the position into a picture you can share with friends who may know the answer."),
 ]
 
@@ -314,7 +362,6 @@ ZH_HANT = {
     "ResultReason": "%s：%s",
     "Reason_Checkmate": "將死",
     "Reason_NoMove": "無子可走",
-    "Reason_Perpetual": "長將或長捉",
     "Reason_Repetition": "重複局面",
     "Reason_NoAttackers": "雙方都無進攻子力",
     "Reason_NoCapture": "一百步未吃子",
@@ -402,6 +449,31 @@ ZH_HANT = {
     "Sprite_Next": "replay-next-hant.png",
     "Sprite_Auto": "replay-auto-hant.png",
     "Sprite_Stop": "replay-stop-hant.png",
+    # The end of a game in words, resign and draw offers, and the plural of the game count.
+    "ResultYouWin": "你贏了",
+    "ResultYouLose": "你輸了",
+    "Reason_PerpetualCheck": "長將",
+    "Reason_PerpetualChase": "長捉",
+    "Reason_Resignation": "認輸",
+    "Reason_Agreement": "雙方議和",
+    "Resign": "認輸",
+    "OfferDraw": "求和",
+    "ResignConfirm": "確定認輸嗎？這一局將記為輸棋。",
+    "ResignConfirmRed": "紅方確定認輸嗎？",
+    "ResignConfirmBlack": "黑方確定認輸嗎？",
+    "DrawOfferComputer": "向電腦提出和棋嗎？",
+    "DrawOfferThinking": "電腦正在考慮你的求和……",
+    "DrawDeclinedComputer": "電腦拒絕了和棋",
+    "DrawOfferByRed": "紅方向黑方提出和棋嗎？",
+    "DrawOfferByBlack": "黑方向紅方提出和棋嗎？",
+    "DrawAnswerBlack": "紅方提出和棋，黑方是否同意？",
+    "DrawAnswerRed": "黑方提出和棋，紅方是否同意？",
+    "DrawAccept": "同意",
+    "DrawDecline": "拒絕",
+    "DrawDeclinedByRed": "紅方拒絕了和棋",
+    "DrawDeclinedByBlack": "黑方拒絕了和棋",
+    "PlayerInfoOne": "本關對局%d盤，勝%d盤，勝率%d%%",
+    "HistoryTitleVSAI": "%s（%s）",
 }
 
 ZH_HANT_HELP = [
@@ -432,7 +504,7 @@ ZH_HANT_HELP = [
      "悔棋：退回你的上一步和電腦的應著，單買400銅錢。\n"
      "提示：電腦替你走出它算到的最好一步，單買600銅錢。\n"
      "復活：輸棋後退回三個回合繼續對弈，單買400銅錢。\n"
-     "在商店裡五個一組購買比較划算。雙人對戰時悔棋和提示免費，不消耗道具。"),
+     "商店裡也可以五個一組購買，價格是單買的五倍。雙人對戰時悔棋和提示免費，不消耗道具。"),
     ("操作說明",
      "點一下自己的棋子把它拿起來，再點目標位置，或拖過去放開，就能走棋。\n"
      "打開「走法提示」後，拿起棋子時會標出它能走到的位置。\n"
@@ -459,7 +531,6 @@ VI = {
     "ResultReason": "%s: %s",
     "Reason_Checkmate": "chiếu bí",
     "Reason_NoMove": "hết nước đi",
-    "Reason_Perpetual": "chiếu hoặc đuổi mãi",
     "Reason_Repetition": "lặp lại thế cờ",
     "Reason_NoAttackers": "không còn quân tấn công",
     "Reason_NoCapture": "100 nước không ăn quân",
@@ -547,6 +618,31 @@ VI = {
     "Sprite_Next": "replay-next-vi.png",
     "Sprite_Auto": "replay-auto-vi.png",
     "Sprite_Stop": "replay-stop-vi.png",
+    # The end of a game in words, resign and draw offers, and the plural of the game count.
+    "ResultYouWin": "Bạn thắng",
+    "ResultYouLose": "Bạn thua",
+    "Reason_PerpetualCheck": "chiếu dai",
+    "Reason_PerpetualChase": "đuổi bắt dai",
+    "Reason_Resignation": "xin thua",
+    "Reason_Agreement": "hai bên thỏa thuận",
+    "Resign": "Xin thua",
+    "OfferDraw": "Cầu hòa",
+    "ResignConfirm": "Xin thua ván này? Ván cờ sẽ được tính là thua.",
+    "ResignConfirmRed": "Bên Đỏ xin thua ván này?",
+    "ResignConfirmBlack": "Bên Đen xin thua ván này?",
+    "DrawOfferComputer": "Cầu hòa với máy?",
+    "DrawOfferThinking": "Máy đang cân nhắc lời cầu hòa của bạn…",
+    "DrawDeclinedComputer": "Máy không đồng ý hòa",
+    "DrawOfferByRed": "Bên Đỏ cầu hòa với bên Đen?",
+    "DrawOfferByBlack": "Bên Đen cầu hòa với bên Đỏ?",
+    "DrawAnswerBlack": "Bên Đỏ cầu hòa. Bên Đen có đồng ý không?",
+    "DrawAnswerRed": "Bên Đen cầu hòa. Bên Đỏ có đồng ý không?",
+    "DrawAccept": "Đồng ý",
+    "DrawDecline": "Từ chối",
+    "DrawDeclinedByRed": "Bên Đỏ không đồng ý hòa",
+    "DrawDeclinedByBlack": "Bên Đen không đồng ý hòa",
+    "PlayerInfoOne": "Cấp này: %d ván, thắng %d, tỉ lệ thắng %d%%",
+    "HistoryTitleVSAI": "%s (%s)",
 }
 
 VI_HELP = [
@@ -582,7 +678,7 @@ VI_HELP = [
      "Đi lại rút lại nước vừa đi của bạn và nước đáp của máy (400 xu).\n"
      "Gợi ý để máy đi nước tốt nhất thay bạn (600 xu).\n"
      "Hồi sinh lùi lại ba nước sau khi thua để bạn đánh tiếp (400 xu).\n"
-     "Mua gói năm lượt trong cửa hàng thì rẻ hơn. Khi hai người chơi, đi lại và gợi ý đều miễn phí.\n"
+     "Cửa hàng cũng bán gói năm lượt, giá bằng năm lần giá mua lẻ. Khi hai người chơi, đi lại và gợi ý đều miễn phí.\n"
      "Trợ giúp biến thế cờ thành một bức ảnh để bạn gửi bạn bè nhờ chỉ nước."),
 ]
 
