@@ -23,13 +23,15 @@ using popup_text::localizedFormat;
 namespace {
 
 // The rows of choices at the bottom raise the switches and buttons above them by kChoices.
-constexpr float kChoices = 260;
+constexpr float kChoices = 356;
 constexpr float kHeight = 540 + kChoices;
 constexpr float kInner = PopupLayer::kPanelWidth - 48;  // the panel inside its frame
 constexpr float kButtonWidth = 80;
 constexpr float kButtonY = 130 + kChoices;
 constexpr float kLineY = 236 + kChoices;
 constexpr float kChoicesLineY = kChoices + 34;
+constexpr float kThinkY = 324;       // the "Think on my time" row, its caption left, its switch right
+constexpr float kThinkLineY = 292;   // the line under it
 constexpr float kLanguageCaptionY = 260;
 constexpr float kLanguageY = 200;
 constexpr float kPieceCaptionY = 140;
@@ -134,6 +136,15 @@ bool SettingLayer::init() {
 void SettingLayer::addChoiceRows(Node* panel) {
     addPanelDivider(panel, kChoicesLineY);
 
+    panel->addChild(captionLabel(localized("ThinkOnMyTime"), kThinkY));
+    auto think = createSettingSwitch(CommonUtils::getThinkOnMyTime(), kThinkSwitchName, this,
+                                     [this](Ref* s, ControlEvent e) { thinkSwitchValueChange(s, e); });
+    if (think) {
+        think->setPosition(24 + kInner - 20 - think->getContentSize().width / 2, kThinkY);
+        panel->addChild(think);
+    }
+    addPanelDivider(panel, kThinkLineY);
+
     panel->addChild(captionLabel(localized("Language"), kLanguageCaptionY));
     const std::string chosen = LocalLanguage::getLanguageChoice();
     const int nLanguages = static_cast<int>(sizeof(kLanguageChoices) / sizeof(kLanguageChoices[0]));
@@ -198,10 +209,11 @@ void SettingLayer::musicSwitchValueChange(Ref* sender, ControlEvent) { applyMusi
 void SettingLayer::soundSwitchValueChange(Ref* sender, ControlEvent) { applySoundSwitch(sender); }
 
 void SettingLayer::markSwitchValueChange(Ref* sender, ControlEvent) {
-    CommonUtils::playClickSound();
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (!toggle) return;
-    CommonUtils::setMarkAvailable(toggle->isOn());
+    applyPreferenceSwitch(sender, &CommonUtils::setMarkAvailable);
+}
+
+void SettingLayer::thinkSwitchValueChange(Ref* sender, ControlEvent) {
+    applyPreferenceSwitch(sender, &CommonUtils::setThinkOnMyTime);
 }
 
 void SettingLayer::languageBtnTouchUpInside(Ref* sender, ControlEvent) {
