@@ -48,16 +48,9 @@ class SearchHelperTest : public EngineTest {
     SetSearchIterationHook(nullptr, nullptr);
     Search.bStopRequest = false;
   }
-  static void Reach(const Case &c) {
-    PositionStruct &pos = Load(c.fen);
-    for (const char *sz : c.moves) {
-      int mv = IccsToMove(sz);
-      ASSERT_TRUE(pos.LegalMove(mv) && pos.MakeMove(mv)) << sz;
-    }
-  }
   // Searches the reached position; the last iteration's score.
   static int SearchScore(const Case &c, TableUse use, int nThreads) {
-    Reach(c);
+    LoadAndPlay(c.fen, c.moves);
     Progress progress;
     SetSearchIterationHook(&Progress::Hook, &progress);
     SearchMain(c.nDepth, use, nThreads);
@@ -72,19 +65,6 @@ class SearchHelperTest : public EngineTest {
     ASSERT_TRUE(Search.pos.LegalMove(mv)) << MoveToIccs(mv);
     ASSERT_TRUE(Search.pos.MakeMove(mv)) << MoveToIccs(mv);
     Search.pos.UndoMakeMove();
-  }
-  // The best line mates after exactly as many plies as the score says.
-  static void ExpectLineMatesAt(int vl) {
-    PositionStruct &pos = Search.pos;
-    const int nMoveNum = pos.nMoveNum;
-    int nPlies = 0;
-    while (SearchRun.wmvBestLine[nPlies] != 0) {
-      ASSERT_TRUE(pos.MakeMove(SearchRun.wmvBestLine[nPlies])) << nPlies;
-      nPlies++;
-    }
-    EXPECT_TRUE(pos.IsMate());
-    EXPECT_EQ(MATE_VALUE - std::abs(vl), nPlies);
-    while (pos.nMoveNum > nMoveNum) pos.UndoMakeMove();
   }
 };
 
