@@ -24,7 +24,8 @@ protected:
         return d.find<SettingLayer>();
     }
     QnControlSwitch* thinkSwitch() {
-        return dynamic_cast<QnControlSwitch*>(d.findByName(SettingLayer::kThinkSwitchName, d.find<SettingLayer>()));
+        return dynamic_cast<QnControlSwitch*>(
+            d.findByName(SettingLayer::kThinkSwitchName, d.find<SettingLayer>()));
     }
     void closeSettings() {
         ASSERT_TRUE(d.tap(d.find<SettingLayer>()->getCloseButton()));
@@ -71,7 +72,8 @@ TEST_F(ThinkOnMyTime, TheCaptionSpeaksEveryLanguage) {
     for (const char* language : {"zh-Hans", "zh-Hant", "vi", "en"}) {
         SCOPED_TRACE(language);
         // The settings stand open again on the menu, in the language chosen.
-        ASSERT_TRUE(d.tap(d.findByName(std::string(SettingLayer::kLanguageButtonPrefix) + language, d.find<SettingLayer>())));
+        const std::string chip = std::string(SettingLayer::kLanguageButtonPrefix) + language;
+        ASSERT_TRUE(d.tap(d.findByName(chip, d.find<SettingLayer>())));
         d.advance(0.3f);
         ASSERT_NE(d.find<SettingLayer>(), nullptr);
         ASSERT_NE(thinkSwitch(), nullptr);

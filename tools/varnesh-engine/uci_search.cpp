@@ -187,7 +187,8 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0, bool
     }
     bool bSearched = true;
     if (nGuardMs > 0 || searcher.guardStart) {
-      GuardedSearchResult guarded = GuardedSearchMain(nDepth, nGuardMs, use, searcher.guardStart.get(), nThreads);
+      GuardedSearchResult guarded =
+          GuardedSearchMain(nDepth, nGuardMs, use, searcher.guardStart.get(), nThreads);
       bSearched = guarded.nCompletedDepth > 0;
       if (guarded.bStopped) {
         uci::SendInfo("ThinkLimit " + std::to_string(nGuardMs) + " ms reached after depth " +
