@@ -207,7 +207,8 @@ TEST(WideLayoutTest, EveryControlOfTheWideGameAndReplayAnswersATap) {
     expectWideLayout(d, replay->getBoardView());
     ASSERT_TRUE(d.tap(replay->getButton(2)));
     d.advance(0.3f);
-    EXPECT_EQ(unreachable(d, {"backBtn"}), std::vector<std::string>{});
+    // Back and Review leave the replay: Back is tapped last, Review has its own suite.
+    EXPECT_EQ(unreachable(d, {"backBtn", "reviewBtn"}), std::vector<std::string>{});
     // The whole game's list shows beside the board, and a tap on a move goes there.
     MoveListView* list = replay->getMoveList();
     ASSERT_TRUE(d.tap(list->moveLabel(12)));

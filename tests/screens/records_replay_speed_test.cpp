@@ -29,6 +29,8 @@ size_t movesIn(ScreenDriver& d, ReplayScene* replay, float seconds) {
     d.tap(replay->getButton(1));  // Auto
     d.advance(seconds);
     const size_t played = replay->getMoves().size();
+    // Auto is stopped by a tap between two steps (taps are ignored while a step moves).
+    d.waitUntil([&] { return !replay->isAnimating(); }, 1);
     if (replay->isAutoPlaying()) d.tap(replay->getButton(1));
     return played;
 }
