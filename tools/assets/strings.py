@@ -181,6 +181,9 @@ ZH = {
     "DrawDeclinedByBlack": "黑方拒绝了和棋",
     "PlayerInfoOne": "本关对局%d盘，胜%d盘，胜率%d%%",
     "HistoryTitleVSAI": "%s（%s）",
+    # The game scene's move strip and its whole list.
+    "AllMoves": "全部着法",
+    "MoveListTitle": "着法",
 }
 
 ZH_HELP = [
@@ -393,6 +396,9 @@ EN = {
     "DrawDeclinedByBlack": "Black declines the draw",
     "PlayerInfoOne": "This level: %d game, %d won, win rate %d%%",
     "HistoryTitleVSAI": "%s (%s)",
+    # The game scene's move strip and its whole list.
+    "AllMoves": "All moves",
+    "MoveListTitle": "Moves",
 }
 
 EN_HELP = [
@@ -606,6 +612,9 @@ ZH_HANT = {
     "DrawDeclinedByBlack": "黑方拒絕了和棋",
     "PlayerInfoOne": "本關對局%d盤，勝%d盤，勝率%d%%",
     "HistoryTitleVSAI": "%s（%s）",
+    # The game scene's move strip and its whole list.
+    "AllMoves": "全部著法",
+    "MoveListTitle": "著法",
 }
 
 ZH_HANT_HELP = [
@@ -819,6 +828,9 @@ VI = {
     "DrawDeclinedByBlack": "Bên Đen không đồng ý hòa",
     "PlayerInfoOne": "Cấp này: %d ván, thắng %d, tỉ lệ thắng %d%%",
     "HistoryTitleVSAI": "%s (%s)",
+    # The game scene's move strip and its whole list.
+    "AllMoves": "Tất cả nước đi",
+    "MoveListTitle": "Nước đi",
 }
 
 VI_HELP = [
