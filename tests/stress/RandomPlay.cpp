@@ -99,7 +99,10 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
     std::vector<std::string> fields;
     std::stringstream in(header);
     for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-    // A finished game has eight: the last is its end reason. A snapshot has seven.
+    // A finished game has eight: the last is its end reason. A snapshot has seven, and so has a
+    // game kept from a file (mode 2): its moves follow the rules, but the file decides its end.
+    const bool kept = finished && !fields.empty() && fields[0] == "2";
+    if (kept && fields.size() == 7) fields.push_back("");
     if (fields.size() != (finished ? 8u : 7u)) {
         why = "header \"" + header + "\" does not have " + (finished ? "eight" : "seven") + " fields";
         return false;
@@ -140,6 +143,8 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
             why = "game ended by " + fields[7] + " with result " + fields[5] + (endsGame(last) ? " after a deciding move" : "");
             return false;
         }
+    } else if (kept) {
+        // Nothing to check against: a kept game may end anywhere, with any result the file gave.
     } else if (finished) {
         if (!endsGame(last)) {
             why = "finished game of " + std::to_string(moves.size()) + " moves is not decided by its last move";
