@@ -143,6 +143,14 @@ void endDecided(const ValueVector& decided) {
     }
 }
 
+// One write of "Play": the entries given, and the decided games as `decided` says less those
+// whose end is on disk by now.
+void writePlay(ValueMap&& entries, ValueVector&& decided) {
+    dropEnded(decided);
+    entries[store::kDecidedGame] = listValue(std::move(decided));
+    store().setValuesForKeysLater(store::kGroupPlay, std::move(entries));
+}
+
 // Interrupted games an older version kept in "Game" move to "Play" (see the header).
 void adoptOldSnapshots() {
     const ValueMap& game = store().getInfo(store::kGroupGame).values;
@@ -170,14 +178,6 @@ void ready() {
         }
     }
     adoptOldSnapshots();
-}
-
-// One write of "Play": the entries given, and the decided games as `decided` says less those
-// whose end is on disk by now.
-void writePlay(ValueMap&& entries, ValueVector&& decided) {
-    dropEnded(decided);
-    entries[store::kDecidedGame] = listValue(std::move(decided));
-    store().setValuesForKeysLater(store::kGroupPlay, std::move(entries));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/ComputerMove.h"
 #include "Classes/scenes/GamePlayState.h"
+#include "platform/base/Value.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ControlButton.h"
 
