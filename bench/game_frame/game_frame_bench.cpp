@@ -25,9 +25,10 @@
 //    in play without moves, its longest gap over as many frames as a move took.
 // 4. The end of a game with the same 101 saved games: `ends` times (default 10) a two-player
 //    game is played to a mate in five moves by taps; the longest gap from the deciding tap until
-//    60 frames after the game-over popup appeared (the decided game stored, the record appended
-//    to the saved games and written, the popup's animations), against the reference's longest
-//    gap over as many frames.
+//    the game-over popup has been added (the decided game stored, the ending effect, and in the
+//    last frame the record appended to the saved games and handed to the writer), then over the
+//    60 frames after it (the popup's entry and its stamp animating, the writer writing the 1.4 MB
+//    group meanwhile), each against the reference's longest gap over as many frames.
 //
 //   bench-game-frame [frames] [moves] [ends]
 //
@@ -39,6 +40,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -190,12 +192,12 @@ MoveGaps moveAndTakeBack(GameScene* game, int moves, bool waitForStore) {
 const int kMate[5][4] = {{1, 7, 6, 7}, {3, 0, 4, 1}, {6, 7, 6, 3}, {1, 2, 6, 2}, {6, 3, 6, 0}};
 
 // Section 4: `ends` two-player games played to the mate; per game the longest gap from the
-// deciding tap until 60 frames after the game-over popup.
-MoveGaps gameEnds(int ends) {
+// deciding tap until the game-over popup is there, and over the 60 frames after it.
+std::pair<MoveGaps, MoveGaps> gameEnds(int ends) {
     auto* d = Director::getInstance();
     PacedFrames frames;
-    std::vector<double> perEnd;
-    long drawn = 0;
+    std::vector<double> perEnd, perPopup;
+    long drawn = 0, drawnPopup = 0;
     for (int e = 0; e < ends; ++e) {
         auto game = GameScene::create(GameScene::kModeTwoPlayers, 1);
         d->replaceScene(game);
@@ -230,12 +232,15 @@ MoveGaps gameEnds(int ends) {
             return false;
         };
         if (!ok || !framesUntil(overShown)) break;
-        for (int i = 0; i < 60; ++i) frame();
-        measuring = false;
         perEnd.push_back(longest);
+        measuring = false;
+        double popupLongest = 0;
+        for (int i = 0; i < 60; ++i) popupLongest = std::max(popupLongest, frames.step(false));
+        drawnPopup += 60;
+        perPopup.push_back(popupLongest);
     }
     InfoUtils::getInstance()->flush();
-    return summarizeMoves(std::move(perEnd), drawn);
+    return {summarizeMoves(std::move(perEnd), drawn), summarizeMoves(std::move(perPopup), drawnPopup)};
 }
 
 }  // namespace
@@ -327,11 +332,12 @@ int main(int argc, char** argv) {
     const MoveGaps idle =
         withoutMoves(storeMoves, static_cast<int>(background.frames / std::max(1, background.moves)));
     // 4. Ends of games, and their reference: the game in play without moves.
-    const MoveGaps ended = gameEnds(ends);
+    const auto [ended, popup] = gameEnds(ends);
     auto idleGame = GameScene::create(GameScene::kModeTwoPlayers, 1);
     d->replaceScene(idleGame);
     stepUntil([&] { return !idleGame->isStopped(); }, 600);
     const MoveGaps idleEnds = withoutMoves(ends, static_cast<int>(ended.frames / std::max(1, ended.moves)));
+    const MoveGaps idlePopup = withoutMoves(ends, 60);
 
     std::printf("offscreen 768x1366, %d frames each (ms per Director::step)\n", frames);
     std::printf("%-52s %8s %8s %12s\n", "scene", "median", "p90", "median/empty");
@@ -362,10 +368,13 @@ int main(int argc, char** argv) {
     std::printf("the end of a two-player game (a mate by taps) with the same saved games:\n");
     std::printf("%-52s %6s %8s %8s %8s %14s\n", "longest gap from the deciding tap (ms)", "games", "median", "p99",
                 "longest", "longest/ref");
-    std::printf("%-52s %6d %8.1f %8.1f %8.1f %14.2f\n", "no move, as many frames (reference)", idleEnds.moves,
-                idleEnds.median, idleEnds.p99, idleEnds.longest, 1.0);
-    std::printf("%-52s %6d %8.1f %8.1f %8.1f %14.2f\n", "deciding move, record written by the writer thread",
-                ended.moves, ended.median, ended.p99, ended.longest, ended.longest / std::max(1e-9, idleEnds.longest));
+    for (const auto& [name, g, ref] :
+         {std::tuple{"no move, as many frames (reference)", idleEnds, idleEnds},
+          std::tuple{"deciding tap until the game-over popup is added", ended, idleEnds},
+          std::tuple{"no move, 60 frames (reference)", idlePopup, idlePopup},
+          std::tuple{"the 60 frames after it (popup animating)", popup, idlePopup}})
+        std::printf("%-52s %6d %8.1f %8.1f %8.1f %14.2f\n", name, g.moves, g.median, g.p99, g.longest,
+                    g.longest / std::max(1e-9, ref.longest));
     std::fflush(stdout);
 
     d->replaceScene(Scene::create());
