@@ -114,9 +114,10 @@ int main(int argc, char** argv) {
     // The game in play in its own group: a snapshot of a long game handed over, and a game's end
     // (decided, then appended and counted) handed over, against the end as one waited write of
     // "Game" (the record in, the snapshot out).
-    std::vector<double> playSnapshot, playEnd, waitedEnd;
+    std::vector<double> encoding, playSnapshot, playEnd, waitedEnd;
     for (int i = 0; i < rounds; ++i) {
-        plat::Value snapshot = saved_games::longGame(4000 + i);
+        plat::Value snapshot;
+        encoding.push_back(microsecondsOf([&] { snapshot = saved_games::longGame(4000 + i); }));
         playSnapshot.push_back(microsecondsOf([&] { game_in_play::storeSnapshot(snapshotKey, std::move(snapshot)); }));
         InfoUtils::getInstance()->flush();
         const plat::Value finished = saved_games::longGame(5000 + i);
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
         const plat::Value other = saved_games::longGame(6000 + i);
         waitedEnd.push_back(microsecondsOf([&] { Player::recordGame(other, snapshotKey); }));
     }
+    std::printf("%-22s main thread %9.1f us   (header and %d moves encrypted)\n", "encoding a snapshot",
+                median(encoding), saved_games::kMovesPerGame);
     std::printf("%-22s main thread %9.1f us   (\"Play\" group)   against the above: %5.3f\n", "snapshot in its group",
                 median(playSnapshot), median(playSnapshot) / w);
     std::printf("%-22s main thread %9.1f us   the end waited for %9.1f us   ratio %5.3f\n", "end of a game",

@@ -54,7 +54,9 @@ TEST_F(GameInPlay, AnInterruptedGameOfAnOlderVersionReadsAndMovesToItsOwnGroup) 
         ASSERT_TRUE(store().setValueForKey(store::kGroupGame, kLevel3, snapshot));
         ASSERT_TRUE(store().setValueForKey(store::kGroupGame, store::kTwoPlayerSnapshot, twoPlayers));
         ASSERT_TRUE(store().setStringForKey(store::kGroupGame, store::kLastChoiceLevel, "3"));
-        if (c.alsoInPlay) ASSERT_TRUE(store().setValueForKey(store::kGroupPlay, kLevel3, snapshot));
+        if (c.alsoInPlay) {
+            ASSERT_TRUE(store().setValueForKey(store::kGroupPlay, kLevel3, snapshot));
+        }
         restart();
         EXPECT_EQ(game_in_play::snapshot(kLevel3), snapshot);
         EXPECT_EQ(game_in_play::snapshot(store::kTwoPlayerSnapshot), twoPlayers);

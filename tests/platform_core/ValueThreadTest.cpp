@@ -39,7 +39,9 @@ TEST(ValueAcrossThreads, ACopyReadElsewhereKeepsItsContentWhileTheOriginalChange
         list.emplace_back(ValueVector{Value("header new"), Value(ValueVector{})});
         reader.join();
         EXPECT_EQ(written, plat::valueMapToPlistXml(copy));
-        if (round == 0) EXPECT_EQ(written, before);
+        if (round == 0) {
+            EXPECT_EQ(written, before);
+        }
         EXPECT_NE(plat::valueMapToPlistXml(original), written);
     }
     EXPECT_EQ(original.at("games").asValueVector().size(), 101u);

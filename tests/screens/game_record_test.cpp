@@ -123,7 +123,9 @@ TEST_F(GameRecord, TheEndOfAGameIsOneWriteOfTheHistoryAndAFailedOneIsMadeUpAtThe
             EXPECT_EQ(ContinueLayer::create(GameScene::kModeTwoPlayers, 1), nullptr);
             ASSERT_EQ(games.size(), 1u);
             EXPECT_EQ(games[0].asValueVector()[1].asValueVector().size(), std::size(kMateLine));
-            if (again) EXPECT_TRUE(game_in_play::decidedGames().empty()) << "its end is on disk: no longer kept";
+            if (again) {
+                EXPECT_TRUE(game_in_play::decidedGames().empty()) << "its end is on disk: no longer kept";
+            }
         }
     }
 }
