@@ -90,4 +90,14 @@ std::optional<Move> readMove(const plat::Value& text) {
     return Move{static_cast<int>(*from), static_cast<int>(*to)};
 }
 
+std::string keptTag(const plat::Value& record, const std::string& name) {
+    if (record.getType() != plat::Value::Type::VECTOR) return "";
+    const plat::ValueVector& list = record.asValueVector();
+    if (list.size() < 3 || list[2].getType() != plat::Value::Type::MAP) return "";
+    const plat::ValueMap& tags = list[2].asValueMap();
+    const auto found = tags.find(name);
+    if (found == tags.end() || found->second.getType() != plat::Value::Type::STRING) return "";
+    return CommonUtils::decrypt(found->second.asString());
+}
+
 }  // namespace stored_record

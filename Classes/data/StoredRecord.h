@@ -13,6 +13,11 @@
 //     an absurd clock into a whole number of seconds beyond the int range;
 //   - first: true only for the text "1".
 // A move text is two whole numbers of cells 0..89 joined by ",".
+//
+// A game kept from a game file (the replay's Keep) is a finished-game record with mode 2 and an
+// optional third entry: a dict from tag names of the file (Red, Black, Event, Site, Date,
+// Round) to their encrypted values. Its result "-1" means the file gave none. Readers that
+// know only two entries ignore the third.
 #pragma once
 
 #include <optional>
@@ -21,6 +26,9 @@
 #include "platform/base/Value.h"
 
 namespace stored_record {
+
+// Header field 1 of a game kept from a game file.
+constexpr int kModeKept = 2;
 
 // Clocks above this many seconds (about 31.7 years) are not read.
 constexpr double kMaxClockSeconds = 1e9;
@@ -53,5 +61,8 @@ struct Move {
 };
 // One stored (encrypted) move text; nothing when it is not a text or not two cells 0..89.
 std::optional<Move> readMove(const plat::Value& text);
+
+// The value of a kept game's tag (the record's third entry); "" when there is none.
+std::string keptTag(const plat::Value& record, const std::string& name);
 
 }  // namespace stored_record

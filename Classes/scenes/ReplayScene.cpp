@@ -5,6 +5,9 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/StoredRecord.h"
+#include "Classes/engine/pregen.h"
+#include "Classes/notation/SavedGame.h"
+#include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
@@ -38,7 +41,7 @@ RefPtr<ReplayScene> ReplayScene::create(const ValueVector& record) {
 }
 
 void ReplayScene::readRecord(const ValueVector& record) {
-    if (record.size() == 2 && record[1].getType() == Value::Type::VECTOR) {
+    if (record.size() >= 2 && record[1].getType() == Value::Type::VECTOR) {
         // An unreadable move stays in its place (from and to -1): playback stops there.
         for (const Value& entry : record[1].asValueVector()) {
             PieceMove m;
@@ -60,6 +63,14 @@ void ReplayScene::readRecord(const ValueVector& record) {
         redTime = h.redTime.value_or(0);
         if (h.sixth == "0" || h.sixth == "1" || h.sixth == "2") result = h.sixth[0] - '0';
         headerRead = true;
+        // A game kept from a file: its names, no clocks, Red at the bottom.
+        if (h.mode == stored_record::kModeKept) {
+            mode = 1;
+            playerFirst = true;
+            clocksKnown = false;
+            redTag = stored_record::keptTag(Value(record), "Red");
+            blackTag = stored_record::keptTag(Value(record), "Black");
+        }
     }
 }
 
@@ -85,6 +96,7 @@ void ReplayScene::readGame(const PgnGame& game) {
 RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
     RefPtr<ReplayScene> scene(new ReplayScene());
     if (!game.startFen.empty() || !scene->Scene::init()) return nullptr;
+    scene->fileGame = game;
     scene->readGame(game);
     scene->buildScene(true);
     return scene;
@@ -92,6 +104,7 @@ RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
 
 bool ReplayScene::init(const ValueVector& record) {
     if (!Scene::init()) return false;
+    storedRecord = record;
     readRecord(record);
     // A record without entries has nothing to show but the background and the top buttons.
     buildScene(!record.empty());
@@ -235,6 +248,13 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
         addChild(flip, 1);
         flipButton = flip.get();
     }
+    if (RefPtr<ControlButton> file = textButton(localized("FileButton"), "fileBtn")) {
+        file->setPosition(96 + kSmallButtonWidth / 2 + 10, top - 52);
+        file->addHandler(this, [this](Ref* s, ControlEvent e) { fileBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(file, 1);
+        fileButton = file.get();
+    }
     // Under the playback buttons: First, the list, Last.
     const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
                                            : centre.y - bsz.height / 2 - 20;
@@ -337,6 +357,28 @@ void ReplayScene::lastBtnTouchUpInside(Ref*, ControlEvent) {
 void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     if (boardView) boardView->setTurned(!boardView->isTurned());
+}
+
+void ReplayScene::fileBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating) return;
+    CommonUtils::playClickSound();
+    if (autoPlaying) toggleAuto();
+    if (RefPtr<GameFileLayer> popup = GameFileLayer::create(this)) addChild(popup, 100);
+}
+
+std::optional<PgnGame> ReplayScene::wholeGame(std::string& why) const {
+    if (fileGame) return fileGame;
+    return gameOfSavedRecord(Value(storedRecord), why);
+}
+
+std::string ReplayScene::shownFen() const {
+    PgnGame shownGame;
+    for (const PieceMove& m : moves) {
+        auto square = [](int cell) { return COORD_XY(cell % 9 + 3, cell / 9 + 3); };
+        shownGame.moves.push_back(MOVE(square(m.from), square(m.to)));
+    }
+    PgnWriter writer;
+    return writer.finalFen(shownGame);
 }
 
 ControlButton* ReplayScene::getButton(int tag) const {
