@@ -218,14 +218,16 @@ void reopen(const std::string& key, const Value& finished, Value&& snapshot) {
     writePlay(std::move(entries), std::move(decided));
 }
 
-void conclude(const Value& finished) {
+void conclude(const std::string& key, const Value& finished) {
     ready();
     ValueVector decided = decidedList();
     if (isFinishedRecord(finished) && std::find(decided.begin(), decided.end(), finished) == decided.end()) {
         // Not decided through decide(): it joins the decided games first, so that a kill during
         // the writes of its end still ends it at the next start.
         decided.push_back(finished);
-        writePlay(ValueMap(), ValueVector(decided));
+        ValueMap entries;
+        entries[key] = Value();
+        writePlay(std::move(entries), ValueVector(decided));
     }
     endDecided(decided);
 }

@@ -48,8 +48,9 @@ void decide(const std::string& key, const plat::Value& finished);
 // `snapshot` (null: none), in one write.
 void reopen(const std::string& key, const plat::Value& finished, plat::Value&& snapshot);
 // Ends the decided game: appended to the saved games and, against the computer, counted, each
-// at most once; without waiting.
-void conclude(const plat::Value& finished);
+// at most once; without waiting. A game not decided through decide() (a resignation, an agreed
+// draw) is decided first, its interrupted game under the key removed in the same write.
+void conclude(const std::string& key, const plat::Value& finished);
 
 // Ends the decided games a previous run left (see above). Runs once per store instance, from the
 // start-up and from the first call of any function above.

@@ -8,7 +8,8 @@
 // and VarneshBlackTime (seconds spent on each side's turns, as stored), VarneshEndTime (seconds
 // since the epoch). The end comment says the result and its reason in words, found by playing
 // the moves under the game's rules (checkmate, no move left, the repetition rule, a draw and
-// why); a result the final position does not show is said as recorded.
+// why); a game resigned or drawn by agreement (its stored end reason) says so; any other result
+// the final position does not show is said as recorded.
 //
 // A damaged record gives a clear outcome, never a guess: a record that is not a header and a
 // list of moves, or a header that is not a finished game's, gives no game (why says so); a move

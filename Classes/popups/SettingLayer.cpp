@@ -23,17 +23,19 @@ using popup_text::localizedFormat;
 namespace {
 
 // The rows of choices at the bottom raise the switches and buttons above them by kChoices.
-constexpr float kChoices = 260;
+constexpr float kChoices = 380;
 constexpr float kHeight = 540 + kChoices;
 constexpr float kInner = PopupLayer::kPanelWidth - 48;  // the panel inside its frame
 constexpr float kButtonWidth = 80;
 constexpr float kButtonY = 130 + kChoices;
 constexpr float kLineY = 236 + kChoices;
 constexpr float kChoicesLineY = kChoices + 34;
-constexpr float kLanguageCaptionY = 260;
-constexpr float kLanguageY = 200;
-constexpr float kPieceCaptionY = 140;
-constexpr float kPieceY = 78;
+constexpr float kLanguageCaptionY = 380;
+constexpr float kLanguageY = 320;
+constexpr float kPieceCaptionY = 260;
+constexpr float kPieceY = 198;
+constexpr float kHintCaptionY = 140;
+constexpr float kHintY = 78;
 constexpr float kChipHeight = 64;
 constexpr float kLanguageChipWidth = 126;
 constexpr float kPieceChipWidth = 300;
@@ -165,6 +167,33 @@ void SettingLayer::addChoiceRows(Node* panel) {
         pieceButtons_.push_back(chip.get());
     }
     showPieceStyle();
+
+    panel->addChild(captionLabel(localized("SettingHint"), kHintCaptionY));
+    const char* hintKeys[2] = {"SettingHintPlay", "SettingHintArrow"};
+    for (int k = 0; k < 2; ++k) {
+        auto chip = createChip(localized(hintKeys[k]), 26, kPieceChipWidth);
+        chip->setTag(k);
+        chip->setName(std::string(kHintButtonPrefix) + (k == 0 ? "play" : "arrow"));
+        chip->setPosition(PopupLayer::kPanelWidth / 2 + (k == 0 ? -1 : 1) * (kPieceChipWidth / 2 + 8), kHintY);
+        chip->addHandler(this, [this](Ref* s, ControlEvent e) { hintBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        panel->addChild(chip);
+        hintButtons_.push_back(chip.get());
+    }
+    showHintChoice();
+}
+
+void SettingLayer::showHintChoice() {
+    const bool arrow = CommonUtils::getHintShowsArrow();
+    for (size_t k = 0; k < hintButtons_.size(); ++k) hintButtons_[k]->setEnabled((k == 1) != arrow);
+}
+
+void SettingLayer::hintBtnTouchUpInside(Ref* sender, ControlEvent) {
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node) return;
+    CommonUtils::playClickSound();
+    CommonUtils::setHintShowsArrow(node->getTag() == 1);
+    showHintChoice();
 }
 
 void SettingLayer::showPieceStyle() {

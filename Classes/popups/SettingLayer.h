@@ -6,7 +6,8 @@
 // page) and help (the help popup in place of the settings; closing the help brings the settings
 // back unchanged) — and at the bottom two rows of choices: the language (follow the system,
 // 简体中文, 繁體中文, English, Tiếng Việt; each language named in its own words) and the
-// characters on the pieces (simplified or traditional). The choice in force is drawn pressed
+// characters on the pieces (simplified or traditional), and what the game's hint does (play the
+// engine's move, the default, or show it as an arrow on the board; "HintArrow"). The choice in force is drawn pressed
 // and cannot be tapped again.
 //
 // What the store holds: a switch stores its preference ("Music", "Sound", "Mark" in the settings
@@ -32,6 +33,8 @@ public:
     // "en", "vi"; kPieceButtonPrefix + "simplified", "traditional".
     static constexpr const char* kLanguageButtonPrefix = "language-";
     static constexpr const char* kPieceButtonPrefix = "pieces-";
+    // kHintButtonPrefix + "play", "arrow".
+    static constexpr const char* kHintButtonPrefix = "hint-";
 
     static plat::RefPtr<SettingLayer> create();
     bool init() override;
@@ -46,6 +49,8 @@ public:
     void languageBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     // Tag 0 simplified, 1 traditional: stores the piece style.
     void pieceStyleBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    // Tag 0 the hint plays its move, 1 it shows the move as an arrow: stores "HintArrow".
+    void hintBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     // Always closes with the pop-out animation.
     void closeBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event) override;
 
@@ -57,6 +62,8 @@ private:
     void addChoiceRows(plat::Node* panel);
     // The choice in force drawn pressed (disabled), the others tappable.
     void showPieceStyle();
+    void showHintChoice();
 
     std::vector<plat::ControlButton*> pieceButtons_;
+    std::vector<plat::ControlButton*> hintButtons_;
 };

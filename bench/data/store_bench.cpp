@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         const plat::Value finished = saved_games::longGame(5000 + i);
         playEnd.push_back(microsecondsOf([&] {
             game_in_play::decide(snapshotKey, finished);
-            game_in_play::conclude(finished);
+            game_in_play::conclude(snapshotKey, finished);
         }));
         InfoUtils::getInstance()->flush();
         const plat::Value other = saved_games::longGame(6000 + i);

@@ -140,7 +140,9 @@ def check_frame(sheets, name, arg):
             if x + iw > w or y + ih > h:
                 problem("%s: %s (%gx%g) is smaller than its cap insets %s" % (folder, name, w, h, arg))
             recorded = sheet["frames"][name].get("insets")
-            if recorded is not None and recorded[:2] != [int(x), int(y)]:
+            # All four: a centre given narrower or wider than drawn shifts the far caps off a
+            # pixel edge, and the slices leave a seam inside the right and bottom edges.
+            if recorded is not None and [float(v) for v in recorded] != [x, y, iw, ih]:
                 problem("%s: %s was drawn for the cap insets %r, the screens give %s" % (folder, name, recorded, arg))
     hd, fhd = sheets.get("hd"), sheets.get("fhd")
     if hd and fhd and name in hd["frames"] and name in fhd["frames"]:

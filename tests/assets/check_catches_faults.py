@@ -30,6 +30,13 @@ def shrink_scale9(res):
     edit_plist(os.path.join(res, "hd", "texture.plist"), lambda d: d["frames"]["window-bg.png"].update(w=300))
 
 
+def narrow_toast_centre(res):
+    # The toast's frame recorded as drawn for a centre half a point narrower than the screens give.
+    def change(d):
+        d["frames"]["window-tips.png"]["insets"] = [13, 13, 2.5, 2.5]
+    edit_plist(os.path.join(res, "hd", "texture.plist"), change)
+
+
 def shift_board(res):
     def change(d):
         d["frames"]["game-chessboard.png"]["x"] += 30
@@ -125,6 +132,7 @@ def short_music(res):
 CASES = [
     (remove_frame, "frame game-chessr-horse2.png missing"),
     (shrink_scale9, "window-bg.png (300x208) is smaller than its cap insets"),
+    (narrow_toast_centre, "window-tips.png was drawn for the cap insets [13, 13, 2.5, 2.5], the screens give 13,13,3,3"),
     (shift_board, "the lines of game-chessboard.png miss the intersections"),
     (shift_traditional_board, "the lines of game-chessboard-hant.png miss the intersections"),
     (overlap_frames, "overlap"),
