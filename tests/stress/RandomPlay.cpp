@@ -100,12 +100,15 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
     std::vector<std::string> fields;
     std::stringstream in(header);
     for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-    // A finished game has eight: the last is its end reason. A snapshot has seven.
-    if (fields.size() != (finished ? 8u : 7u)) {
+    // A finished game has eight: the last is its end reason. A snapshot has seven, and so has a
+    // game kept from a file (mode 2), whose moves and result are the file's: only the rules of
+    // its moves are checked.
+    const bool kept = finished && fields.size() == 7 && fields[0] == "2";
+    if (!kept && fields.size() != (finished ? 8u : 7u)) {
         why = "header \"" + header + "\" does not have " + (finished ? "eight" : "seven") + " fields";
         return false;
     }
-    const EndReason decided = finished ? endReasonOfWord(fields[7]) : EndReason::None;
+    const EndReason decided = finished && !kept ? endReasonOfWord(fields[7]) : EndReason::None;
     const bool byDecision = decided == EndReason::Resignation || decided == EndReason::Agreement;
     auto pos = std::make_unique<PositionStruct>();
     pos->FromFen(cszStartFen);
@@ -135,7 +138,9 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
             return false;
         }
     }
-    if (finished && byDecision) {
+    if (kept) {
+        return true;
+    } else if (finished && byDecision) {
         // Resigned or drawn by agreement: no move decided it, and the result goes with the reason.
         if (endsGame(last) || !endReasonFits(decided, fields[5] == "0" ? 0 : fields[5] == "1" ? 1 : fields[5] == "2" ? 2 : -1)) {
             why = "game ended by " + fields[7] + " with result " + fields[5] + (endsGame(last) ? " after a deciding move" : "");
