@@ -797,13 +797,14 @@ const std::vector<TourStep>& tourSteps() {
          [](TourContext& t) {
              SettingLayer* settings = openSettings(t);
              if (!settings) return false;
-             for (const char* name : {"Music", "Sound", "Mark"})
+             for (const char* name : {"Music", "Sound", "Mark", SettingLayer::kThinkSwitchName})
                  if (!t.tap(settings->getPanel()->getChildByName(name))) return false;
              t.advance(0.3f);
              // Back on for the steps that follow.
              CommonUtils::setMusicAvailable(true);
              CommonUtils::setSoundAvailable(true);
              CommonUtils::setMarkAvailable(true);
+             CommonUtils::setThinkOnMyTime(true);
              return true;
          }},
         {"help", [](TourContext& t) { return openHelpFromSettings(t) != nullptr; }},

@@ -23,13 +23,15 @@ using popup_text::localizedFormat;
 namespace {
 
 // The rows of choices at the bottom raise the switches and buttons above them by kChoices.
-constexpr float kChoices = 380;
+constexpr float kChoices = 476;  // the think row, the language, the pieces and the hint
 constexpr float kHeight = 540 + kChoices;
 constexpr float kInner = PopupLayer::kPanelWidth - 48;  // the panel inside its frame
 constexpr float kButtonWidth = 80;
 constexpr float kButtonY = 130 + kChoices;
 constexpr float kLineY = 236 + kChoices;
 constexpr float kChoicesLineY = kChoices + 34;
+constexpr float kThinkY = 444;       // the "Think on my time" row, its caption left, its switch right
+constexpr float kThinkLineY = 412;   // the line under it
 constexpr float kLanguageCaptionY = 380;
 constexpr float kLanguageY = 320;
 constexpr float kPieceCaptionY = 260;
@@ -136,6 +138,15 @@ bool SettingLayer::init() {
 void SettingLayer::addChoiceRows(Node* panel) {
     addPanelDivider(panel, kChoicesLineY);
 
+    panel->addChild(captionLabel(localized("ThinkOnMyTime"), kThinkY));
+    auto think = createSettingSwitch(CommonUtils::getThinkOnMyTime(), kThinkSwitchName, this,
+                                     [this](Ref* s, ControlEvent e) { thinkSwitchValueChange(s, e); });
+    if (think) {
+        think->setPosition(24 + kInner - 20 - think->getContentSize().width / 2, kThinkY);
+        panel->addChild(think);
+    }
+    addPanelDivider(panel, kThinkLineY);
+
     panel->addChild(captionLabel(localized("Language"), kLanguageCaptionY));
     const std::string chosen = LocalLanguage::getLanguageChoice();
     const int nLanguages = static_cast<int>(sizeof(kLanguageChoices) / sizeof(kLanguageChoices[0]));
@@ -227,10 +238,11 @@ void SettingLayer::musicSwitchValueChange(Ref* sender, ControlEvent) { applyMusi
 void SettingLayer::soundSwitchValueChange(Ref* sender, ControlEvent) { applySoundSwitch(sender); }
 
 void SettingLayer::markSwitchValueChange(Ref* sender, ControlEvent) {
-    CommonUtils::playClickSound();
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (!toggle) return;
-    CommonUtils::setMarkAvailable(toggle->isOn());
+    applyPreferenceSwitch(sender, &CommonUtils::setMarkAvailable);
+}
+
+void SettingLayer::thinkSwitchValueChange(Ref* sender, ControlEvent) {
+    applyPreferenceSwitch(sender, &CommonUtils::setThinkOnMyTime);
 }
 
 void SettingLayer::languageBtnTouchUpInside(Ref* sender, ControlEvent) {

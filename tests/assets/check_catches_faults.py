@@ -114,6 +114,10 @@ def missing_traditional_piece(res):
     edit_plist(os.path.join(res, "hd", "texture2.plist"), lambda d: d["frames"].pop("game-chessb-car2-hant.png"))
 
 
+def hand_added_key(res):
+    edit_plist(os.path.join(res, "data", "localized", "en", "string.plist"), lambda d: d.update(HandAdded="Typed in"))
+
+
 def frame_on_both_sheets(res):
     with open(os.path.join(res, "fhd", "texture.plist"), "rb") as f:
         board = plistlib.load(f)["frames"]["game-chessboard.png"]
@@ -150,6 +154,7 @@ CASES = [
     (english_as_vietnamese, "vi string table: most texts are not Vietnamese"),
     (missing_traditional_help, "zh-Hant string table: help key Help_5_0 missing"),
     (missing_traditional_piece, "frame game-chessb-car2-hant.png missing"),
+    (hand_added_key, "en string table: HandAdded differs from"),
     (frame_on_both_sheets, "frame game-chessboard.png is on more than one sheet"),
     (not_mp3, "put.mp3: not an MP3 file"),
     (short_music, "the music should last a minute or more"),

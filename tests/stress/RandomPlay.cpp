@@ -101,14 +101,14 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
     std::stringstream in(header);
     for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
     // A finished game has eight: the last is its end reason. A snapshot has seven, and so has a
-    // game kept from a file (mode 2), whose moves and result are the file's: only the rules of
-    // its moves are checked.
-    const bool kept = finished && fields.size() == 7 && fields[0] == "2";
-    if (!kept && fields.size() != (finished ? 8u : 7u)) {
+    // game kept from a file (mode 2): its moves follow the rules, but the file decides its end.
+    const bool kept = finished && !fields.empty() && fields[0] == "2";
+    if (kept && fields.size() == 7) fields.push_back("");
+    if (fields.size() != (finished ? 8u : 7u)) {
         why = "header \"" + header + "\" does not have " + (finished ? "eight" : "seven") + " fields";
         return false;
     }
-    const EndReason decided = finished && !kept ? endReasonOfWord(fields[7]) : EndReason::None;
+    const EndReason decided = finished ? endReasonOfWord(fields[7]) : EndReason::None;
     const bool byDecision = decided == EndReason::Resignation || decided == EndReason::Agreement;
     auto pos = std::make_unique<PositionStruct>();
     pos->FromFen(cszStartFen);
@@ -138,14 +138,14 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
             return false;
         }
     }
-    if (kept) {
-        return true;
-    } else if (finished && byDecision) {
+    if (finished && byDecision) {
         // Resigned or drawn by agreement: no move decided it, and the result goes with the reason.
         if (endsGame(last) || !endReasonFits(decided, fields[5] == "0" ? 0 : fields[5] == "1" ? 1 : fields[5] == "2" ? 2 : -1)) {
             why = "game ended by " + fields[7] + " with result " + fields[5] + (endsGame(last) ? " after a deciding move" : "");
             return false;
         }
+    } else if (kept) {
+        // Nothing to check against: a kept game may end anywhere, with any result the file gave.
     } else if (finished) {
         if (!endsGame(last)) {
             why = "finished game of " + std::to_string(moves.size()) + " moves is not decided by its last move";
