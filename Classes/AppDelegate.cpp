@@ -6,6 +6,7 @@
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/scenes/GameFileOpener.h"
 #include "Classes/scenes/LoadingScene.h"
@@ -72,6 +73,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // 9: the advisory, then the menu.
     auto loading = LoadingScene::create();
     loading->loading = [file = startFile_](LoadingScene* scene) {
+        // A game decided in a run that ended before its end was on disk goes into the history
+        // (and the statistics) before any screen shows them.
+        game_in_play::settle();
         RefPtr<MenuScene> menu = MenuScene::create();
         if (menu && !file.empty())
             menu->scheduleOnce([file](float) { GameFileOpener::open(file); }, 0.05f, "openStartFile");

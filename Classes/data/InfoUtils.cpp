@@ -17,6 +17,7 @@
 namespace {
 
 InfoUtils* instance = nullptr;
+std::uint64_t instancesMade = 0;
 
 InfoUtils::WriteStep toWriteStep(plat::AtomicWriteStep step) {
     switch (step) {
@@ -53,7 +54,10 @@ void restoreTokens(plat::UserDefault& settings, const std::string& tokenKey, con
 }  // namespace
 
 InfoUtils* InfoUtils::getInstance() {
-    if (!instance) instance = new InfoUtils();
+    if (!instance) {
+        instance = new InfoUtils();
+        instance->serial_ = ++instancesMade;
+    }
     return instance;
 }
 
@@ -171,6 +175,16 @@ void InfoUtils::setValueForKeyLater(const std::string& group, const std::string&
     writer_.post(info.tokenKey, writeJob(info));
 }
 
+void InfoUtils::setValuesForKeysLater(const std::string& group, plat::ValueMap&& entries) {
+    if (entries.empty()) return;
+    Info& info = getInfo(group);
+    for (auto& [key, value] : entries) {
+        if (value.isNull()) info.values.erase(key);
+        else info.values[key] = std::move(value);
+    }
+    writer_.post(info.tokenKey, writeJob(info));
+}
+
 void InfoUtils::flush() { writer_.flush(); }
 
 void InfoUtils::setWriteObserver(WriteObserver observer) {
@@ -188,15 +202,19 @@ const std::string& InfoUtils::deviceId() {
 
 bool InfoUtils::runWrite(Info& info) {
     // The caller waits: the job may read the entries where they are.
-    return writer_.run(info.tokenKey, [this, target = &info, id = deviceId()] {
-        return writeGroup(*target, target->values, id);
+    return writer_.run(info.tokenKey, [this, target = &info, id = deviceId(), change = ++info.changes] {
+        const bool ok = writeGroup(*target, target->values, id);
+        if (ok) target->written->store(change);
+        return ok;
     });
 }
 
 OrderedWriter::Job InfoUtils::writeJob(Info& info) {
     // A copy of the entries as they are now: the cache goes on changing on the main thread.
-    return [this, target = &info, values = info.values, id = deviceId()] {
-        return writeGroup(*target, values, id);
+    return [this, target = &info, values = info.values, id = deviceId(), change = ++info.changes] {
+        const bool ok = writeGroup(*target, values, id);
+        if (ok) target->written->store(change);
+        return ok;
     };
 }
 

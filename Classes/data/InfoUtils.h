@@ -23,9 +23,10 @@
 // Writes happen on the store's writer thread (OrderedWriter), in the order they are asked for;
 // the cache on the main thread holds the new entries at once. The setters wait for their write
 // and return its result. setValueForKeyLater hands a copy of the group's new content over and
-// returns at once; when a newer change of the group comes before that write has started, only
-// the newer content (which holds both changes) is written. A crash leaves each group as after
-// its last completed write, never a part of one. flush() waits for every write handed over; it is
+// returns at once; when a newer change of the group comes before that write has started, with no
+// write of another group asked for in between, only the newer content (which holds both changes)
+// is written. Writes are never reordered: a crash leaves each group as after its last completed
+// write, never a part of one, and the groups together as after some prefix of the writes. flush() waits for every write handed over; it is
 // called before the program goes to the background, before it ends (destroyInstance) and by
 // anything that reads the files themselves. The device identifier of the token is read once,
 // on the main thread.
@@ -35,7 +36,10 @@
 // write observer is called on the writer thread.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -54,6 +58,11 @@ public:
         // it before replacing it. Set when the group is loaded, then read and changed only by
         // the writes on the writer thread.
         bool keepBeforeWrite = false;
+        // Changes of the group handed to the writer so far (main thread), and the newest of
+        // them that is on disk (set by the writer thread after a completed write; a write
+        // carries every change before it, so a later one makes up for a failed one).
+        std::uint64_t changes = 0;
+        std::shared_ptr<std::atomic<std::uint64_t>> written = std::make_shared<std::atomic<std::uint64_t>>(0);
     };
 
     // The moments of a write, in order, for tests that interrupt a write at each of them.
@@ -97,6 +106,16 @@ public:
     // game under way). A failed write leaves the entry changed in memory, as above; the next
     // write of the group carries it.
     void setValueForKeyLater(const std::string& group, const std::string& key, plat::Value&& value);
+    // Several entries of one group as one change (as setValuesForKeys), handed over without
+    // waiting (as setValueForKeyLater).
+    void setValuesForKeysLater(const std::string& group, plat::ValueMap&& entries);
+    // The number of the group's newest change (0 before any); isWritten tells whether the
+    // change of that number is on disk. For callers that hand a change over and must know
+    // later that it arrived, without waiting for it.
+    std::uint64_t lastChange(const std::string& group) { return getInfo(group).changes; }
+    bool isWritten(const std::string& group, std::uint64_t change) { return *getInfo(group).written >= change; }
+    // Tells one instance of the store from the next (after destroyInstance): 1, 2, ...
+    std::uint64_t serial() const { return serial_; }
     // Waits until every write handed over is on disk (or has failed).
     void flush();
     // Writes handed over and not taken up yet (a newer write of a group replaces its waiting one).
@@ -142,6 +161,7 @@ private:
     WriteObserver observer_;
     std::string deviceId_;
     bool deviceIdRead_ = false;
+    std::uint64_t serial_ = 0;
     // Last member: destroyed first, so its worker is done before the cache goes.
     OrderedWriter writer_;
 };

@@ -1,6 +1,5 @@
 #include "Classes/data/OrderedWriter.h"
 
-#include <algorithm>
 #include <utility>
 
 OrderedWriter::~OrderedWriter() {
@@ -17,8 +16,9 @@ std::shared_ptr<OrderedWriter::Result> OrderedWriter::enqueue(const std::string&
     auto result = std::make_shared<Result>();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const Entry& e) { return e.key == key; }),
-                     queue_.end());
+        // Only the last waiting job may be replaced: one further back has jobs of other keys
+        // behind it, which must not reach the disk before the state it carries.
+        if (!queue_.empty() && queue_.back().key == key) queue_.pop_back();
         queue_.push_back(Entry{key, std::move(job), result});
         if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     }

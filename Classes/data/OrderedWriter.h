@@ -3,10 +3,12 @@
 // nothing unless it waits for it.
 //
 // Each job has a key (the group it writes) and does one whole write. Jobs run one at a time, in
-// the order posted, on the worker thread. A job posted while an older job of the same key is
-// still waiting (not started) drops the older one and takes its turn at the back of the queue:
-// it carries the newer content, so the older write would only be overwritten, and going last
-// keeps it behind every job posted before it. A job that has started always runs to its end.
+// the order posted, on the worker thread. A job posted right after a job of the same key that is
+// still waiting (not started), with no job of another key between them, replaces it: it carries
+// the newer content, so the older write would only be overwritten. Jobs are never reordered, so
+// what a crash leaves on disk is always the state after some prefix of the jobs posted (a write
+// of one group that must reach the disk before a write of another one does). A job that has
+// started always runs to its end.
 //
 // run() posts a job and waits for it (and so for everything before it); flush() waits until
 // every job handed over is done. The destructor flushes and stops the worker. The worker starts
@@ -33,7 +35,7 @@ public:
     OrderedWriter(const OrderedWriter&) = delete;
     OrderedWriter& operator=(const OrderedWriter&) = delete;
 
-    // Hands the job over and returns at once; a waiting job of the same key is dropped.
+    // Hands the job over and returns at once; the last waiting job, when of the same key, is dropped.
     void post(const std::string& key, Job job);
     // Hands the job over as post() does and waits until it is done; its result.
     bool run(const std::string& key, Job job);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/Value.h"
 
@@ -64,6 +66,10 @@ public:
     // The counts, the first-move flag and the unlock are one write of "Base" (all or nothing
     // after a crash); the preselection follows as one write of "Game".
     static void savePlayInfo(int level, bool win, bool draw);
+    // The entries of that write (plain texts, to be encrypted) and the level it unlocks and
+    // preselects (0 when none), for a caller that writes them itself.
+    static std::vector<std::pair<std::string, std::string>> playInfoChange(int level, bool win, bool draw,
+                                                                           int& unlocked);
     // The win rate in whole percent: wins × 100 ÷ played, truncated; 0 without games.
     static int winRatePercent(std::uint32_t played, std::uint32_t wins);
 
@@ -72,6 +78,9 @@ public:
     static plat::ValueVector getRecordGame();
     // Appends a record, first dropping the oldest ones so that at most 101 remain.
     static void recordGame(const plat::Value& record);
+    // The saved-games list as recordGame would store it: the record appended, the oldest
+    // dropped beyond 101.
+    static plat::ValueVector recordsWith(const plat::Value& record);
     // The end of a game as one change: appends the record as above and removes the
     // interrupted-game entry snapshotKey (of the "Game" group), in a single write, so a crash
     // never leaves the game neither continuable nor in the history. True when the write was

@@ -9,16 +9,17 @@ void storeRecords(plat::ValueVector&& records) {
     InfoUtils::getInstance()->setValueForKey(store::kGroupGame, store::kSavedGames, plat::Value(std::move(records)));
 }
 
-plat::ValueVector withRecord(const plat::Value& record) {
-    plat::ValueVector records = Player::getRecordGame();
+plat::ValueVector withRecord(const plat::Value& record) { return Player::recordsWith(record); }
+
+}  // namespace
+
+plat::ValueVector Player::recordsWith(const plat::Value& record) {
+    plat::ValueVector records = getRecordGame();
     // Room for the new record: keep at most kMaxRecords - 1 before appending.
-    if (records.size() > Player::kMaxRecords - 1)
-        records.erase(records.begin(), records.end() - (Player::kMaxRecords - 1));
+    if (records.size() > kMaxRecords - 1) records.erase(records.begin(), records.end() - (kMaxRecords - 1));
     records.push_back(record);
     return records;
 }
-
-}  // namespace
 
 plat::ValueVector Player::getRecordGame() {
     // A forged entry of another kind reads as no saved games.

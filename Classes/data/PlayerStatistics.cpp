@@ -57,6 +57,15 @@ void Player::getPlayInfo(int level, std::uint32_t& played, std::uint32_t& wins) 
 }
 
 void Player::savePlayInfo(int level, bool win, bool draw) {
+    int unlocked = 0;
+    InfoUtils::getInstance()->setStringsForKeys(store::kGroupBase, playInfoChange(level, win, draw, unlocked));
+    // The preselection lives in the other group, so it is a second write, made after the
+    // first: killed between the two, the next level is unlocked but not yet preselected.
+    if (unlocked) setLastChoiceLevel(unlocked);
+}
+
+std::vector<std::pair<std::string, std::string>> Player::playInfoChange(int level, bool win, bool draw,
+                                                                        int& unlocked) {
     std::string key;
     std::uint32_t wins = 0, draws = 0, losses = 0;
     playInfo(level, key, wins, draws, losses);
@@ -74,10 +83,8 @@ void Player::savePlayInfo(int level, bool win, bool draw) {
     const float played = static_cast<float>(wins) + static_cast<float>(draws) + static_cast<float>(losses);
     const bool unlocks = level == getLevel() && level < INT_MAX && static_cast<float>(wins) / played > 0.5f;
     if (unlocks) entries.emplace_back(store::kUnlockedLevel, std::to_string(level + 1));
-    InfoUtils::getInstance()->setStringsForKeys(store::kGroupBase, entries);
-    // The preselection lives in the other group, so it is a second write, made after the
-    // first: killed between the two, the next level is unlocked but not yet preselected.
-    if (unlocks) setLastChoiceLevel(level + 1);
+    unlocked = unlocks ? level + 1 : 0;
+    return entries;
 }
 
 int Player::winRatePercent(std::uint32_t played, std::uint32_t wins) {

@@ -1,6 +1,7 @@
 #include "Classes/popups/ConfirmRestartLayer.h"
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/popups/LocalizedFormat.h"
@@ -30,7 +31,7 @@ void ConfirmRestartLayer::confirmBtnTouchUpInside(Ref*, ControlEvent) {
     auto* game = dynamic_cast<GameScene*>(getParent());
     if (!game) return;
     const int mode = game->getMode(), level = game->getLevel();
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(mode, level), Value());
+    game_in_play::clearSnapshot(GameScene::snapshotKey(mode, level));
     // The given-up game must not store itself again as it leaves.
     game->discard();
     Navigation::replace(GameScene::create(mode, level));

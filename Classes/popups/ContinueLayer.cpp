@@ -1,6 +1,7 @@
 #include "Classes/popups/ContinueLayer.h"
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/popups/LocalizedFormat.h"
@@ -13,7 +14,7 @@ using namespace plat;
 using popup_text::localized;
 
 RefPtr<ContinueLayer> ContinueLayer::create(int mode, int level) {
-    Value snapshot = InfoUtils::getInstance()->valueForKey(store::kGroupGame, GameScene::snapshotKey(mode, level));
+    Value snapshot = game_in_play::snapshot(GameScene::snapshotKey(mode, level));
     if (snapshot.isNull()) return nullptr;
     RefPtr<ContinueLayer> layer(new ContinueLayer());
     layer->mode = mode;
@@ -64,6 +65,6 @@ void ContinueLayer::confirmBtnTouchUpInside(Ref*, ControlEvent) {
 
 void ContinueLayer::cancelBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(mode, level), Value());
+    game_in_play::clearSnapshot(GameScene::snapshotKey(mode, level));
     Navigation::replace(GameScene::create(mode, level));
 }

@@ -10,6 +10,7 @@
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/AdUtils.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
@@ -140,7 +141,7 @@ bool GameScene::init() {
 }
 
 void GameScene::readSnapshot() {
-    Value snapshot = InfoUtils::getInstance()->valueForKey(store::kGroupGame, snapshotKey(mode, level));
+    Value snapshot = game_in_play::snapshot(snapshotKey(mode, level));
     if (snapshot.getType() != Value::Type::VECTOR) return;
     const ValueVector& entries = snapshot.asValueVector();
     if (entries.size() != 2 || entries[1].getType() != Value::Type::VECTOR) return;
@@ -768,9 +769,12 @@ void GameScene::onMoveResult(int code, epresult result) {
     refreshMoveLists();
     if (!board->getSelected()) return;
     if (endsGame(result)) {
-        // Decided now: from here on every way out records the game.
+        // Decided now: from here on every way out records the game, and so does the next
+        // start after a kill.
         state = PlayState::EndingEffect;
         endingResult = result;
+        decidedRecord = finishedRecord();
+        game_in_play::decide(snapshotKey(mode, level), decidedRecord);
     } else {
         state = PlayState::MoveShowing;
     }
@@ -848,7 +852,9 @@ void GameScene::relive() {
     endingResult = ep_none;
     endingReason = EndReason::None;
     for (int i = 0; i < kReliveTakeBacks; ++i) undo();
-    storeAfterTakeBack();
+    // The decided game goes and the game so far comes back in one write.
+    game_in_play::reopen(snapshotKey(mode, level), decidedRecord, snapshotRecord());
+    decidedRecord = Value();
     // After the take-backs it may be the computer's turn (a game lost by the player's own
     // repeated checks): it plays on, or the board would wait for a move nobody makes.
     enterTurn();
@@ -962,29 +968,22 @@ void GameScene::save() {
     default:
         break;
     }
+    // Written in the background, a few kilobytes: the frame goes on.
+    game_in_play::storeSnapshot(snapshotKey(mode, level), snapshotRecord());
+}
+
+Value GameScene::snapshotRecord() const {
+    if (moves.empty()) return Value();
     char header[160];
     std::snprintf(header, sizeof header, "%d|%d|%d|%f|%f|%d|%d", mode, level, playerFirst ? 1 : 0, blackTime, redTime,
                   undosUsed, hintsUsed);
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
-    // Written in the background: the frame goes on while the whole group is rewritten.
-    InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, snapshotKey(mode, level), Value(std::move(record)));
+    return Value(std::move(record));
 }
 
-void GameScene::storeAfterTakeBack() {
-    if (state == PlayState::Starting || state == PlayState::Over) return;
-    // Taken-back moves leave the store too, so a game killed right after an undo does not
-    // come back with them; with no move left there is nothing to continue.
-    if (moves.empty())
-        InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, snapshotKey(mode, level), Value());
-    else
-        save();
-}
-
-bool GameScene::conclude() {
-    if (state != PlayState::EndingEffect && state != PlayState::ReliveOffer) return false;
-    state = PlayState::Over;
+Value GameScene::finishedRecord() {
     const auto [decisive, blackWon] = outcomeOf(endingResult, moves.size());
     const int resultField = decisive ? (blackWon ? 1 : 0) : 2;
     if (endingReason == EndReason::None) endingReason = moveEndReason();
@@ -994,15 +993,30 @@ bool GameScene::conclude() {
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
-    // The record goes in and the stored snapshot goes out in one write; only when that write
-    // was made is the game counted, so a game still offered to continue is never counted, and
-    // a kill between the two writes loses the count rather than doubling it.
-    const bool recorded = Player::recordGame(Value(std::move(record)), snapshotKey(mode, level));
-    if (recorded && mode == kModeComputer) {
-        Player::savePlayInfo(level, decisive && blackWon != playerFirst, !decisive);
-        refreshLevelPanel();
-    }
-    return recorded;
+    return Value(std::move(record));
+}
+
+void GameScene::storeAfterTakeBack() {
+    if (state == PlayState::Starting || state == PlayState::Over) return;
+    // Taken-back moves leave the store too, so a game killed right after an undo does not
+    // come back with them; with no move left there is nothing to continue.
+    if (moves.empty())
+        game_in_play::storeSnapshot(snapshotKey(mode, level), Value());
+    else
+        save();
+}
+
+bool GameScene::conclude() {
+    if (state != PlayState::EndingEffect && state != PlayState::ReliveOffer) return false;
+    state = PlayState::Over;
+    // Decided by its move, or now (a resignation, an agreed draw).
+    if (decidedRecord.isNull()) decidedRecord = finishedRecord();
+    // Into the saved games and the statistics, each once, without waiting: the game is among
+    // the decided ones from its deciding move (or from here), so a kill before these writes
+    // are on disk still ends it at the next start.
+    game_in_play::conclude(snapshotKey(mode, level), decidedRecord);
+    refreshLevelPanel();
+    return true;
 }
 
 void GameScene::drawDeclined() {

@@ -25,21 +25,24 @@
 // The game's state is one PlayState (GamePlayState.h); every control and way out asks that
 // file's table what it may do, and nothing else decides it.
 //
-// What the store holds ("Game" group, encrypted texts, layout of the records in Player.h):
+// What the store holds (encrypted texts, layout of the records in Player.h; the game under way
+// and a decided game in the "Play" group, the finished games in "Game", see GameInPlay.h):
 //   - after each move that does not end the game (so a process killed in play is offered to
 //     continue), and on leaving the scene in any way or the app going to the background, while a
 //     game is under way with at least one move: the snapshot under snapshotKey(mode, level)
 //     (mode, level, first, clocks, undos and hints used, every move); before the first move, or
 //     after the end, nothing is written and an older snapshot stays;
-//   - when a game is decided (its deciding move has landed) and then ends — through the
-//     game-over popup, by declining the relive, or by any way out before that (Home, the level
-//     panel, closing the window, the background; a relive not taken counts as a loss): one
-//     write of the "Game" group appends the finished game to the saved games and nulls the
-//     snapshot; only when that write was made, and against the computer, does a second write
-//     (of "Base") count it in the level's statistics (which may unlock the next level and
-//     decides who moves first next time). So a game is counted at most once and never while it
-//     is still offered to continue; a kill between the two writes loses the count. Then the
-//     game-over popup shows (unless the scene is being left).
+//   - when a game is decided (its deciding move has landed): one write replaces the snapshot
+//     by the finished record among the decided games, so a kill from then on (during the
+//     ending effect or the relive offer) still ends the game at the next start; a relive takes
+//     it back and brings the snapshot back in one write;
+//   - when it then ends — through the game-over popup, by declining the relive, or by any way
+//     out before that (Home, the level panel, closing the window, the background; a relive not
+//     taken counts as a loss): the finished game is appended to the saved games and, against
+//     the computer, counted in the level's statistics (which may unlock the next level and
+//     decides who moves first next time), none of it waited for. A game is counted exactly
+//     once and never while it is still offered to continue. Then the game-over popup shows
+//     (unless the scene is being left).
 //   - a hint is taken from the counter when its move is shown; a hint whose search is cancelled
 //     (the scene left meanwhile) costs nothing. With the "HintArrow" preference the hint's move
 //     shows as an arrow on the board instead of being played (same price, same count); the
@@ -68,6 +71,7 @@
 #include "Classes/scenes/GamePlayState.h"
 #include "Classes/scenes/MoveListView.h"
 #include "Classes/scenes/ScreenFit.h"
+#include "platform/base/Value.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ControlButton.h"
 
@@ -221,6 +225,9 @@ private:
     void leaveBy(GameControl wayOut);
     // Records and counts the decided game once; false when it was not decided or is recorded.
     bool conclude();
+    // The snapshot of the game so far (null without moves), and the record of the decided game.
+    plat::Value snapshotRecord() const;
+    plat::Value finishedRecord();  // settles the end reason of a decided game first
     void showGameOver();
     void withdrawReliveOffer();
     bool playerLost(epresult result) const;
@@ -251,6 +258,8 @@ private:
     int hintsUsed = 0;
     std::vector<PieceMove> moves;
     std::vector<PieceMove> pendingMoves;
+    // From the deciding move on: the finished record, as stored among the decided games.
+    plat::Value decidedRecord;
 
     // View nodes (owned by the tree).
     BoardView* board = nullptr;

@@ -3,7 +3,9 @@
 // measured against a reference in the same run and the same folder: a plain atomic write
 // (temporary file, flush, rename) of a file of the same size. Last, the main thread's share of
 // a game's snapshot stored after a move (the "Game" group handed to the store's writer thread
-// without waiting), against the whole write of the same change done while the caller waits.
+// without waiting), against the whole write of the same change done while the caller waits; the
+// same for the snapshot in its own "Play" group, and for a game's end handed over against the
+// end waited for.
 //
 //   store_bench [folder] [rounds]     default: a new folder under /tmp, 41 rounds
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
 #include "platform/base/AtomicFile.h"
@@ -107,6 +110,31 @@ int main(int argc, char** argv) {
     const double h = median(handOver), w = median(waited);
     std::printf("%-22s main thread %9.1f us   the write waited for %9.1f us   ratio %5.3f\n", "snapshot after a move", h,
                 w, h / w);
+
+    // The game in play in its own group: a snapshot of a long game handed over, and a game's end
+    // (decided, then appended and counted) handed over, against the end as one waited write of
+    // "Game" (the record in, the snapshot out).
+    std::vector<double> encoding, playSnapshot, playEnd, waitedEnd;
+    for (int i = 0; i < rounds; ++i) {
+        plat::Value snapshot;
+        encoding.push_back(microsecondsOf([&] { snapshot = saved_games::longGame(4000 + i); }));
+        playSnapshot.push_back(microsecondsOf([&] { game_in_play::storeSnapshot(snapshotKey, std::move(snapshot)); }));
+        InfoUtils::getInstance()->flush();
+        const plat::Value finished = saved_games::longGame(5000 + i);
+        playEnd.push_back(microsecondsOf([&] {
+            game_in_play::decide(snapshotKey, finished);
+            game_in_play::conclude(snapshotKey, finished);
+        }));
+        InfoUtils::getInstance()->flush();
+        const plat::Value other = saved_games::longGame(6000 + i);
+        waitedEnd.push_back(microsecondsOf([&] { Player::recordGame(other, snapshotKey); }));
+    }
+    std::printf("%-22s main thread %9.1f us   (header and %d moves encrypted)\n", "encoding a snapshot",
+                median(encoding), saved_games::kMovesPerGame);
+    std::printf("%-22s main thread %9.1f us   (\"Play\" group)   against the above: %5.3f\n", "snapshot in its group",
+                median(playSnapshot), median(playSnapshot) / w);
+    std::printf("%-22s main thread %9.1f us   the end waited for %9.1f us   ratio %5.3f\n", "end of a game",
+                median(playEnd), median(waitedEnd), median(playEnd) / median(waitedEnd));
 
     InfoUtils::destroyInstance();
     plat::UserDefault::destroyInstance();

@@ -16,15 +16,21 @@
 // 3. A two-player game with 101 long saved games in the store (the "Game" group about 1.4 MB),
 //    paced at 60 frames a second in real time: `moves` times (default 200) red's left rook
 //    steps up with two taps and is taken back with the Undo button; the move and the take-back
-//    each store the game's snapshot, a rewrite of the whole group. For each move, the longest
+//    each store the game's snapshot (a rewrite of the small "Play" group). For each move, the longest
 //    gap between two frames from its first tap until the take-back is shown; the longest of
 //    these over all moves and their 99th percentile. Measured twice in the same run: as the
 //    program does it (the write handed to the store's writer thread), and with each frame
 //    waiting for the store's writes (InfoUtils::flush after every step), which is what a move
 //    cost when the main thread wrote the group itself. The reference in the same loop: the game
 //    in play without moves, its longest gap over as many frames as a move took.
+// 4. The end of a game with the same 101 saved games: `ends` times (default 10) a two-player
+//    game is played to a mate in five moves by taps; the longest gap from the deciding tap until
+//    the game-over popup has been added (the decided game stored, the ending effect, and in the
+//    last frame the record appended to the saved games and handed to the writer), then over the
+//    60 frames after it (the popup's entry and its stamp animating, the writer writing the 1.4 MB
+//    group meanwhile), each against the reference's longest gap over as many frames.
 //
-//   bench-game-frame [frames] [moves]
+//   bench-game-frame [frames] [moves] [ends]
 //
 // The writable directory is a fresh temporary folder; nothing of the user's is read or written.
 #include <algorithm>
@@ -34,6 +40,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,6 +50,7 @@
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/engine/facade.h"
+#include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/GameScene.h"
@@ -180,6 +188,61 @@ MoveGaps moveAndTakeBack(GameScene* game, int moves, bool waitForStore) {
     return summarizeMoves(std::move(perMove), drawn);
 }
 
+// The shortest mate from the start position, as (column, row) cells: b2g2 d9e8 g2g6 b7g7 g6g9.
+const int kMate[5][4] = {{1, 7, 6, 7}, {3, 0, 4, 1}, {6, 7, 6, 3}, {1, 2, 6, 2}, {6, 3, 6, 0}};
+
+// Section 4: `ends` two-player games played to the mate; per game the longest gap from the
+// deciding tap until the game-over popup is there, and over the 60 frames after it.
+std::pair<MoveGaps, MoveGaps> gameEnds(int ends) {
+    auto* d = Director::getInstance();
+    PacedFrames frames;
+    std::vector<double> perEnd, perPopup;
+    long drawn = 0, drawnPopup = 0;
+    for (int e = 0; e < ends; ++e) {
+        auto game = GameScene::create(GameScene::kModeTwoPlayers, 1);
+        d->replaceScene(game);
+        double longest = 0;
+        bool measuring = false;
+        auto frame = [&] {
+            const double gap = frames.step(false);
+            if (measuring) {
+                longest = std::max(longest, gap);
+                ++drawn;
+            }
+        };
+        auto framesUntil = [&](auto cond) {
+            for (int i = 0; i < 600 && !cond(); ++i) frame();
+            return cond();
+        };
+        if (!framesUntil([&] { return !game->isStopped() && !game->isAnimating(); })) break;
+        bool ok = true;
+        for (int m = 0; m < 5 && ok; ++m) {
+            measuring = m == 4;
+            tapCell(game.get(), kMate[m][0], kMate[m][1]);
+            frame();
+            tapCell(game.get(), kMate[m][2], kMate[m][3]);
+            ok = m == 4 || framesUntil([&] {
+                return game->getMoves().size() == static_cast<size_t>(m + 1) && !game->isAnimating() &&
+                       !game->getBoard()->isEffectPlaying();
+            });
+        }
+        auto overShown = [&] {
+            for (const auto& child : game->getChildren())
+                if (dynamic_cast<GameOverLayer*>(child.get())) return true;
+            return false;
+        };
+        if (!ok || !framesUntil(overShown)) break;
+        perEnd.push_back(longest);
+        measuring = false;
+        double popupLongest = 0;
+        for (int i = 0; i < 60; ++i) popupLongest = std::max(popupLongest, frames.step(false));
+        drawnPopup += 60;
+        perPopup.push_back(popupLongest);
+    }
+    InfoUtils::getInstance()->flush();
+    return {summarizeMoves(std::move(perEnd), drawn), summarizeMoves(std::move(perPopup), drawnPopup)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +250,8 @@ int main(int argc, char** argv) {
     if (frames < 10) frames = 10;
     int storeMoves = argc > 2 ? std::atoi(argv[2]) : 200;
     if (storeMoves < 1) storeMoves = 1;
+    int ends = argc > 3 ? std::atoi(argv[3]) : 10;
+    if (ends < 1) ends = 1;
     const std::string home = useTemporaryWritableDirectory("bench-game-frame");
     if (home.empty()) return 1;
     auto renderer = startOffscreen("bench-game-frame", {"data", "sound", "hd"});
@@ -266,6 +331,13 @@ int main(int argc, char** argv) {
     const MoveGaps waited = moveAndTakeBack(twoPlayers.get(), storeMoves, true);
     const MoveGaps idle =
         withoutMoves(storeMoves, static_cast<int>(background.frames / std::max(1, background.moves)));
+    // 4. Ends of games, and their reference: the game in play without moves.
+    const auto [ended, popup] = gameEnds(ends);
+    auto idleGame = GameScene::create(GameScene::kModeTwoPlayers, 1);
+    d->replaceScene(idleGame);
+    stepUntil([&] { return !idleGame->isStopped(); }, 600);
+    const MoveGaps idleEnds = withoutMoves(ends, static_cast<int>(ended.frames / std::max(1, ended.moves)));
+    const MoveGaps idlePopup = withoutMoves(ends, 60);
 
     std::printf("offscreen 768x1366, %d frames each (ms per Director::step)\n", frames);
     std::printf("%-52s %8s %8s %12s\n", "scene", "median", "p90", "median/empty");
@@ -293,6 +365,16 @@ int main(int argc, char** argv) {
                 " scene's median step: %.1f, %.1f\n",
                 background.p99 / idle.p99, waited.p99 / idle.p99, background.p99 / empty.median,
                 waited.p99 / empty.median);
+    std::printf("the end of a two-player game (a mate by taps) with the same saved games:\n");
+    std::printf("%-52s %6s %8s %8s %8s %14s\n", "longest gap from the deciding tap (ms)", "games", "median", "p99",
+                "longest", "longest/ref");
+    for (const auto& [name, g, ref] :
+         {std::tuple{"no move, as many frames (reference)", idleEnds, idleEnds},
+          std::tuple{"deciding tap until the game-over popup is added", ended, idleEnds},
+          std::tuple{"no move, 60 frames (reference)", idlePopup, idlePopup},
+          std::tuple{"the 60 frames after it (popup animating)", popup, idlePopup}})
+        std::printf("%-52s %6d %8.1f %8.1f %8.1f %14.2f\n", name, g.moves, g.median, g.p99, g.longest,
+                    g.longest / std::max(1e-9, ref.longest));
     std::fflush(stdout);
 
     d->replaceScene(Scene::create());
@@ -301,5 +383,5 @@ int main(int argc, char** argv) {
     Director::destroyInstance();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
-    return moved && background.moves == storeMoves && waited.moves == storeMoves ? 0 : 1;
+    return moved && background.moves == storeMoves && waited.moves == storeMoves && ended.moves == ends ? 0 : 1;
 }

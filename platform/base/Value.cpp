@@ -1,5 +1,6 @@
 #include "platform/base/Value.h"
 
+#include <atomic>
 #include <charconv>
 #include <cerrno>
 #include <climits>
@@ -41,7 +42,7 @@ double parseDouble(const std::string& text) {
     return v;
 }
 
-Value::Value(ValueVector v) : type_(Type::VECTOR), vector_(std::make_unique<ValueVector>(std::move(v))) {}
+Value::Value(ValueVector v) : type_(Type::VECTOR), vector_(std::make_shared<ValueVector>(std::move(v))) {}
 Value::Value(ValueMap v) : type_(Type::MAP), map_(std::make_unique<ValueMap>(std::move(v))) {}
 
 Value::Value(const Value& o) { copyFrom(o); }
@@ -83,7 +84,7 @@ void Value::copyFrom(const Value& o) {
         case Type::FLOAT: f_ = o.f_; break;
         case Type::DOUBLE: d_ = o.d_; break;
         case Type::STRING: text_ = o.text_; break;
-        case Type::VECTOR: vector_ = std::make_unique<ValueVector>(*o.vector_); break;
+        case Type::VECTOR: vector_ = o.vector_; break;
         case Type::MAP: map_ = std::make_unique<ValueMap>(*o.map_); break;
         case Type::NONE: break;
     }
@@ -172,7 +173,14 @@ ValueVector& Value::asValueVector() {
     if (type_ != Type::VECTOR) {
         clear();
         type_ = Type::VECTOR;
-        vector_ = std::make_unique<ValueVector>();
+        vector_ = std::make_shared<ValueVector>();
+    } else if (vector_.use_count() > 1) {
+        // Shared with a copy: this value gets its own list (whose elements share theirs).
+        vector_ = std::make_shared<ValueVector>(*vector_);
+    } else {
+        // The last copy may have been dropped on another thread just now: its reads of the
+        // list happen before the changes that follow.
+        std::atomic_thread_fence(std::memory_order_acquire);
     }
     return *vector_;
 }
@@ -195,7 +203,7 @@ bool Value::operator==(const Value& o) const {
         case Type::FLOAT: return f_ == o.f_;
         case Type::DOUBLE: return d_ == o.d_;
         case Type::STRING: return text_ == o.text_;
-        case Type::VECTOR: return *vector_ == *o.vector_;
+        case Type::VECTOR: return vector_ == o.vector_ || *vector_ == *o.vector_;
         case Type::MAP: return *map_ == *o.map_;
     }
     return false;

@@ -3,6 +3,10 @@
 //
 // Conversions never fail: a value of another kind converts to a sensible neighbour (a text
 // parses as a number, a number prints as a text); what cannot convert gives 0, false or "".
+//
+// Copies of a list share its elements until one of them is changed through the mutable
+// asValueVector() (copy on write), so copying a large value (the saved games) costs little. A
+// copy may be read on another thread while the value it was copied from is changed.
 #pragma once
 
 #include <map>
@@ -76,7 +80,7 @@ private:
         double d_ = 0;
     };
     std::string text_;
-    std::unique_ptr<ValueVector> vector_;
+    std::shared_ptr<ValueVector> vector_;  // shared with copies until one of them changes it
     std::unique_ptr<ValueMap> map_;
 };
 

@@ -1,5 +1,6 @@
-// The store's writer thread: jobs run one at a time in the order handed over; a newer job of a
-// key replaces its waiting one and takes its turn at the back; a started job always runs.
+// The store's writer thread: jobs run one at a time in the order handed over, never reordered; a
+// newer job of a key replaces its waiting one when nothing was handed over between them; a started
+// job always runs.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -81,8 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a0", "b1", "c1", "d1"}},
         OrderCase{"the newest waiting job of a key is the one written", {"X", "x0"},
                   {{"A", "a1"}, {"A", "a2"}, {"A", "a3"}}, {"x0", "a3"}},
-        OrderCase{"a replacing job goes behind the jobs handed over before it", {"X", "x0"},
-                  {{"A", "a1"}, {"B", "b1"}, {"A", "a2"}}, {"x0", "b1", "a2"}},
+        OrderCase{"a job does not replace one of its key that jobs of other keys follow", {"X", "x0"},
+                  {{"A", "a1"}, {"B", "b1"}, {"A", "a2"}}, {"x0", "a1", "b1", "a2"}},
+        OrderCase{"after another key, the newest of a run of the same key is written", {"X", "x0"},
+                  {{"A", "a1"}, {"B", "b1"}, {"B", "b2"}, {"A", "a2"}, {"A", "a3"}}, {"x0", "a1", "b2", "a3"}},
         OrderCase{"a started job is not replaced", {"A", "a0"}, {{"A", "a1"}, {"A", "a2"}}, {"a0", "a2"}}),
     [](const auto& info) {
         std::string name;

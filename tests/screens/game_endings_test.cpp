@@ -4,6 +4,7 @@
 // history, also after a restart; the reason said on the game-over popup, in the history row and
 // at the end of the replay for endings played by taps; records of older versions without the
 // reason.
+#include "Classes/data/GameInPlay.h"
 #include "Classes/popups/ConfirmResignLayer.h"
 #include "Classes/popups/DrawOfferLayer.h"
 #include "Classes/popups/PauseLayer.h"
@@ -159,7 +160,8 @@ TEST_F(Endings, ResigningAgainstTheComputerIsALossInTheStatisticsAndTheHistory) 
         EXPECT_EQ(f[5], "1") << "Black won: the player had Red";
         EXPECT_EQ(f[7], "resignation");
         EXPECT_EQ(games[0].asValueVector()[1].asValueVector().size(), 2u);
-        EXPECT_TRUE(InfoUtils::getInstance()->valueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1)).isNull());
+        EXPECT_TRUE(game_in_play::snapshot(GameScene::snapshotKey(0, 1)).isNull()) << "no longer offered to continue";
+        EXPECT_EQ(ContinueLayer::create(0, 1), nullptr);
         EXPECT_EQ(historyWords(), "You lose: resignation");
         EXPECT_EQ(replayWords(), "You lose: resignation");
         if (!restarted) d.restart();

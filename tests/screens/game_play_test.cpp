@@ -430,9 +430,11 @@ TEST_F(GamePlay, BadSnapshotsStartAsTheyShould) {
 TEST_F(GamePlay, AStoreThatFailsItsCheckStartsAFreshGame) {
     InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(1, 1),
                                              makeSnapshot("1|1|1|3.0|4.0|0|0", {"64,55"}));
-    const std::string path = InfoUtils::getInstance()->getInfo(store::kGroupGame).path;
+    // Stored as an older version did, in "Game": the first look moves it to its own group.
     d.restart();
     ASSERT_NE(ContinueLayer::create(GameScene::kModeTwoPlayers, 1), nullptr);
+    d.restart();
+    const std::string path = InfoUtils::getInstance()->getInfo(store::kGroupPlay).path;
     // A change of the file's bytes behind the store's back: the group reads as empty.
     {
         std::ofstream out(path, std::ios::app);

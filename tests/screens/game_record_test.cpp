@@ -1,7 +1,8 @@
-// The end of a game in the store, through taps: a two-player game played to a mate records the
-// game and drops its stored snapshot in one write of the "Game" group, so that a failed (or
-// interrupted) write leaves the game where it was, still offered to continue and not in the
-// history, and never in both places or in neither.
+// The end of a game in the store, through taps: the deciding move turns the stored snapshot into a
+// decided game in one write, and the end puts it into the history and the statistics. A kill at
+// any moment from the deciding move on, or a write of the end that fails, leaves the game never
+// again offered to continue, and in the history and counted exactly once after the next start;
+// before the deciding move it stays offered and is not counted.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -71,13 +72,22 @@ private:
 
 using GameRecord = GameFixture;
 
-TEST_F(GameRecord, TheEndOfAGameIsStoredInOneWriteThatLeavesNoHalfState) {
+std::pair<std::uint32_t, std::uint32_t> counted(int level) {
+    std::uint32_t played = 0, wins = 0;
+    Player::getPlayInfo(level, played, wins);
+    return {played, wins};
+}
+
+// Level 1, the player red with a mate in one on the board: g6g9.
+Value mateInOne() { return makeSnapshot("0|1|1|1.0|2.0|0|0", {"64,69", "3,13", "69,33", "19,24"}); }
+
+TEST_F(GameRecord, TheEndOfAGameIsOneWriteOfTheHistoryAndAFailedOneIsMadeUpAtTheNextStart) {
     const struct {
         const char* name;
         bool failEndWrite;
     } cases[] = {
-        {"the write succeeds: the game is in the history and no longer offered", false},
-        {"the write fails: the game stays offered to continue and is not in the history", true},
+        {"the write succeeds", false},
+        {"the write fails (a full disk)", true},
     };
     const size_t lastMove = std::size(kMateLine) - 1;
     for (const auto& c : cases) {
@@ -94,94 +104,133 @@ TEST_F(GameRecord, TheEndOfAGameIsStoredInOneWriteThatLeavesNoHalfState) {
         // Leaving the screen stores the game so far.
         d.enterBackground();
         d.enterForeground();
-        const Value stored = snapshotOf(GameScene::kModeTwoPlayers, 1);
-        ASSERT_FALSE(stored.isNull());
+        ASSERT_FALSE(snapshotOf(GameScene::kModeTwoPlayers, 1).isNull());
 
         {
             GroupWrites writes(store::kGroupGame, c.failEndWrite ? std::set<int>{1} : std::set<int>{});
             playTaps(kMateLine[lastMove].first, kMateLine[lastMove].second);
             ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
-            // A failed write is followed by the one that puts both entries back as they were.
-            EXPECT_EQ(writes.writes(), c.failEndWrite ? 2 : 1) << "the record and the cleared snapshot go in one write";
+            InfoUtils::getInstance()->flush();
+            EXPECT_EQ(writes.writes(), 1) << "the saved games are written once, the snapshot is not in them";
             writes.restore();
         }
-        d.restart();
-        const ValueVector games = Player::getRecordGame();
-        if (c.failEndWrite) {
-            EXPECT_TRUE(snapshotOf(GameScene::kModeTwoPlayers, 1) == stored) << "the snapshot as it was";
-            EXPECT_NE(ContinueLayer::create(GameScene::kModeTwoPlayers, 1), nullptr);
-            EXPECT_TRUE(games.empty());
-        } else {
+        EXPECT_TRUE(snapshotOf(GameScene::kModeTwoPlayers, 1).isNull());
+        for (bool again : {false, true}) {
+            SCOPED_TRACE(again ? "after a second start" : "after the next start");
+            d.restart();
+            const ValueVector games = Player::getRecordGame();
             EXPECT_TRUE(snapshotOf(GameScene::kModeTwoPlayers, 1).isNull());
             EXPECT_EQ(ContinueLayer::create(GameScene::kModeTwoPlayers, 1), nullptr);
             ASSERT_EQ(games.size(), 1u);
             EXPECT_EQ(games[0].asValueVector()[1].asValueVector().size(), std::size(kMateLine));
+            if (again) {
+                EXPECT_TRUE(game_in_play::decidedGames().empty()) << "its end is on disk: no longer kept";
+            }
         }
-        // Clean slate for the next case.
-        InfoUtils::getInstance()->setValueForKey(store::kGroupGame,
-                                                 GameScene::snapshotKey(GameScene::kModeTwoPlayers, 1), Value());
     }
 }
 
-}  // namespace
-
-TEST_F(GameRecord, AWinWhoseRecordIsNotStoredIsNotCountedAndCountsOnceWhenWonAgain) {
-    // Level 1, the player red with a mate in one on the board.
-    const Value stored = makeSnapshot("0|1|1|1.0|2.0|0|0", {"64,69", "3,13", "69,33", "19,24"});
+TEST_F(GameRecord, AKillAtAnyMomentFromTheDecidingMoveOnEndsTheGameOnceAtTheNextStart) {
+    const Value stored = mateInOne();
     InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1), stored);
-    auto counted = [] {
-        std::uint32_t played = 0, wins = 0;
-        Player::getPlayInfo(1, played, wins);
-        return std::make_pair(played, wins);
-    };
-    auto winByTaps = [&] {
+    ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeComputer, 1)));
+    waitForPlay();
+    ASSERT_EQ(game()->getMoves().size(), 4u);
+    // The files as a kill would leave them: before each write from the deciding move on (the
+    // writer takes writes one at a time), and after the last one.
+    std::vector<std::string> images;
+    InfoUtils::getInstance()->setWriteObserver([&](InfoUtils::WriteStep step) {
+        if (step == InfoUtils::WriteStep::Started) images.push_back(d.takeDiskImage());
+    });
+    playTaps({6, 3}, {6, 0});
+    ASSERT_TRUE(d.waitUntil([&] { return game()->isEnding(); }, 3));
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
+    InfoUtils::getInstance()->setWriteObserver(nullptr);
+    images.push_back(d.takeDiskImage());
+    ASSERT_EQ(images.size(), 4u) << "the decided game, the history, the statistics; then after them";
+
+    for (size_t i = 0; i < images.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "killed before write " << i + 1);
+        d.restartAfterKill(images[i]);
+        for (bool again : {false, true}) {
+            SCOPED_TRACE(again ? "after a second start" : "after the next start");
+            if (i == 0) {
+                EXPECT_TRUE(snapshotOf(GameScene::kModeComputer, 1) == stored) << "not decided yet";
+                EXPECT_NE(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
+                EXPECT_TRUE(Player::getRecordGame().empty());
+                EXPECT_EQ(counted(1), std::make_pair(0u, 0u));
+            } else {
+                EXPECT_TRUE(snapshotOf(GameScene::kModeComputer, 1).isNull());
+                EXPECT_EQ(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
+                const ValueVector games = Player::getRecordGame();
+                ASSERT_EQ(games.size(), 1u);
+                EXPECT_EQ(fields(decryptedHeader(games[0]))[5], "0") << "red, the player, won";
+                EXPECT_EQ(counted(1), std::make_pair(1u, 1u));
+                EXPECT_EQ(Player::getLevel(), 2) << "the win unlocks level 2, once";
+            }
+            d.restart();
+        }
+    }
+}
+
+TEST_F(GameRecord, AWinWhoseHistoryWriteFailsIsRecordedAtTheNextStartAndCountedOnce) {
+    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1), mateInOne());
+    {
+        // A nearly full disk: the large "Game" file cannot be written, the small ones can.
+        GroupWrites writes(store::kGroupGame, {1});
         ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeComputer, 1)));
         waitForPlay();
         ASSERT_EQ(game()->getMoves().size(), 4u);
+        InfoUtils::getInstance()->flush();
+        const int before = writes.writes();
         playTaps({6, 3}, {6, 0});
         ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
-    };
-    {
-        // A nearly full disk: the large "Game" file cannot be written, the small "Base" one can.
-        GroupWrites writes(store::kGroupGame, {1});
-        winByTaps();
+        InfoUtils::getInstance()->flush();
+        ASSERT_EQ(writes.writes(), before + 1) << "the one write of the history was made to fail";
         writes.restore();
     }
-    for (bool restarted : {false, true}) {
-        SCOPED_TRACE(restarted ? "after a restart" : "in the same run");
-        EXPECT_EQ(counted(), std::make_pair(0u, 0u)) << "not counted while it is still offered to continue";
-        EXPECT_TRUE(Player::getRecordGame().empty());
-        EXPECT_TRUE(snapshotOf(GameScene::kModeComputer, 1) == stored);
-        EXPECT_NE(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
-        if (!restarted) d.restart();
+    EXPECT_EQ(counted(1), std::make_pair(1u, 1u)) << "the statistics are shown with the game";
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "after a second start" : "after the next start");
+        d.restart();
+        EXPECT_EQ(counted(1), std::make_pair(1u, 1u));
+        EXPECT_EQ(Player::getRecordGame().size(), 1u);
+        EXPECT_EQ(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
     }
-    // Continued and won again: counted once.
-    winByTaps();
-    d.restart();
-    EXPECT_EQ(counted(), std::make_pair(1u, 1u));
-    EXPECT_EQ(Player::getRecordGame().size(), 1u);
-    EXPECT_EQ(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr);
 }
 
-TEST_F(GameRecord, ACountLostAfterTheRecordIsLostNotDoubled) {
-    // The statistics are written after the record: when that second write is lost (a failing
-    // disk, or the process killed between the two), the game is in the history, no longer
-    // offered to continue, and simply not counted.
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1),
-                                             makeSnapshot("0|1|1|1.0|2.0|0|0", {"64,69", "3,13", "69,33", "19,24"}));
+TEST_F(GameRecord, ACountWhoseWriteFailsIsMadeUpAtTheNextStartNeverDoubled) {
+    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1), mateInOne());
     ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeComputer, 1)));
     waitForPlay();
     {
         GroupWrites writes(store::kGroupBase, {1});
         playTaps({6, 3}, {6, 0});
         ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
-        EXPECT_GE(writes.writes(), 1) << "the statistics were written, after the record";
+        InfoUtils::getInstance()->flush();
+        EXPECT_EQ(writes.writes(), 1) << "the statistics were written once, after the history";
         writes.restore();
     }
-    d.restart();
-    std::uint32_t played = 0, wins = 0;
-    Player::getPlayInfo(1, played, wins);
-    EXPECT_EQ(played, 0u);
-    EXPECT_EQ(Player::getRecordGame().size(), 1u);
-    EXPECT_EQ(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr) << "never offered again, never counted twice";
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "after a second start" : "after the next start");
+        d.restart();
+        EXPECT_EQ(counted(1), std::make_pair(1u, 1u));
+        EXPECT_EQ(Player::getRecordGame().size(), 1u);
+        EXPECT_EQ(ContinueLayer::create(GameScene::kModeComputer, 1), nullptr) << "never offered again";
+    }
 }
+
+TEST_F(GameRecord, AGameDeletedFromTheHistoryAfterItsEndStaysDeleted) {
+    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, 1), mateInOne());
+    ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeComputer, 1)));
+    waitForPlay();
+    playTaps({6, 3}, {6, 0});
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 8));
+    ASSERT_EQ(Player::getRecordGame().size(), 1u);
+    Player::deleteRecord(0);
+    d.restart();
+    EXPECT_TRUE(Player::getRecordGame().empty()) << "the ended game is not put back";
+    EXPECT_EQ(counted(1), std::make_pair(1u, 1u));
+}
+
+}  // namespace

@@ -269,7 +269,7 @@ TEST_P(GameStates, AWayOutStoresTheGameOnceAsItStands) {
     SCOPED_TRACE(testing::Message() << nameOf(c.reach) << ", " << nameOf(c.way));
     ASSERT_TRUE(reach(c.reach));
     // Whatever is stored now was written before the way out: clear it to see what it writes.
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(0, level), Value());
+    game_in_play::clearSnapshot(GameScene::snapshotKey(0, level));
     // The hint searching in HintThinking is the one the player held.
     const int hintsHeld = c.reach == Reach::HintThinking ? 1 : 0;
 

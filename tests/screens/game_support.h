@@ -11,6 +11,7 @@
 
 #include "Classes/audio/AudioEngine.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
@@ -81,7 +82,7 @@ inline std::vector<std::string> fields(const std::string& header) {
 }
 
 inline Value snapshotOf(int mode, int level) {
-    return InfoUtils::getInstance()->valueForKey(store::kGroupGame, GameScene::snapshotKey(mode, level));
+    return game_in_play::snapshot(GameScene::snapshotKey(mode, level));
 }
 
 // A stored snapshot of the given header and move texts, as the game writes it.

@@ -12,6 +12,7 @@
 
 #include "Classes/notation/GameEnding.h"
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
@@ -478,7 +479,7 @@ bool RandomPlay::checkStore(std::string& why) {
     InfoUtils::getInstance()->flush();  // the files as the writes handed over leave them
     FileUtils* files = FileUtils::getInstance();
     const std::string dir = files->getWritablePath();
-    for (const char* group : {store::kGroupBase, store::kGroupGame}) {
+    for (const char* group : {store::kGroupBase, store::kGroupGame, store::kGroupPlay}) {
         const std::string name = std::string("VarneshInfo") + group;
         const std::string path = dir + name + ".plist";
         if (!files->fileExists(path)) continue;
@@ -537,7 +538,7 @@ bool RandomPlay::checkRecords(std::string& why) {
         }
     }
     auto snapshot = [&](int mode, int level) {
-        const Value v = InfoUtils::getInstance()->valueForKey(store::kGroupGame, GameScene::snapshotKey(mode, level));
+        const Value v = game_in_play::snapshot(GameScene::snapshotKey(mode, level));
         if (v.isNull()) return true;
         ++result_.gamesChecked;
         std::string reason;

@@ -69,7 +69,7 @@ TEST(StressKill, GameUnderWayIsOnDiskAfterEachMove) {
         ASSERT_TRUE(d.tap(help->getCloseButton()));
     }
     ASSERT_TRUE(d.waitUntil([&] { return !game->isPaused(); }, 2));
-    const std::string path = plat::FileUtils::getInstance()->getWritablePath() + "VarneshInfoGame.plist";
+    const std::string path = plat::FileUtils::getInstance()->getWritablePath() + "VarneshInfoPlay.plist";
     auto storedMoves = [&]() -> long {
         InfoUtils::getInstance()->flush();  // the writes handed to the store's writer
         const plat::ValueMap values = plat::FileUtils::getInstance()->readValueMap(path);
@@ -93,6 +93,6 @@ TEST(StressKill, GameUnderWayIsOnDiskAfterEachMove) {
         [&] { return game->getMoves().size() == 2 && !game->isAnimating() && !game->isThinking(); }, 20));
     d.step(2);
     EXPECT_EQ(storedMoves(), 2);
-    EXPECT_NE(InfoUtils::checkGroupBytes("VarneshInfoGame", plat::FileUtils::getInstance()->readText(path)),
+    EXPECT_NE(InfoUtils::checkGroupBytes("VarneshInfoPlay", plat::FileUtils::getInstance()->readText(path)),
               InfoUtils::FileCheck::Mismatch);
 }

@@ -26,12 +26,12 @@
 
 namespace {
 
-const char* const kGroups[] = {store::kGroupBase, store::kGroupGame};
+const char* const kGroups[] = {store::kGroupBase, store::kGroupGame, store::kGroupPlay};
 
 int usage() {
     std::fprintf(stderr,
                  "usage: varnesh-data dump | verify | set <group> <key> <text> | device-id\n"
-                 "  groups: Base, Game; the store lives in $VARNESH_HOME (or the default data folder)\n"
+                 "  groups: Base, Game, Play; the store lives in $VARNESH_HOME (or the default data folder)\n"
                  "  `set` refuses to write while the game runs on the same data folder\n");
     return 2;
 }
@@ -56,6 +56,9 @@ std::string describeKey(const std::string& key) {
         {store::kLastChoiceLevel, "level chosen last"},
         {store::kSavedGames, "saved games"},
         {store::kTwoPlayerSnapshot, "interrupted two-player game"},
+        {store::kDecidedGame, "decided games whose end is not yet confirmed"},
+        {store::kLastRecordedGame, "header of the last game put into the saved games"},
+        {store::kLastCountedGame, "header of the last game counted in the statistics"},
     };
     for (const auto& [k, what] : fixed)
         if (key == k) return what;
@@ -178,13 +181,13 @@ int verify() {
 // Entries that hold game records (lists), never a text: a text there would lose the games.
 bool holdsGames(const std::string& key) {
     const std::size_t n = std::strlen(store::kLevelSnapshotPrefix);
-    return key == store::kSavedGames || key == store::kTwoPlayerSnapshot ||
+    return key == store::kSavedGames || key == store::kTwoPlayerSnapshot || key == store::kDecidedGame ||
            (key.size() > n && key.compare(0, n, store::kLevelSnapshotPrefix) == 0);
 }
 
 int set(const std::string& group, const std::string& key, const std::string& text) {
-    if (group != store::kGroupBase && group != store::kGroupGame) {
-        std::fprintf(stderr, "varnesh-data: unknown group \"%s\" (Base or Game)\n", group.c_str());
+    if (group != store::kGroupBase && group != store::kGroupGame && group != store::kGroupPlay) {
+        std::fprintf(stderr, "varnesh-data: unknown group \"%s\" (Base, Game or Play)\n", group.c_str());
         return 2;
     }
     if (key.empty()) {
