@@ -398,6 +398,7 @@ void Node::visitChildren(Renderer& renderer, const Affine& world, const Tint& fo
 
 void Node::visit(Renderer& renderer, const Affine& parentTransform, const Tint& inherited) {
     if (!visible_) return;
+    if (coversScene_) renderer.beginCover();
     RefPtr<Node> keep(this);
     sortAllChildren();
     Affine world = worldTransform(parentTransform);

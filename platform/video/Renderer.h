@@ -56,6 +56,10 @@ public:
     // may keep the drawn picture and redraw only where it changed (RetainedFrame.h), drawing
     // the same pixels. Set between frames; backends that cannot keep frames ignore it.
     virtual void setRetainFrames(bool on) {}
+    // The node tree is about to draw a node that covers the scene (Node::setCoversScene): what
+    // this frame drew before it is the covered scene. A backend that keeps frames may keep that
+    // part in a picture of its own; others ignore it.
+    virtual void beginCover() {}
 
     bool saveScreenshot(const std::string& pngPath);
 

@@ -204,7 +204,8 @@ bool DrawCall::sameAs(const DrawCall& o) const {
                    std::equal(std::begin(quad.corners), std::end(quad.corners), std::begin(o.quad.corners)) &&
                    quad.color == o.quad.color;
         case Kind::PushClip: return area == o.area;
-        case Kind::PopClip: return true;
+        case Kind::PopClip:
+        case Kind::Cover: return true;
         default: return false;  // what a target holds is not known here
     }
 }
@@ -269,6 +270,12 @@ void FrameRecorder::endTarget() {
     calls_.push_back(c);
 }
 
+void FrameRecorder::beginCover() {
+    DrawCall c;
+    c.kind = DrawCall::Kind::Cover;
+    calls_.push_back(c);
+}
+
 void FrameRecorder::replay(Renderer& to, const std::vector<DrawCall>& calls, const Rect* within) {
     for (const DrawCall& c : calls) {
         switch (c.kind) {
@@ -279,6 +286,7 @@ void FrameRecorder::replay(Renderer& to, const std::vector<DrawCall>& calls, con
             case DrawCall::Kind::PopClip: to.popClip(); break;
             case DrawCall::Kind::BeginTarget: to.beginTarget(*c.target, c.clear, c.clearColor); break;
             case DrawCall::Kind::EndTarget: to.endTarget(); break;
+            case DrawCall::Kind::Cover: break;
         }
     }
 }
@@ -286,13 +294,15 @@ void FrameRecorder::replay(Renderer& to, const std::vector<DrawCall>& calls, con
 // --- RetainedFrame ----------------------------------------------------------------------------
 
 void RetainedFrame::reset() {
-    picture_.reset();
-    before_.clear();
-    valid_ = false;
+    frame_ = {};
+    covered_ = {};
 }
 
-bool RetainedFrame::changedAreas(const std::vector<DrawCall>& now, std::vector<Rect>& out, Rect screen,
-                                 float scale) const {
+namespace {
+
+// The areas where `now` differs from `was`; false when the frame must be redrawn whole.
+bool changedAreas(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now, std::vector<Rect>& out,
+                  Rect screen, float scale) {
     Areas areas(screen, scale);
     // A changed clip changes what every later call may touch: the whole frame then.
     auto mark = [&areas](const std::vector<DrawCall>& calls, size_t i) {
@@ -300,7 +310,6 @@ bool RetainedFrame::changedAreas(const std::vector<DrawCall>& now, std::vector<R
         for (const Rect& part : visibleParts(calls, i)) areas.add(part);
         return true;
     };
-    const std::vector<DrawCall>& was = before_;
     if (was.size() == now.size()) {
         for (size_t i = 0; i < now.size(); ++i)
             if (!was[i].sameAs(now[i]) && !(mark(was, i) && mark(now, i))) return false;
@@ -345,8 +354,72 @@ bool RetainedFrame::changedAreas(const std::vector<DrawCall>& now, std::vector<R
     return true;
 }
 
+// Where the covered scene's calls end: the last cover outside any clip, or the end.
+size_t coverStart(const std::vector<DrawCall>& calls) {
+    size_t at = calls.size();
+    int clips = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        switch (calls[i].kind) {
+            case DrawCall::Kind::PushClip: ++clips; break;
+            case DrawCall::Kind::PopClip: --clips; break;
+            case DrawCall::Kind::Cover:
+                if (clips == 0) at = i;
+                break;
+            default: break;
+        }
+    }
+    return at;
+}
+
+// A fill in plain black, translucent or opaque, over all of the screen.
+bool isBlackOver(const DrawCall& c, const Rect& screen) {
+    if (c.kind != DrawCall::Kind::Quad || c.quad.texture) return false;
+    const ColorRGBA& k = c.quad.color;
+    if (k.r != 0 || k.g != 0 || k.b != 0) return false;
+    const Vec2* p = c.quad.corners;
+    const bool upright = p[0].x == p[3].x && p[1].x == p[2].x && p[0].y == p[1].y && p[2].y == p[3].y;
+    return upright && c.area.minX() <= screen.minX() && c.area.minY() <= screen.minY() &&
+           c.area.maxX() >= screen.maxX() && c.area.maxY() >= screen.maxY();
+}
+
+}  // namespace
+
+void RetainedFrame::fit(Kept& kept, int wide, int high, float scale) {
+    auto& p = kept.picture;
+    if (p && p->pixelsWide() == wide && p->pixelsHigh() == high && p->contentScale() == scale) return;
+    p = Texture::createTarget(wide, high, scale);
+    p->setOpaque(true);  // every pixel is cleared to the opaque clear colour (or the opaque covered picture) first
+    kept.valid = false;
+}
+
+float RetainedFrame::redraw(Renderer& output, Kept& kept, const std::vector<DrawCall>& changes,
+                            const std::vector<DrawCall>& draws, const Texture* under, uint8_t shade, Rect screen,
+                            float scale) {
+    std::vector<Rect> areas;
+    if (!kept.valid || !changedAreas(kept.before, changes, areas, screen, scale)) areas = {screen};
+    if (areas.empty()) return 0;
+    if (!output.beginTarget(*kept.picture, false, {})) return -1;
+    float drawn = 0;
+    for (const Rect& area : areas) {
+        output.pushClip(area);
+        if (under)
+            output.drawQuad(quadOver(screen, {shade, shade, shade, 255}, under,
+                                     Rect(0, 0, static_cast<float>(under->pixelsWide()),
+                                          static_cast<float>(under->pixelsHigh()))));
+        else
+            output.drawQuad(quadOver(area, output.clearColor(), nullptr, {}));
+        FrameRecorder::replay(output, draws, &area);
+        output.popClip();
+        drawn += area.size.width * area.size.height;
+    }
+    output.endTarget();
+    kept.valid = true;
+    return drawn;
+}
+
 void RetainedFrame::present(Renderer& output, FrameRecorder& frame) {
     redrawnArea_ = 0;
+    coveredRedrawnArea_ = 0;
     straight_ = false;
     std::vector<DrawCall> now = frame.takeCalls();
     const Size visible = output.getVisibleSize();
@@ -362,30 +435,35 @@ void RetainedFrame::present(Renderer& output, FrameRecorder& frame) {
     };
     // Translucent clearing cannot be laid over a kept picture.
     if (frame.drawsIntoTargets() || clear.a != 255 || wide <= 0 || high <= 0) return straight();
-    if (!picture_ || picture_->pixelsWide() != wide || picture_->pixelsHigh() != high ||
-        picture_->contentScale() != scale) {
-        picture_ = Texture::createTarget(wide, high, scale);
-        picture_->setOpaque(true);  // every pixel is cleared to the opaque clear colour first
-        valid_ = false;
-    }
     const Rect screen(0, 0, wide / scale, high / scale);
-    std::vector<Rect> areas;
-    if (!valid_ || !changedAreas(now, areas, screen, scale)) areas = {screen};
-    if (!areas.empty()) {
-        if (!output.beginTarget(*picture_, false, {})) return straight();
-        for (const Rect& area : areas) {
-            output.pushClip(area);
-            output.drawQuad(quadOver(area, clear, nullptr, {}));
-            FrameRecorder::replay(output, now, &area);
-            output.popClip();
-            redrawnArea_ += area.size.width * area.size.height;
+    const size_t split = coverStart(now);
+    std::vector<DrawCall> over;
+    const Texture* under = nullptr;
+    uint8_t shade = 255;
+    if (split < now.size()) {
+        std::vector<DrawCall> covered(now.begin(), now.begin() + static_cast<long>(split));
+        fit(covered_, wide, high, scale);
+        coveredRedrawnArea_ = redraw(output, covered_, covered, covered, nullptr, 255, screen, scale);
+        if (coveredRedrawnArea_ < 0) return straight();
+        covered_.before = std::move(covered);
+        auto from = now.begin() + static_cast<long>(split) + 1;
+        // A black dim over the whole covered scene is the covered picture copied darker: the
+        // same pixels as blending the dim over it, without a blend of every pixel.
+        if (from != now.end() && isBlackOver(*from, screen)) {
+            shade = static_cast<uint8_t>(255 - from->quad.color.a);
+            ++from;
         }
-        output.endTarget();
+        over.assign(from, now.end());
+        under = covered_.picture.get();
+    } else {
+        covered_ = {};
     }
-    output.drawQuad(quadOver(screen, {255, 255, 255, 255}, picture_.get(),
+    fit(frame_, wide, high, scale);
+    redrawnArea_ = redraw(output, frame_, now, under ? over : now, under, shade, screen, scale);
+    if (redrawnArea_ < 0) return straight();
+    output.drawQuad(quadOver(screen, {255, 255, 255, 255}, frame_.picture.get(),
                              Rect(0, 0, static_cast<float>(wide), static_cast<float>(high))));
-    before_ = std::move(now);
-    valid_ = true;
+    frame_.before = std::move(now);
 }
 
 }  // namespace plat

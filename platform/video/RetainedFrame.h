@@ -13,6 +13,15 @@
 // then copied onto the output. A frame that changes its clips, or a larger part of the screen
 // than redrawing it whole would cost, is redrawn whole into the picture.
 //
+// The covered scene is kept in a second picture. The calls before the last node that covers
+// the scene (Renderer::beginCover, outside any clip) are the covered part: that picture is
+// redrawn, by the same comparison, where the covered part's own calls changed. Redrawing an
+// area of the frame's picture then copies that area of the covered picture and replays only
+// the calls from the cover on, so a popup animating over the scene (its dim fading, its panel
+// growing) costs the popup's drawing and two copies, not the scene's drawing again. A black dim
+// drawn first over the whole screen by the cover is laid as the covered picture copied darker,
+// which gives the pixels the blend gives.
+//
 // Frames that draw into render targets of their own are drawn straight onto the output, and
 // the kept picture is dropped. Drawing clipped to an area samples a scaled image as a whole
 // draw does up to the rounding of the clipped edge to whole texels: a step or two of a colour
@@ -29,7 +38,7 @@ namespace plat {
 
 // One drawing call of a frame, as recorded.
 struct DrawCall {
-    enum class Kind : uint8_t { Quad, PushClip, PopClip, BeginTarget, EndTarget };
+    enum class Kind : uint8_t { Quad, PushClip, PopClip, BeginTarget, EndTarget, Cover };
     Kind kind = Kind::Quad;
     TexturedQuad quad;         // Quad
     uint64_t version = 0;      // Quad: the texture's version when it was drawn
@@ -59,6 +68,7 @@ public:
     void popClip() override;
     bool beginTarget(Texture& target, bool clear, ColorRGBA clearColor) override;
     void endTarget() override;
+    void beginCover() override;
     bool readFrame(Image& out) override { return output_.readFrame(out); }
     bool readTarget(const Texture& target, Image& out) override { return output_.readTarget(target, out); }
     Size framePixelSize() const override { return output_.framePixelSize(); }
@@ -87,18 +97,33 @@ public:
     void reset();
 
     // Of the last present: the area redrawn into the picture, in square points (0 when the frame
-    // equalled the one before), and whether the frame went straight onto the output.
+    // equalled the one before), the area redrawn into the covered scene's picture (0 also when
+    // nothing covered the scene), and whether the frame went straight onto the output.
     float redrawnArea() const { return redrawnArea_; }
+    float coveredRedrawnArea() const { return coveredRedrawnArea_; }
     bool drewStraight() const { return straight_; }
 
 private:
-    // The areas where `now` differs from `before_`; false when the frame must be redrawn whole.
-    bool changedAreas(const std::vector<DrawCall>& now, std::vector<Rect>& areas, Rect screen, float scale) const;
+    // A picture and the calls it was last drawn from.
+    struct Kept {
+        std::shared_ptr<Texture> picture;
+        std::vector<DrawCall> before;
+        bool valid = false;
+    };
+    // Makes sure kept holds a picture of the output's size.
+    static void fit(Kept& kept, int wide, int high, float scale);
+    // Redraws kept's picture where `changes` differ from kept.before (all of it when that cannot
+    // be told): each area cleared, or `under` copied there when given (its colours scaled by
+    // shade / 255), then `draws` replayed clipped to it. The area redrawn, or -1 when the
+    // picture cannot be drawn into; the caller keeps `changes` as kept.before.
+    static float redraw(Renderer& output, Kept& kept, const std::vector<DrawCall>& changes,
+                        const std::vector<DrawCall>& draws, const Texture* under, uint8_t shade, Rect screen,
+                        float scale);
 
-    std::shared_ptr<Texture> picture_;
-    std::vector<DrawCall> before_;
-    bool valid_ = false;
+    Kept frame_;    // the whole frame
+    Kept covered_;  // the covered scene, while something covers it
     float redrawnArea_ = 0;
+    float coveredRedrawnArea_ = 0;
     bool straight_ = false;
 };
 

@@ -140,24 +140,27 @@ TEST_F(RetainedFrameTest, EveryChangeShowsInTheNextFrameAsAWholeRedrawDrawsIt) {
     struct Case {
         const char* name;
         std::function<void(RetainedFrameTest&)> change;
-        Redraw redraw;
+        Redraw redraw, coveredRedraw;
     };
+    // Each case: what the frame's picture redraws, then what the covered scene's picture redraws.
     const Case cases[] = {
-        {"nothing changes", [](RetainedFrameTest&) {}, Redraw::None},
-        {"the clock label under the dim ticks", [](RetainedFrameTest& t) { t.clock_->setString("00:01"); }, Redraw::Part},
-        {"a piece half under the panel moves in", [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(384, 420); }, Redraw::Part},
+        {"nothing changes", [](RetainedFrameTest&) {}, Redraw::None, Redraw::None},
+        {"the clock label under the dim ticks", [](RetainedFrameTest& t) { t.clock_->setString("00:01"); }, Redraw::Part,
+         Redraw::Part},
+        {"a piece half under the panel moves in", [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(384, 420); },
+         Redraw::Part, Redraw::Part},
         {"a piece moves under the panel's middle, across the seam of its slices",
-         [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(390, 690); }, Redraw::Part},
+         [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(390, 690); }, Redraw::Part, Redraw::Part},
         {"the piece moves on across the seam", [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(380, 700); },
-         Redraw::None},
+         Redraw::None, Redraw::Part},
         {"the piece moves on under one slice of the panel",
-         [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(200, 690); }, Redraw::None},
+         [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(200, 690); }, Redraw::None, Redraw::Part},
         {"a turning piece under the panel's edge turns on",
          [](RetainedFrameTest& t) {
              t.turning_->setPosition(40, 700);
              t.turning_->setRotation(75);
          },
-         Redraw::Part},
+         Redraw::Part, Redraw::Part},
         {"a piece is taken and another arrives (a move under the popup)",
          [](RetainedFrameTest& t) {
              t.pieces_[0]->removeFromParent();
@@ -166,14 +169,39 @@ TEST_F(RetainedFrameTest, EveryChangeShowsInTheNextFrameAsAWholeRedrawDrawsIt) {
              arrived->setPosition(100, 1000);
              t.scene_->addChild(arrived);
          },
+         Redraw::Part, Redraw::Part},
+        {"a piece is hidden", [](RetainedFrameTest& t) { t.pieces_[1]->setVisible(false); }, Redraw::Part,
          Redraw::Part},
-        {"a piece is hidden", [](RetainedFrameTest& t) { t.pieces_[1]->setVisible(false); }, Redraw::Part},
         {"a piece's frame changes (an animation's next frame)",
          [](RetainedFrameTest& t) { t.pieces_[2]->setSpriteFrame(FrameCache::getInstance()->getSpriteFrameByName("game-chessr-king1.png")); },
-         Redraw::Part},
-        {"the title on the panel changes", [](RetainedFrameTest& t) { t.title_->setString("Props"); }, Redraw::Part},
-        {"the dim fades", [](RetainedFrameTest& t) { t.cover_->setOpacity(150); }, Redraw::Whole},
-        {"the panel pops (scaled)", [](RetainedFrameTest& t) { t.panel_->setScale(1.12f); }, Redraw::Part},
+         Redraw::Part, Redraw::Part},
+        {"the title on the panel changes", [](RetainedFrameTest& t) { t.title_->setString("Props"); }, Redraw::Part,
+         Redraw::None},
+        {"the dim fades", [](RetainedFrameTest& t) { t.cover_->setOpacity(150); }, Redraw::Whole, Redraw::None},
+        {"the panel pops (scaled)", [](RetainedFrameTest& t) { t.panel_->setScale(1.12f); }, Redraw::Part,
+         Redraw::None},
+        {"the dim fades and the panel pops, as a popup enters, while the clock under them ticks",
+         [](RetainedFrameTest& t) {
+             t.cover_->setOpacity(60);
+             t.panel_->setScale(1.05f);
+             t.panel_->setOpacity(120);
+             t.clock_->setString("00:02");
+         },
+         Redraw::Whole, Redraw::Part},
+        {"the dim goes fully dark", [](RetainedFrameTest& t) { t.cover_->setOpacity(255); }, Redraw::Whole,
+         Redraw::None},
+        {"the dim turns from black to a colour", [](RetainedFrameTest& t) { t.cover_->setColor({40, 10, 90}); },
+         Redraw::Whole, Redraw::None},
+    };
+    auto expect = [](Redraw redraw, float area) {
+        switch (redraw) {
+            case Redraw::None: EXPECT_EQ(area, 0.0f); break;
+            case Redraw::Part:
+                EXPECT_GT(area, 0.0f);
+                EXPECT_LT(area, 0.5f * kWide * kHigh);
+                break;
+            case Redraw::Whole: EXPECT_GE(area, 1.0f * kWide * kHigh); break;
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,14 +209,8 @@ TEST_F(RetainedFrameTest, EveryChangeShowsInTheNextFrameAsAWholeRedrawDrawsIt) {
         step();
         const RetainedFrame& kept = renderer_->retainedFrame();
         EXPECT_FALSE(kept.drewStraight());
-        switch (c.redraw) {
-            case Redraw::None: EXPECT_EQ(kept.redrawnArea(), 0.0f); break;
-            case Redraw::Part:
-                EXPECT_GT(kept.redrawnArea(), 0.0f);
-                EXPECT_LT(kept.redrawnArea(), 0.5f * kWide * kHigh);
-                break;
-            case Redraw::Whole: EXPECT_GE(kept.redrawnArea(), 1.0f * kWide * kHigh); break;
-        }
+        expect(c.redraw, kept.redrawnArea());
+        expect(c.coveredRedraw, kept.coveredRedrawnArea());
         std::string first;
         EXPECT_EQ(differing(shown(), wholeRedraw(), first), 0) << "first at " << first;
     }

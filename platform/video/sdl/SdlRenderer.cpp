@@ -106,6 +106,10 @@ void SdlRenderer::setRetainFrames(bool on) {
     if (!on) retained_.reset();
 }
 
+void SdlRenderer::beginCover() {
+    if (recorder_) recorder_->beginCover();
+}
+
 void SdlRenderer::beginFrame() {
     recorder_.reset();
     if (retain_) {
@@ -172,7 +176,11 @@ SDL_Texture* SdlRenderer::upload(const Texture& tex, bool* opaque) {
     fresh->owner = alive_;
     fresh->renderer = this;
     fresh->version = tex.version();
-    fresh->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+    // An opaque target (a kept frame) holds its pixels in the order SDL's software blitters
+    // have fast paths for: blending a translucent fill into it, and copying it with its
+    // colours scaled, cost a fraction of what they cost in the byte order of the others.
+    const bool opaqueTarget = tex.isRenderTarget() && tex.isOpaque();
+    fresh->texture = SDL_CreateTexture(renderer_, opaqueTarget ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32,
                                        tex.isRenderTarget() ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
                                        tex.pixelsWide(), tex.pixelsHigh());
     if (!fresh->texture) {
@@ -180,7 +188,7 @@ SDL_Texture* SdlRenderer::upload(const Texture& tex, bool* opaque) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(fresh->texture, SDL_BLENDMODE_BLEND);
-    fresh->opaque = tex.isRenderTarget() && tex.isOpaque();
+    fresh->opaque = opaqueTarget;
     if (!tex.isRenderTarget()) {
         const Image& img = tex.image();
         fresh->opaque = true;
@@ -237,7 +245,8 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
         }
         if (!t) {
             if (std::fabs(ex.y) <= 1e-3f * lx) {  // edges along the axes: a plain fill
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+                // An opaque fill blends to its own colour: copied, it skips the per-pixel blend.
+                SDL_SetRenderDrawBlendMode(renderer_, q.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
                 SDL_RenderFillRectF(renderer_, &dst);
                 return;

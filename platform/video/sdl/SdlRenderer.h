@@ -10,7 +10,8 @@
 //
 // With setRetainFrames on, a frame's calls are recorded between beginFrame and endFrame and
 // drawn at endFrame through a RetainedFrame: only what changed since the last frame is drawn
-// again into the kept picture.
+// again into the kept picture, and the scene under a covering popup is kept in a picture of its
+// own, so that a popup animating over it does not draw it again.
 #pragma once
 
 #include <memory>
@@ -45,6 +46,7 @@ public:
     bool readTarget(const Texture& target, Image& out) override;
     Size framePixelSize() const override;
     void setRetainFrames(bool on) override;
+    void beginCover() override;
     // The kept picture's account of the last frame drawn with setRetainFrames on.
     const RetainedFrame& retainedFrame() const { return retained_; }
 
