@@ -2,7 +2,10 @@
 // game-over popup's entry animation is over (the panel popping in over the dimmed board, the
 // stamp dropping in and its light fading out), each Director::step timed, offscreen.
 //
-//   bench-game-over [games] [frames]   default 10 games; 600 frames for each reference
+//   bench-game-over [games] [frames] [folder]   default 10 games; 600 frames for each reference
+//
+// With a folder, the first game's frames from the popup's addition are saved there as PNGs
+// (popup-NN.png, every third frame), to look at the animation as drawn.
 //
 // The store holds 101 long saved games, as a player's store does after many games (the
 // decided game is appended to them and handed to the store's writer in the popup's first
@@ -85,7 +88,7 @@ struct Frame {
 
 // One game to the mate; each frame from the deciding tap until the popup's entry is over (empty
 // when the game did not end as it should).
-std::vector<Frame> oneEnd(const SdlRenderer& renderer) {
+std::vector<Frame> oneEnd(SdlRenderer& renderer, const std::string& pictures) {
     auto* d = Director::getInstance();
     auto game = GameScene::create(GameScene::kModeTwoPlayers, 1);
     d->replaceScene(game);
@@ -103,6 +106,7 @@ std::vector<Frame> oneEnd(const SdlRenderer& renderer) {
     tapCell(game.get(), kMate[4][0], kMate[4][1]);
     d->step(kFrameSeconds);
     std::vector<Frame> ms;
+    int shown = 0;
     const double screen = 768.0 * 1366.0;
     auto timedStep = [&] {
         auto t0 = Clock::now();
@@ -114,6 +118,11 @@ std::vector<Frame> oneEnd(const SdlRenderer& renderer) {
         const RetainedFrame& kept = renderer.retainedFrame();
         const bool keeps = d->isSceneCovered() && !kept.drewStraight();
         ms.push_back({took, keeps ? kept.redrawnArea() / screen : -1, keeps ? kept.coveredRedrawnArea() / screen : -1});
+        if (!pictures.empty() && gameOverOf(game.get()) && shown++ % 3 == 0) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/popup-%02d.png", shown - 1);
+            renderer.saveScreenshot(pictures + name);
+        }
     };
     tapCell(game.get(), kMate[4][2], kMate[4][3]);
     for (int i = 0; i < 1200 && !gameOverOf(game.get()); ++i) timedStep();
@@ -138,6 +147,7 @@ int main(int argc, char** argv) {
     if (games < 1) games = 1;
     int frames = argc > 2 ? std::atoi(argv[2]) : 600;
     if (frames < 10) frames = 10;
+    const std::string pictures = argc > 3 ? argv[3] : "";
     const std::string home = useTemporaryWritableDirectory("bench-game-over");
     if (home.empty()) return 1;
     auto renderer = startOffscreen("bench-game-over", {"data", "sound", "hd"});
@@ -168,7 +178,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::vector<Frame>> ends;
     for (int g = 0; g < games; ++g) {
-        auto ms = oneEnd(*renderer);
+        auto ms = oneEnd(*renderer, g == 0 ? pictures : "");
         if (ms.empty()) {
             std::fprintf(stderr, "bench-game-over: game %d did not end with the popup's entry\n", g + 1);
             break;

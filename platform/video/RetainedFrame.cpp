@@ -300,31 +300,65 @@ void RetainedFrame::reset() {
 
 namespace {
 
-// The areas where `now` differs from `was`; false when the frame must be redrawn whole.
-bool changedAreas(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now, std::vector<Rect>& out,
-                  Rect screen, float scale) {
-    Areas areas(screen, scale);
+// Where the covered scene's calls end: the last cover outside any clip, or the end.
+size_t coverStart(const std::vector<DrawCall>& calls) {
+    size_t at = calls.size();
+    int clips = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        switch (calls[i].kind) {
+            case DrawCall::Kind::PushClip: ++clips; break;
+            case DrawCall::Kind::PopClip: --clips; break;
+            case DrawCall::Kind::Cover:
+                if (clips == 0) at = i;
+                break;
+            default: break;
+        }
+    }
+    return at;
+}
+
+// Adds to `areas` where calls [wb, we) of `was` differ from calls [nb, ne) of `now` (what a
+// call touches less what later calls of its frame, in the range or after it, hide); false when
+// the frame must be redrawn whole.
+bool markChanges(Areas& areas, const std::vector<DrawCall>& was, size_t wb, size_t we,
+                 const std::vector<DrawCall>& now, size_t nb, size_t ne) {
     // A changed clip changes what every later call may touch: the whole frame then.
     auto mark = [&areas](const std::vector<DrawCall>& calls, size_t i) {
         if (calls[i].kind != DrawCall::Kind::Quad) return false;
         for (const Rect& part : visibleParts(calls, i)) areas.add(part);
         return true;
     };
-    if (was.size() == now.size()) {
-        for (size_t i = 0; i < now.size(); ++i)
-            if (!was[i].sameAs(now[i]) && !(mark(was, i) && mark(now, i))) return false;
-    } else {
-        // Calls added or removed: what lies between the common start and the common end.
-        size_t head = 0;
-        while (head < was.size() && head < now.size() && was[head].sameAs(now[head])) ++head;
-        size_t tail = 0;
-        while (tail < was.size() - head && tail < now.size() - head &&
-               was[was.size() - 1 - tail].sameAs(now[now.size() - 1 - tail]))
-            ++tail;
-        for (size_t i = head; i < was.size() - tail; ++i)
-            if (!mark(was, i)) return false;
-        for (size_t i = head; i < now.size() - tail; ++i)
-            if (!mark(now, i)) return false;
+    if (we - wb == ne - nb) {
+        for (size_t k = 0; k < ne - nb; ++k)
+            if (!was[wb + k].sameAs(now[nb + k]) && !(mark(was, wb + k) && mark(now, nb + k))) return false;
+        return true;
+    }
+    // Calls added or removed: what lies between the common start and the common end.
+    size_t head = 0;
+    while (wb + head < we && nb + head < ne && was[wb + head].sameAs(now[nb + head])) ++head;
+    size_t tail = 0;
+    while (tail < we - wb - head && tail < ne - nb - head && was[we - 1 - tail].sameAs(now[ne - 1 - tail])) ++tail;
+    for (size_t i = wb + head; i < we - tail; ++i)
+        if (!mark(was, i)) return false;
+    for (size_t i = nb + head; i < ne - tail; ++i)
+        if (!mark(now, i)) return false;
+    return true;
+}
+
+// The areas where `now` differs from `was`; false when the frame must be redrawn whole. Two
+// frames that both cover the scene are compared part by part: the covered scene with the
+// covered scene, what covers it with what covers it, so that calls added or removed in one part
+// leave the other's unchanged calls out.
+bool changedAreas(const std::vector<DrawCall>& was, const std::vector<DrawCall>& now, std::vector<Rect>& out,
+                  Rect screen, float scale) {
+    Areas areas(screen, scale);
+    const size_t ws = coverStart(was), ns = coverStart(now);
+    if (ws < was.size() && ns < now.size()) {
+        if (!markChanges(areas, was, 0, ws, now, 0, ns) ||
+            !markChanges(areas, was, ws + 1, was.size(), now, ns + 1, now.size()))
+            return false;
+    } else if (!markChanges(areas, was, 0, was.size(), now, 0, now.size())) {
+        return false;
     }
     // An image stretched to several points a texel cannot be drawn clipped: the clipped part
     // of its source is rounded to whole texels and may shrink to nothing. An area that cuts such
@@ -352,23 +386,6 @@ bool changedAreas(const std::vector<DrawCall>& was, const std::vector<DrawCall>&
     if (areas.area() > kWholeShare * screen.size.width * screen.size.height) return false;
     out = std::move(areas.list());
     return true;
-}
-
-// Where the covered scene's calls end: the last cover outside any clip, or the end.
-size_t coverStart(const std::vector<DrawCall>& calls) {
-    size_t at = calls.size();
-    int clips = 0;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        switch (calls[i].kind) {
-            case DrawCall::Kind::PushClip: ++clips; break;
-            case DrawCall::Kind::PopClip: --clips; break;
-            case DrawCall::Kind::Cover:
-                if (clips == 0) at = i;
-                break;
-            default: break;
-        }
-    }
-    return at;
 }
 
 // A fill in plain black, translucent or opaque, over all of the screen.
