@@ -12,9 +12,13 @@
 // frames). Each game is a two-player mate in five moves played by taps with steps of a fixed
 // 1/60 s, so the animation takes the same frames in every game. The references, in the same
 // run: the empty scene, and the game scene in play (full board, clocks, an effect playing)
-// without a popup. Printed: for each frame from the deciding tap, the median and the longest
-// step over the games; then the longest and the 90th percentile of all those frames against
-// the 1/60 s budget, the empty scene's median step and the game in play's 90th percentile.
+// without a popup. Printed: for each frame from the last of the ending effect's until the entry
+// is over, the median and the longest step over the games and the shares of the screen the
+// kept pictures redrew; then, for the ending effect's frames, the frame adding the popup and
+// the entry's frames after it, the median, 90th percentile and longest step, the longest against
+// the game in play's 90th percentile and against the empty scene's median step, and the median
+// and longest of the main thread's processor time in those steps (which a machine busy with
+// other work inflates less than the time on the clock).
 //
 // The writable directory is a fresh temporary folder; nothing of the user's is read or written.
 #include <algorithm>
@@ -22,7 +26,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include <time.h>
 
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
@@ -83,12 +91,24 @@ bool entryRunning(GameOverLayer* over) {
 // frame straight, as it does while nothing covers the scene.
 struct Frame {
     double ms;
+    double cpuMs;  // the main thread's processor time in the step: what a busy machine inflates least
     double redrawn, coveredRedrawn;
 };
 
-// One game to the mate; each frame from the deciding tap until the popup's entry is over (empty
-// when the game did not end as it should).
-std::vector<Frame> oneEnd(SdlRenderer& renderer, const std::string& pictures) {
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// One game's end: each frame from the deciding tap until the popup's entry is over, and which of
+// them added the popup.
+struct End {
+    std::vector<Frame> frames;  // empty when the game did not end as it should
+    size_t added = 0;
+};
+
+End oneEnd(SdlRenderer& renderer, const std::string& pictures) {
     auto* d = Director::getInstance();
     auto game = GameScene::create(GameScene::kModeTwoPlayers, 1);
     d->replaceScene(game);
@@ -110,14 +130,15 @@ std::vector<Frame> oneEnd(SdlRenderer& renderer, const std::string& pictures) {
     const double screen = 768.0 * 1366.0;
     auto timedStep = [&] {
         auto t0 = Clock::now();
+        const double cpu0 = threadCpuMs();
         if (gameOverOf(game.get()))
             popupEntryStep();
         else
             d->step(kFrameSeconds);
-        const double took = msSince(t0);
+        const double took = msSince(t0), cpu = threadCpuMs() - cpu0;
         const RetainedFrame& kept = renderer.retainedFrame();
         const bool keeps = d->isSceneCovered() && !kept.drewStraight();
-        ms.push_back({took, keeps ? kept.redrawnArea() / screen : -1, keeps ? kept.coveredRedrawnArea() / screen : -1});
+        ms.push_back({took, cpu, keeps ? kept.redrawnArea() / screen : -1, keeps ? kept.coveredRedrawnArea() / screen : -1});
         if (!pictures.empty() && gameOverOf(game.get()) && shown++ % 3 == 0) {
             char name[32];
             std::snprintf(name, sizeof name, "/popup-%02d.png", shown - 1);
@@ -128,10 +149,11 @@ std::vector<Frame> oneEnd(SdlRenderer& renderer, const std::string& pictures) {
     for (int i = 0; i < 1200 && !gameOverOf(game.get()); ++i) timedStep();
     GameOverLayer* over = gameOverOf(game.get());
     if (!over) return {};
+    const size_t added = ms.size() - 1;
     // The frame that adds the popup starts its entry; its stamp starts as it enters.
     for (int i = 0; i < kMaxEntryFrames && entryRunning(over); ++i) timedStep();
     if (entryRunning(over)) return {};
-    return ms;
+    return {std::move(ms), added};
 }
 
 double percentile(std::vector<double> v, int p) {
@@ -176,14 +198,14 @@ int main(int argc, char** argv) {
     const Stats inPlay = summarize(timeSteps(frames, keepEffect));
     game = nullptr;
 
-    std::vector<std::vector<Frame>> ends;
+    std::vector<End> ends;
     for (int g = 0; g < games; ++g) {
-        auto ms = oneEnd(*renderer, g == 0 ? pictures : "");
-        if (ms.empty()) {
+        End end = oneEnd(*renderer, g == 0 ? pictures : "");
+        if (end.frames.empty()) {
             std::fprintf(stderr, "bench-game-over: game %d did not end with the popup's entry\n", g + 1);
             break;
         }
-        ends.push_back(std::move(ms));
+        ends.push_back(std::move(end));
         InfoUtils::getInstance()->flush();  // the next game starts with the writer idle
     }
 
@@ -193,38 +215,55 @@ int main(int argc, char** argv) {
     std::printf("%-48s %8.3f %8.3f\n", "empty scene", empty.median, empty.p90);
     std::printf("%-48s %8.3f %8.3f\n", "game scene in play, no popup", inPlay.median, inPlay.p90);
     if (ends.empty()) return 1;
-    size_t longestRun = 0;
-    for (const auto& e : ends) longestRun = std::max(longestRun, e.size());
-    std::printf("the end of %zu two-player games with 101 long saved games, frame by frame from the deciding tap:\n",
+    // Frames counted from the one that added the popup (0); the ending effect's before it.
+    long first = 0, last = 0;
+    for (const End& e : ends) {
+        first = std::min(first, -static_cast<long>(e.added));
+        last = std::max(last, static_cast<long>(e.frames.size() - e.added) - 1);
+    }
+    std::printf("the end of %zu two-player games with 101 long saved games; frame 0 adds the game-over popup:\n",
                 ends.size());
     std::printf("%6s %8s %8s %18s %18s\n", "frame", "median", "longest", "redrawn (median)", "covered redrawn");
-    std::vector<double> all;
-    for (size_t i = 0; i < longestRun; ++i) {
-        std::vector<double> at, redrawn, covered;
-        for (const auto& e : ends)
-            if (i < e.size()) {
-                at.push_back(e[i].ms);
-                redrawn.push_back(e[i].redrawn);
-                covered.push_back(e[i].coveredRedrawn);
-            }
-        std::printf("%6zu %8.2f %8.2f", i, percentile(at, 50), percentile(at, 100));
+    std::vector<double> effect, addition, entry, effectCpu, additionCpu, entryCpu;
+    for (long i = first; i <= last; ++i) {
+        std::vector<double> at, cpu, redrawn, covered;
+        for (const End& e : ends) {
+            const long k = static_cast<long>(e.added) + i;
+            if (k < 0 || k >= static_cast<long>(e.frames.size())) continue;
+            at.push_back(e.frames[k].ms);
+            cpu.push_back(e.frames[k].cpuMs);
+            redrawn.push_back(e.frames[k].redrawn);
+            covered.push_back(e.frames[k].coveredRedrawn);
+        }
+        auto& part = i < 0 ? effect : i == 0 ? addition : entry;
+        part.insert(part.end(), at.begin(), at.end());
+        auto& partCpu = i < 0 ? effectCpu : i == 0 ? additionCpu : entryCpu;
+        partCpu.insert(partCpu.end(), cpu.begin(), cpu.end());
+        if (i < -3) continue;  // the ending effect's frames: only its last ones, the rest in the summary
+        std::printf("%6ld %8.2f %8.2f", i, percentile(at, 50), percentile(at, 100));
         for (double share : {percentile(redrawn, 50), percentile(covered, 50)})
             if (share < 0)
                 std::printf(" %18s", "straight");
             else
                 std::printf(" %17.1f%%", share * 100);
         std::printf("\n");
-        all.insert(all.end(), at.begin(), at.end());
     }
-    const double longest = percentile(all, 100), p90 = percentile(all, 90), median = percentile(all, 50);
-    std::printf("%-48s %8s %8s %8s\n", "all those frames", "median", "p90", "longest");
-    std::printf("%-48s %8.2f %8.2f %8.2f\n", "ms", median, p90, longest);
-    std::printf("%-48s %8.2f %8.2f %8.2f\n", "against the 1/60 s budget", median / budget, p90 / budget,
-                longest / budget);
-    std::printf("%-48s %8.1f %8.1f %8.1f\n", "against the empty scene's median step", median / empty.median,
-                p90 / empty.median, longest / empty.median);
-    std::printf("%-48s %8.2f %8.2f %8.2f\n", "against the game in play's p90 step", median / inPlay.p90,
-                p90 / inPlay.p90, longest / inPlay.p90);
+    std::printf("%-44s %6s %8s %8s %8s %10s %10s %9s %9s\n", "frames (ms)", "count", "median", "p90", "longest",
+                "long/p90", "long/empty", "cpu med", "cpu long");
+    const std::tuple<const char*, const std::vector<double>*, const std::vector<double>*> parts[] = {
+        {"deciding tap until the popup (ending effect)", &effect, &effectCpu},
+        {"the frame adding the popup", &addition, &additionCpu},
+        {"the popup's entry after it", &entry, &entryCpu},
+    };
+    for (const auto& [name, ms, cpu] : parts) {
+        const double longest = percentile(*ms, 100);
+        std::printf("%-44s %6zu %8.2f %8.2f %8.2f %10.2f %10.1f %9.2f %9.2f\n", name, ms->size(), percentile(*ms, 50),
+                    percentile(*ms, 90), longest, longest / inPlay.p90, longest / empty.median, percentile(*cpu, 50),
+                    percentile(*cpu, 100));
+    }
+    std::printf("long/p90: the longest against the game in play's p90 step; long/empty: against the empty"
+                " scene's median step; cpu: the main thread's processor time; budget %.1f ms\n",
+                budget);
     std::fflush(stdout);
 
     d->replaceScene(Scene::create());

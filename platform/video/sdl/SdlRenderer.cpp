@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace plat {
 
@@ -21,10 +23,39 @@ struct SdlTexture : BackendTexture {
     std::weak_ptr<int> owner;  // the renderer frees its textures itself when it goes first
     const void* renderer = nullptr;
     uint64_t version = 0;
+    // Of rectangles of the image: whether each of its columns (down) or rows (across) is one
+    // colour; keyed by x, y, w, h and the direction.
+    std::map<std::array<int, 5>, bool> uniform;
     ~SdlTexture() override {
         if (texture && !owner.expired()) SDL_DestroyTexture(texture);
     }
 };
+
+// Whether every column of r (down) or every row (across) of the image is one colour.
+bool uniformLines(const Image& img, const SDL_Rect& r, bool down) {
+    if (r.x < 0 || r.y < 0 || r.x + r.w > img.width() || r.y + r.h > img.height()) return false;
+    const uint8_t* data = img.data();
+    auto pixel = [&](int x, int y) { return data + static_cast<size_t>(y) * img.pitch() + static_cast<size_t>(x) * 4; };
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const uint8_t* first = down ? pixel(x, r.y) : pixel(r.x, y);
+            if (std::memcmp(pixel(x, y), first, 4) != 0) return false;
+        }
+    return true;
+}
+
+// An image stretched along one axis only (the slices of a scale-9 picture) whose lines along
+// that axis are each one colour samples the same texels sharp as smooth: SDL's software
+// renderer copies it sharp in one pass, where smooth stretching goes through a scratch surface.
+bool stretchedAlongUniformLines(SdlTexture* slot, const Texture& tex, const SDL_Rect& src, const SDL_FRect& dst) {
+    if (!slot || tex.isRenderTarget()) return false;
+    const bool sameWidth = std::lround(dst.w) == src.w, sameHeight = std::lround(dst.h) == src.h;
+    if (sameWidth == sameHeight) return false;
+    const std::array<int, 5> key{src.x, src.y, src.w, src.h, sameWidth ? 1 : 0};
+    auto found = slot->uniform.find(key);
+    if (found == slot->uniform.end()) found = slot->uniform.emplace(key, uniformLines(tex.image(), src, sameWidth)).first;
+    return found->second;
+}
 
 // Changing a software texture's blend mode rebuilds its blit mapping: only on a real change.
 void setBlend(SdlTexture* t, SDL_BlendMode mode) {
@@ -271,6 +302,9 @@ void SdlRenderer::drawQuad(const TexturedQuad& q) {
             SDL_Rect srect{static_cast<int>(std::lround(src.minX())), static_cast<int>(std::lround(src.minY())),
                            static_cast<int>(std::lround(src.size.width)), static_cast<int>(std::lround(src.size.height))};
             if (srect.w <= 0 || srect.h <= 0) return;
+            if (q.texture->isSmooth() && std::fabs(ex.y) <= 1e-3f * lx &&
+                stretchedAlongUniformLines(static_cast<SdlTexture*>(q.texture->backend().get()), *q.texture, srect, dst))
+                SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
             SDL_RenderCopyExF(renderer_, t, &srect, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
             return;
         }
