@@ -1,7 +1,8 @@
 // Frames kept while a covering layer is shown: through the director on the offscreen SDL
 // renderer, with the game's own sprite sheet, every change under and on the cover must show in
-// the very next frame exactly as a whole redraw draws it, and an unchanged frame must cost no
-// redrawing.
+// the very next frame exactly as a whole redraw draws it, an unchanged frame must cost no
+// redrawing, and the covered scene's own picture is redrawn only where the scene under the cover
+// changed (not when the cover fades or its panel grows).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -188,6 +189,21 @@ TEST_F(RetainedFrameTest, EveryChangeShowsInTheNextFrameAsAWholeRedrawDrawsIt) {
              t.clock_->setString("00:02");
          },
          Redraw::Whole, Redraw::Part},
+        {"a second cover opens over the first (the first joins the covered scene)",
+         [](RetainedFrameTest& t) {
+             auto second = LayerColor::create({0, 0, 0, 120});
+             second->setCoversScene(true);
+             auto label = Label::createWithSystemFont("Sure?", "PingFangSC-Regular", 40);
+             label->setPosition(384, 683);
+             second->addChild(label);
+             second->setName("second");
+             t.scene_->addChild(second, 200);
+         },
+         Redraw::Whole, Redraw::Whole},
+        {"the clock ticks under both", [](RetainedFrameTest& t) { t.clock_->setString("00:03"); }, Redraw::Part,
+         Redraw::Part},
+        {"the second cover closes", [](RetainedFrameTest& t) { t.scene_->getChildByName("second")->removeFromParent(); },
+         Redraw::Whole, Redraw::Whole},
         {"the dim goes fully dark", [](RetainedFrameTest& t) { t.cover_->setOpacity(255); }, Redraw::Whole,
          Redraw::None},
         {"the dim turns from black to a colour", [](RetainedFrameTest& t) { t.cover_->setColor({40, 10, 90}); },
