@@ -62,24 +62,15 @@
 #include "platform/ui/SpriteFrame.h"
 #include "platform/video/sdl/SdlRenderer.h"
 
+#include "bench/BoardTaps.h"
 #include "bench/OffscreenBench.h"
 #include "bench/SavedGames.h"
 
 using namespace plat;
 using namespace offscreen_bench;
+using namespace board_taps;
 
 namespace {
-
-// Steps with a fixed dt until cond holds (at most `frames`).
-template <typename F>
-bool stepUntil(F cond, int frames) {
-    auto* d = Director::getInstance();
-    for (int i = 0; i < frames; ++i) {
-        if (cond()) return true;
-        d->step(1.0f / 60);
-    }
-    return cond();
-}
 
 std::vector<double> measure(int frames, BoardView* keepEffect) {
     if (!keepEffect) return timeSteps(frames);
@@ -127,13 +118,6 @@ struct MoveGaps {
     double p99 = 0;     // 99th percentile of the longest gap around each move
     double median = 0;  // median of the same
 };
-
-void tapCell(GameScene* game, int column, int row) {
-    const Vec2 p = game->getBoard()->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(row * 9 + column));
-    auto* events = Director::getInstance()->getEventDispatcher();
-    events->touchBegan(1, p);
-    events->touchEnded(1, p);
-}
 
 MoveGaps summarizeMoves(std::vector<double> perMove, long frames) {
     MoveGaps gaps;
@@ -188,8 +172,6 @@ MoveGaps moveAndTakeBack(GameScene* game, int moves, bool waitForStore) {
     return summarizeMoves(std::move(perMove), drawn);
 }
 
-// The shortest mate from the start position, as (column, row) cells: b2g2 d9e8 g2g6 b7g7 g6g9.
-const int kMate[5][4] = {{1, 7, 6, 7}, {3, 0, 4, 1}, {6, 7, 6, 3}, {1, 2, 6, 2}, {6, 3, 6, 0}};
 
 // Section 4: `ends` two-player games played to the mate; per game the longest gap from the
 // deciding tap until the game-over popup is there, and over the 60 frames after it.

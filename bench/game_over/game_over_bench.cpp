@@ -42,31 +42,18 @@
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Scene.h"
 
+#include "bench/BoardTaps.h"
 #include "bench/OffscreenBench.h"
 #include "bench/SavedGames.h"
 
 using namespace plat;
 using namespace offscreen_bench;
+using namespace board_taps;
 
 namespace {
 
-// The shortest mate from the start position, as (column, row) cells: b2g2 d9e8 g2g6 b7g7 g6g9.
-const int kMate[5][4] = {{1, 7, 6, 7}, {3, 0, 4, 1}, {6, 7, 6, 3}, {1, 2, 6, 2}, {6, 3, 6, 0}};
 // Frames after the popup came up that its entry may take at most (it takes about 30).
 constexpr int kMaxEntryFrames = 240;
-
-void tapCell(GameScene* game, int column, int row) {
-    const Vec2 p = game->getBoard()->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(row * 9 + column));
-    auto* events = Director::getInstance()->getEventDispatcher();
-    events->touchBegan(1, p);
-    events->touchEnded(1, p);
-}
-
-template <typename F>
-bool stepUntil(F cond, int frames) {
-    for (int i = 0; i < frames && !cond(); ++i) Director::getInstance()->step(kFrameSeconds);
-    return cond();
-}
 
 GameOverLayer* gameOverOf(GameScene* game) {
     for (const auto& child : game->getChildren())
