@@ -465,7 +465,8 @@ void RetainedFrame::present(Renderer& output, FrameRecorder& frame) {
         covered_.before = std::move(covered);
         auto from = now.begin() + static_cast<long>(split) + 1;
         // A black dim over the whole covered scene is the covered picture copied darker: the
-        // same pixels as blending the dim over it, without a blend of every pixel.
+        // pixels blending the dim over it gives, up to the rounding of a channel, without a
+        // blend of every pixel.
         if (from != now.end() && isBlackOver(*from, screen)) {
             shade = static_cast<uint8_t>(255 - from->quad.color.a);
             ++from;

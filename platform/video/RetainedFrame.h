@@ -20,7 +20,7 @@
 // the calls from the cover on, so a popup animating over the scene (its dim fading, its panel
 // growing) costs the popup's drawing and two copies, not the scene's drawing again. A black dim
 // drawn first over the whole screen by the cover is laid as the covered picture copied darker,
-// which gives the pixels the blend gives.
+// which gives the blend's pixels up to the rounding of a channel.
 //
 // Frames that draw into render targets of their own are drawn straight onto the output, and
 // the kept picture is dropped. Drawing clipped to an area samples a scaled image as a whole
