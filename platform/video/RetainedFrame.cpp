@@ -409,11 +409,15 @@ void RetainedFrame::fit(Kept& kept, int wide, int high, float scale) {
     kept.valid = false;
 }
 
-float RetainedFrame::redraw(Renderer& output, Kept& kept, const std::vector<DrawCall>& changes,
-                            const std::vector<DrawCall>& draws, const Texture* under, uint8_t shade, Rect screen,
-                            float scale) {
+std::vector<Rect> RetainedFrame::changedSince(const Kept& kept, const std::vector<DrawCall>& now, Rect screen,
+                                              float scale) {
     std::vector<Rect> areas;
-    if (!kept.valid || !changedAreas(kept.before, changes, areas, screen, scale)) areas = {screen};
+    if (!kept.valid || !changedAreas(kept.before, now, areas, screen, scale)) areas = {screen};
+    return areas;
+}
+
+float RetainedFrame::paint(Renderer& output, Kept& kept, const std::vector<Rect>& areas,
+                           const std::vector<DrawCall>& draws, const Texture* under, uint8_t shade, Rect screen) {
     if (areas.empty()) return 0;
     if (!output.beginTarget(*kept.picture, false, {})) return -1;
     float drawn = 0;
@@ -430,7 +434,6 @@ float RetainedFrame::redraw(Renderer& output, Kept& kept, const std::vector<Draw
         drawn += area.size.width * area.size.height;
     }
     output.endTarget();
-    kept.valid = true;
     return drawn;
 }
 
@@ -460,9 +463,15 @@ void RetainedFrame::present(Renderer& output, FrameRecorder& frame) {
     if (split < now.size()) {
         std::vector<DrawCall> covered(now.begin(), now.begin() + static_cast<long>(split));
         fit(covered_, wide, high, scale);
-        coveredRedrawnArea_ = redraw(output, covered_, covered, covered, nullptr, 255, screen, scale);
-        if (coveredRedrawnArea_ < 0) return straight();
+        // What changed under the cover is only marked stale here: it is drawn into the covered
+        // picture when the frame needs that part of it, so a change hidden under the popup's
+        // panel costs nothing.
+        Areas stale(screen, scale);
+        for (const Rect& r : covered_.stale) stale.add(r);
+        for (const Rect& r : changedSince(covered_, covered, screen, scale)) stale.add(r);
+        covered_.stale = std::move(stale.list());
         covered_.before = std::move(covered);
+        covered_.valid = true;
         auto from = now.begin() + static_cast<long>(split) + 1;
         // A black dim over the whole covered scene is the covered picture copied darker: the
         // pixels blending the dim over it gives, up to the rounding of a channel, without a
@@ -477,8 +486,21 @@ void RetainedFrame::present(Renderer& output, FrameRecorder& frame) {
         covered_ = {};
     }
     fit(frame_, wide, high, scale);
-    redrawnArea_ = redraw(output, frame_, now, under ? over : now, under, shade, screen, scale);
+    const std::vector<Rect> areas = changedSince(frame_, now, screen, scale);
+    if (under) {
+        // The stale parts of the covered picture that the frame's redrawn areas reach.
+        std::vector<Rect> needed, left;
+        for (const Rect& r : covered_.stale) {
+            const bool reached = std::any_of(areas.begin(), areas.end(), [&r](const Rect& a) { return overlaps(a, r); });
+            (reached ? needed : left).push_back(r);
+        }
+        coveredRedrawnArea_ = paint(output, covered_, needed, covered_.before, nullptr, 255, screen);
+        if (coveredRedrawnArea_ < 0) return straight();
+        covered_.stale = std::move(left);
+    }
+    redrawnArea_ = paint(output, frame_, areas, under ? over : now, under, shade, screen);
     if (redrawnArea_ < 0) return straight();
+    frame_.valid = true;
     output.drawQuad(quadOver(screen, {255, 255, 255, 255}, frame_.picture.get(),
                              Rect(0, 0, static_cast<float>(wide), static_cast<float>(high))));
     frame_.before = std::move(now);

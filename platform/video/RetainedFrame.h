@@ -15,9 +15,10 @@
 //
 // The covered scene is kept in a second picture. The calls before the last node that covers
 // the scene (Renderer::beginCover, outside any clip) are the covered part: that picture is
-// redrawn, by the same comparison, where the covered part's own calls changed. Redrawing an
-// area of the frame's picture then copies that area of the covered picture and replays only
-// the calls from the cover on, so a popup animating over the scene (its dim fading, its panel
+// redrawn, by the same comparison, where the covered part's own calls changed, and only as far
+// as the frame's redrawn areas reach (a change hidden under the popup's panel waits, marked
+// stale, until the panel moves off it). Redrawing an area of the frame's picture then copies
+// that area of the covered picture and replays only the calls from the cover on, so a popup animating over the scene (its dim fading, its panel
 // growing) costs the popup's drawing and two copies, not the scene's drawing again. A black dim
 // drawn first over the whole screen by the cover is laid as the covered picture copied darker,
 // which gives the blend's pixels up to the rounding of a channel.
@@ -104,21 +105,24 @@ public:
     bool drewStraight() const { return straight_; }
 
 private:
-    // A picture and the calls it was last drawn from.
+    // A picture and the calls it was last drawn from; where it is behind them (stale), those
+    // parts are yet to be drawn.
     struct Kept {
         std::shared_ptr<Texture> picture;
         std::vector<DrawCall> before;
+        std::vector<Rect> stale;
         bool valid = false;
     };
     // Makes sure kept holds a picture of the output's size.
     static void fit(Kept& kept, int wide, int high, float scale);
-    // Redraws kept's picture where `changes` differ from kept.before (all of it when that cannot
-    // be told): each area cleared, or `under` copied there when given (its colours scaled by
-    // shade / 255), then `draws` replayed clipped to it. The area redrawn, or -1 when the
-    // picture cannot be drawn into; the caller keeps `changes` as kept.before.
-    static float redraw(Renderer& output, Kept& kept, const std::vector<DrawCall>& changes,
-                        const std::vector<DrawCall>& draws, const Texture* under, uint8_t shade, Rect screen,
-                        float scale);
+    // Where `now` differs from what kept's picture was drawn from: the whole screen when that
+    // cannot be told (or the picture is new).
+    static std::vector<Rect> changedSince(const Kept& kept, const std::vector<DrawCall>& now, Rect screen, float scale);
+    // Redraws the areas of kept's picture: each cleared, or `under` copied there when given (its
+    // colours scaled by shade / 255), then `draws` replayed clipped to it. The area redrawn, or
+    // -1 when the picture cannot be drawn into.
+    static float paint(Renderer& output, Kept& kept, const std::vector<Rect>& areas, const std::vector<DrawCall>& draws,
+                       const Texture* under, uint8_t shade, Rect screen);
 
     Kept frame_;    // the whole frame
     Kept covered_;  // the covered scene, while something covers it

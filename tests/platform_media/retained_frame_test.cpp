@@ -152,10 +152,15 @@ TEST_F(RetainedFrameTest, EveryChangeShowsInTheNextFrameAsAWholeRedrawDrawsIt) {
          Redraw::Part, Redraw::Part},
         {"a piece moves under the panel's middle, across the seam of its slices",
          [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(390, 690); }, Redraw::Part, Redraw::Part},
+        // Hidden under the opaque panel, the change waits in the covered picture until it shows.
         {"the piece moves on across the seam", [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(380, 700); },
-         Redraw::None, Redraw::Part},
+         Redraw::None, Redraw::None},
         {"the piece moves on under one slice of the panel",
-         [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(200, 690); }, Redraw::None, Redraw::Part},
+         [](RetainedFrameTest& t) { t.pieces_[4]->setPosition(200, 690); }, Redraw::None, Redraw::None},
+        {"the panel slides off the piece: the waiting change shows",
+         [](RetainedFrameTest& t) { t.panel_->setPosition(384, 1000); }, Redraw::Whole, Redraw::Part},
+        {"the panel comes back", [](RetainedFrameTest& t) { t.panel_->setPosition(384, 683); }, Redraw::Whole,
+         Redraw::None},
         {"a turning piece under the panel's edge turns on",
          [](RetainedFrameTest& t) {
              t.turning_->setPosition(40, 700);
