@@ -28,6 +28,8 @@ inline constexpr const char* kLastChoiceLevel = "FD190B02-1EF4-4335-830A-03474E3
 inline constexpr const char* kSavedGames = "E99EFAD0-B373-4FCB-9DF9-AB959F5614F8";
 inline constexpr const char* kTwoPlayerSnapshot = "CB0354EB-ECA7-4719-9881-9B94376E1E07";
 inline constexpr const char* kLevelSnapshotPrefix = "D780F192-90A6-49A2-A0A2-B7AE3B898725";  // + level
+// The one game from a set-up position under way (either mode, any level).
+inline constexpr const char* kSetupSnapshot = "1F2C2B53-5083-4171-BBA6-ED2FD7888A32";
 
 inline std::string entryKeyForLevel(const char* prefix, int level) { return prefix + std::to_string(level); }
 

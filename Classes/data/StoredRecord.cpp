@@ -90,4 +90,31 @@ std::optional<Move> readMove(const plat::Value& text) {
     return Move{static_cast<int>(*from), static_cast<int>(*to)};
 }
 
+namespace {
+constexpr const char* kStartFenKey = "fen";
+}  // namespace
+
+bool hasRecordShape(const plat::Value& record) {
+    if (record.getType() != plat::Value::Type::VECTOR) return false;
+    const plat::ValueVector& list = record.asValueVector();
+    if (list.size() != 2 && list.size() != 3) return false;
+    if (list[1].getType() != plat::Value::Type::VECTOR) return false;
+    return list.size() == 2 || list[2].getType() == plat::Value::Type::MAP;
+}
+
+std::string readStartFen(const plat::Value& record) {
+    if (!hasRecordShape(record) || record.asValueVector().size() != 3) return "";
+    const plat::ValueMap& additions = record.asValueVector()[2].asValueMap();
+    const auto fen = additions.find(kStartFenKey);
+    if (fen == additions.end() || fen->second.getType() != plat::Value::Type::STRING) return "";
+    return CommonUtils::decrypt(fen->second.asString());
+}
+
+void addStartFen(plat::ValueVector& record, const std::string& fen) {
+    if (fen.empty() || record.size() != 2) return;
+    plat::ValueMap additions;
+    additions[kStartFenKey] = plat::Value(CommonUtils::encrypt(fen));
+    record.emplace_back(std::move(additions));
+}
+
 }  // namespace stored_record

@@ -13,6 +13,10 @@
 //     an absurd clock into a whole number of seconds beyond the int range;
 //   - first: true only for the text "1".
 // A move text is two whole numbers of cells 0..89 joined by ",".
+//
+// A game from a set-up position has a third entry, a map of additions: "fen" holds the
+// encrypted FEN (board and side) of the position the game started from. A record without the
+// third entry (every record of older versions) started from the start position.
 #pragma once
 
 #include <optional>
@@ -53,5 +57,13 @@ struct Move {
 };
 // One stored (encrypted) move text; nothing when it is not a text or not two cells 0..89.
 std::optional<Move> readMove(const plat::Value& text);
+
+// A list of two entries, the second a list of moves, or of three with a map of additions last.
+bool hasRecordShape(const plat::Value& record);
+// The start FEN of a record (decrypted, unchecked: the screens check it before they use it);
+// "" for a game from the start position, or when the additions hold no readable text.
+std::string readStartFen(const plat::Value& record);
+// Adds the additions entry with the start FEN to a record of two entries; nothing for "".
+void addStartFen(plat::ValueVector& record, const std::string& fen);
 
 }  // namespace stored_record

@@ -7,6 +7,7 @@
 #include "Classes/data/StoredRecord.h"
 #include "Classes/engine/facade.h"
 #include "Classes/engine/position.h"
+#include "Classes/notation/PositionCheck.h"
 #include "Classes/notation/GameMoves.h"
 
 namespace {
@@ -31,9 +32,7 @@ std::string endReason(PositionStruct &pos, epresult outcome) {
 }  // namespace
 
 std::optional<PgnGame> gameOfSavedRecord(const plat::Value &record, std::string &why) {
-  const bool shaped = record.getType() == plat::Value::Type::VECTOR && record.asValueVector().size() == 2 &&
-                      record.asValueVector()[1].getType() == plat::Value::Type::VECTOR;
-  if (!shaped) {
+  if (!stored_record::hasRecordShape(record)) {
     why = "it is not a header and a list of moves";
     return std::nullopt;
   }
@@ -70,7 +69,20 @@ std::optional<PgnGame> gameOfSavedRecord(const plat::Value &record, std::string 
   setTag(game, "VarneshEndTime", std::to_string(*h.seventhNumber));
 
   auto pos = std::make_unique<PositionStruct>();
-  pos->FromFen(cszStartFen);
+  const std::string startFen = stored_record::readStartFen(record);
+  if (stored_record::hasRecordShape(record) && record.asValueVector().size() == 3) {
+    // A game from a set-up position: its start must be one that can arise, as when it was set up.
+    SetupBoard board;
+    std::string error;
+    if (!setupOfFen(startFen, board, error) || !checkSetup(board).ok()) {
+      why = "its start position is not one that can arise";
+      return std::nullopt;
+    }
+    game.startFen = fenOfSetup(board);
+    pos->FromFen(game.startFen.c_str());
+  } else {
+    pos->FromFen(cszStartFen);
+  }
   epresult outcome = ep_none;
   const plat::ValueVector &moves = record.asValueVector()[1].asValueVector();
   for (size_t i = 0; i < moves.size(); i++) {

@@ -29,11 +29,10 @@ void ConfirmRestartLayer::confirmBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     auto* game = dynamic_cast<GameScene*>(getParent());
     if (!game) return;
-    const int mode = game->getMode(), level = game->getLevel();
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(mode, level), Value());
+    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, game->storeKey(), Value());
     // The given-up game must not store itself again as it leaves.
     game->discard();
-    Navigation::replace(GameScene::create(mode, level));
+    Navigation::replace(game->createAgain());
 }
 
 void ConfirmRestartLayer::cancelBtnTouchUpInside(Ref* sender, ControlEvent event) {

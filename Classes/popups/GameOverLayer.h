@@ -30,6 +30,8 @@ public:
         bool decisive = false;
         float blackTime = 0;
         float redTime = 0;
+        // A game from a set-up position: not counted in the level's statistics, so none show.
+        bool setUp = false;
     };
     static plat::RefPtr<GameOverLayer> create(const Ending& ending);
 
@@ -56,6 +58,7 @@ private:
 
     int mode = 0;
     int level = 1;
+    bool setUp = false;
     bool blackWon = false;
     bool decisive = false;
     bool playerFirst = true;

@@ -14,6 +14,7 @@
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/data/StoredRecord.h"
+#include "Classes/notation/PositionCheck.h"
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
@@ -79,6 +80,42 @@ RefPtr<GameScene> GameScene::create(int mode, int level) {
     return scene->init() ? scene : nullptr;
 }
 
+namespace {
+
+// The checked form of a set-up FEN ("" when it does not read or cannot arise), and its side.
+std::string checkedSetupFen(const std::string& fen, bool& blackToMove) {
+    SetupBoard board;
+    std::string error;
+    if (!setupOfFen(fen, board, error) || !checkSetup(board).ok()) return "";
+    blackToMove = board.sideToMove == 1;
+    return fenOfSetup(board);
+}
+
+}  // namespace
+
+RefPtr<GameScene> GameScene::createFromSetup(int mode, int level, const std::string& fen, bool playerRed) {
+    RefPtr<GameScene> scene(new GameScene());
+    scene->mode = mode;
+    scene->level = level;
+    scene->startFen = checkedSetupFen(fen, scene->startBlack);
+    if (scene->startFen.empty()) return nullptr;
+    scene->playerFirst = mode == kModeTwoPlayers || playerRed;
+    return scene->init() ? scene : nullptr;
+}
+
+RefPtr<GameScene> GameScene::continueSetup() {
+    const Value snapshot = InfoUtils::getInstance()->valueForKey(store::kGroupGame, store::kSetupSnapshot);
+    const stored_record::Header h = stored_record::readHeader(snapshot);
+    if (!h.complete()) return nullptr;
+    return createFromSetup(*h.mode, *h.level, stored_record::readStartFen(snapshot), h.first);
+}
+
+RefPtr<GameScene> GameScene::createAgain() const {
+    return isSetUp() ? createFromSetup(mode, level, startFen, playerFirst) : create(mode, level);
+}
+
+std::string GameScene::storeKey() const { return isSetUp() ? store::kSetupSnapshot : snapshotKey(mode, level); }
+
 std::string GameScene::snapshotKey(int mode, int level) {
     if (mode == kModeTwoPlayers) return store::kTwoPlayerSnapshot;
     return store::entryKeyForLevel(store::kLevelSnapshotPrefix, level);
@@ -91,7 +128,8 @@ bool GameScene::init() {
     if (level < 1 || level > kMaxLevel) return false;
     setName("GameScene");
 
-    playerFirst = mode == kModeTwoPlayers ? true : Player::isFirst(level);
+    // A set-up game's side is the player's choice; otherwise the level's statistics decide.
+    if (!isSetUp()) playerFirst = mode == kModeTwoPlayers ? true : Player::isFirst(level);
     state = PlayState::Starting;
     blackTime = redTime = 0;
     undosUsed = hintsUsed = 0;
@@ -132,10 +170,12 @@ bool GameScene::init() {
 }
 
 void GameScene::readSnapshot() {
-    Value snapshot = InfoUtils::getInstance()->valueForKey(store::kGroupGame, snapshotKey(mode, level));
-    if (snapshot.getType() != Value::Type::VECTOR) return;
+    Value snapshot = InfoUtils::getInstance()->valueForKey(store::kGroupGame, storeKey());
+    if (!stored_record::hasRecordShape(snapshot)) return;
+    // A set-up game continues only the snapshot of its own position.
+    bool black = false;
+    if (isSetUp() && checkedSetupFen(stored_record::readStartFen(snapshot), black) != startFen) return;
     const ValueVector& entries = snapshot.asValueVector();
-    if (entries.size() != 2 || entries[1].getType() != Value::Type::VECTOR) return;
     for (const Value& text : entries[1].asValueVector()) {
         const auto read = stored_record::readMove(text);
         if (!read) continue;
@@ -364,8 +404,12 @@ void GameScene::onEnter() {
     dispatcher()->dispatchCustomEvent("HintChanged");
     std::string book = FileUtils::getInstance()->fullPathOf("book");
     tavrin::start(book.c_str());
-    if (BoardView::analysisFen(BoardView::kStartFen).size() == static_cast<size_t>(BoardView::kCells))
+    if (isSetUp()) {
+        tavrin::setposition(startFen.c_str());
+        board->placePieces(startFen);
+    } else if (BoardView::analysisFen(BoardView::kStartFen).size() == static_cast<size_t>(BoardView::kCells)) {
         board->placePieces(BoardView::kStartFen);
+    }
     replayPending();
     if (!playerFirst) board->setTurned(true);
 }
@@ -622,7 +666,7 @@ void GameScene::onMoveResult(int code, epresult result) {
     moves.push_back(board->applyMove(from, to));
     board->setLastMove(from, to);
 
-    if (!isAITurn() && (mode == kModeTwoPlayers || moves.size() > static_cast<size_t>(playerFirst ? 0 : 1)))
+    if (!isAITurn() && moves.size() > computerLead())
         setPropIcon(kPropUndo, "game-undo.png", true);
 
     // The replay of a stored game (while starting) shows its moves at once.
@@ -661,8 +705,10 @@ void GameScene::afterMove(epresult result) {
     }
 }
 
+size_t GameScene::computerLead() const { return mode == kModeComputer && startBlack == playerFirst ? 1 : 0; }
+
 bool GameScene::playerLost(epresult result) const {
-    const Outcome o = outcomeOf(result, moves.size());
+    const Outcome o = outcomeOf(result, moves.size() + (startBlack ? 1 : 0));
     return mode == kModeComputer && o.decisive && o.blackWon == playerFirst;
 }
 
@@ -775,8 +821,7 @@ void GameScene::undo() {
     board->undoMove(m);
     board->hideLastMove();
     if (!moves.empty()) board->setLastMove(moves.back().from, moves.back().to);
-    bool none = mode == kModeComputer ? moves.size() <= static_cast<size_t>(playerFirst ? 0 : 1) : moves.empty();
-    if (none) setPropIcon(kPropUndo, "game-undo-forbid.png", false);
+    if (moves.size() <= computerLead()) setPropIcon(kPropUndo, "game-undo-forbid.png", false);
     AudioEngine::playEffectOneByOne("undo", 1.0f);
 }
 
@@ -810,8 +855,9 @@ void GameScene::save() {
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
+    stored_record::addStartFen(record, startFen);
     // Written in the background: the frame goes on while the whole group is rewritten.
-    InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, snapshotKey(mode, level), Value(std::move(record)));
+    InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, storeKey(), Value(std::move(record)));
 }
 
 void GameScene::storeAfterTakeBack() {
@@ -819,7 +865,7 @@ void GameScene::storeAfterTakeBack() {
     // Taken-back moves leave the store too, so a game killed right after an undo does not
     // come back with them; with no move left there is nothing to continue.
     if (moves.empty())
-        InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, snapshotKey(mode, level), Value());
+        InfoUtils::getInstance()->setValueForKeyLater(store::kGroupGame, storeKey(), Value());
     else
         save();
 }
@@ -827,7 +873,7 @@ void GameScene::storeAfterTakeBack() {
 bool GameScene::conclude() {
     if (state != PlayState::EndingEffect && state != PlayState::ReliveOffer) return false;
     state = PlayState::Over;
-    const auto [decisive, blackWon] = outcomeOf(endingResult, moves.size());
+    const auto [decisive, blackWon] = outcomeOf(endingResult, moves.size() + (startBlack ? 1 : 0));
     const int resultField = decisive ? (blackWon ? 1 : 0) : 2;
     char header[160];
     std::snprintf(header, sizeof header, "%d|%d|%d|%f|%f|%d|%lld", mode, level, playerFirst ? 1 : 0, blackTime,
@@ -835,11 +881,13 @@ bool GameScene::conclude() {
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
+    stored_record::addStartFen(record, startFen);
     // The record goes in and the stored snapshot goes out in one write; only when that write
     // was made is the game counted, so a game still offered to continue is never counted, and
     // a kill between the two writes loses the count rather than doubling it.
-    const bool recorded = Player::recordGame(Value(std::move(record)), snapshotKey(mode, level));
-    if (recorded && mode == kModeComputer) Player::savePlayInfo(level, decisive && blackWon != playerFirst, !decisive);
+    const bool recorded = Player::recordGame(Value(std::move(record)), storeKey());
+    // A set-up game is recorded but not counted: its position says nothing of the level.
+    if (recorded && mode == kModeComputer && !isSetUp()) Player::savePlayInfo(level, decisive && blackWon != playerFirst, !decisive);
     return recorded;
 }
 
@@ -855,8 +903,8 @@ void GameScene::showGameOver() {
     if (state != PlayState::Over || endingResult == ep_none) return;
     for (const auto& child : getChildren())
         if (dynamic_cast<GameOverLayer*>(child.get())) return;
-    const Outcome o = outcomeOf(endingResult, moves.size());
-    GameOverLayer::Ending ending{mode, level, playerFirst, o.blackWon, o.decisive, blackTime, redTime};
+    const Outcome o = outcomeOf(endingResult, moves.size() + (startBlack ? 1 : 0));
+    GameOverLayer::Ending ending{mode, level, playerFirst, o.blackWon, o.decisive, blackTime, redTime, isSetUp()};
     if (auto layer = GameOverLayer::create(ending)) addChild(layer, kPopupZ);
 }
 
@@ -892,7 +940,15 @@ void GameScene::levelInfoBtnTouchUpInside(Ref*, ControlEvent) {
     if (!allows(GameControl::LevelPanel)) return;
     CommonUtils::playClickSound();
     const int m = mode, l = level;
-    Navigation::forward(StatisticsScene::create([m, l] { Navigation::back(GameScene::create(m, l)); }));
+    const std::string fen = startFen;
+    const bool red = playerFirst;
+    // The game has stored itself as it leaves; coming back continues it (a set-up game without
+    // a move yet starts again from its position).
+    Navigation::forward(StatisticsScene::create([m, l, fen, red] {
+        RefPtr<GameScene> back = fen.empty() ? GameScene::create(m, l) : GameScene::continueSetup();
+        if (!back && !fen.empty()) back = GameScene::createFromSetup(m, l, fen, red);
+        Navigation::back(back);
+    }));
 }
 
 void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {

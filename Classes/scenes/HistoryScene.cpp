@@ -75,7 +75,7 @@ RefPtr<HistoryScene> HistoryScene::create() {
 
 HistoryHeader HistoryScene::readHeader(const Value& record) {
     HistoryHeader h;
-    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() != 2) return h;
+    if (!stored_record::hasRecordShape(record)) return h;
     const stored_record::Header f = stored_record::readHeader(record);
     if (f.fieldCount == 0) return h;
     h.mode = f.mode.value_or(0);
@@ -154,7 +154,7 @@ RefPtr<TableViewCell> HistoryScene::tableCellAtIndex(TableView* table, long idx)
 
 void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     const Value& record = records[storedIndex];
-    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() != 2) return;
+    if (!stored_record::hasRecordShape(record)) return;
     const HistoryHeader h = readHeader(record);
     const bool zh = chinese();
     const Size row = cell->getContentSize();

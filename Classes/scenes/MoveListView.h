@@ -36,6 +36,9 @@ public:
 
     // Replaces the moves (and keeps the end text); the highlight goes to the last one.
     void setMoves(const std::vector<ShownMove>& moves);
+    // A game from a set-up position with Black to move: its first move stands in Black's
+    // column of row "1...".
+    void setBlackFirst(bool blackFirst);
     // The last row: the result and its reason; "" for none.
     void setEndText(const std::string& text);
     // Highlights the move of ply plies - 1 (none at 0) and scrolls it into view.
@@ -65,6 +68,7 @@ protected:
     std::vector<ShownMove> moves_;
     std::string endText_;
     size_t current_ = 0;
+    size_t lead_ = 0;  // 1 when Black moved first
     plat::ScrollView* scroll_ = nullptr;
     plat::Node* highlight_ = nullptr;
     plat::Node* endLabel_ = nullptr;

@@ -5,13 +5,17 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/StoredRecord.h"
+#include "Classes/notation/PositionCheck.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/PlayPositionLayer.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/popups/TextButton.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
+#include "Classes/scenes/SetupReason.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -37,8 +41,20 @@ RefPtr<ReplayScene> ReplayScene::create(const ValueVector& record) {
     return scene->init(record) ? scene : nullptr;
 }
 
+bool ReplayScene::takeStartFen(const std::string& fen) {
+    SetupBoard board;
+    std::string error;
+    if (!setupOfFen(fen, board, error) || !checkSetup(board).ok()) return false;
+    startFen = fenOfSetup(board);
+    startBlack = board.sideToMove == 1;
+    return true;
+}
+
 void ReplayScene::readRecord(const ValueVector& record) {
-    if (record.size() == 2 && record[1].getType() == Value::Type::VECTOR) {
+    const Value whole(record);
+    // A set-up game whose start does not read has no moves to replay: they belong to another board.
+    const bool setUp = record.size() == 3 && stored_record::hasRecordShape(whole);
+    if (stored_record::hasRecordShape(whole) && (!setUp || takeStartFen(stored_record::readStartFen(whole)))) {
         // An unreadable move stays in its place (from and to -1): playback stops there.
         for (const Value& entry : record[1].asValueVector()) {
             PieceMove m;
@@ -64,6 +80,7 @@ void ReplayScene::readRecord(const ValueVector& record) {
 }
 
 void ReplayScene::readGame(const PgnGame& game) {
+    if (!game.startFen.empty() && !takeStartFen(game.startFen)) return;
     for (int mv : game.moves) {
         PieceMove m;
         const int src = mv & 255, dst = mv >> 8;
@@ -84,7 +101,7 @@ void ReplayScene::readGame(const PgnGame& game) {
 
 RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
     RefPtr<ReplayScene> scene(new ReplayScene());
-    if (!game.startFen.empty() || !scene->Scene::init()) return nullptr;
+    if (!scene->Scene::init()) return nullptr;
     scene->readGame(game);
     scene->buildScene(true);
     return scene;
@@ -181,17 +198,10 @@ void ReplayScene::buildScene(bool withBoard) {
 namespace {
 constexpr float kSmallButtonWidth = 110, kSmallButtonHeight = 64;
 constexpr float kTextSize = 28;
+constexpr float kPlayHereWidth = 170;
 
 RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
-    RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png");
-    RefPtr<Label> title = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), kTextSize);
-    if (!bg || !title) return nullptr;
-    title->setTextColor(kBarText);
-    RefPtr<ControlButton> button = ControlButton::create(title, bg);
-    if (!button) return nullptr;
-    button->setPreferredSize(Size(kSmallButtonWidth, kSmallButtonHeight));
-    button->setName(name);
-    return button;
+    return createTextButton(text, name, Size(kSmallButtonWidth, kSmallButtonHeight), kTextSize);
 }
 
 const char* reasonKey(EndReason reason) {
@@ -234,6 +244,14 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
                          ControlEvent::TOUCH_UP_INSIDE);
         addChild(flip, 1);
         flipButton = flip.get();
+    }
+    if (RefPtr<ControlButton> here = createTextButton(localized("ReplayPlayHere"), "playHereBtn",
+                                                      Size(kPlayHereWidth, kSmallButtonHeight), 24)) {
+        here->setPosition(96 + 10 + kPlayHereWidth / 2, top - 52);
+        here->addHandler(this, [this](Ref* s, ControlEvent e) { playHereBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        addChild(here, 1);
+        playHereButton = here.get();
     }
     // Under the playback buttons: First, the list, Last.
     const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
@@ -339,6 +357,32 @@ void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {
     if (boardView) boardView->setTurned(!boardView->isTurned());
 }
 
+std::string ReplayScene::shownFen() const {
+    SetupBoard board;
+    for (int cell = 0; cell < BoardView::kCells && boardView; ++cell) board.points[cell] = boardView->letterAt(cell);
+    board.sideToMove = isBlackTurn() ? 1 : 0;
+    return fenOfSetup(board);
+}
+
+void ReplayScene::playHereBtnTouchUpInside(Ref*, ControlEvent) {
+    if (!boardView || animating) return;
+    CommonUtils::playClickSound();
+    if (autoPlaying) toggleAuto();
+    SetupBoard board;
+    std::string error;
+    setupOfFen(shownFen(), board, error);
+    const SetupCheck check = checkSetup(board);
+    std::string why = setupReasonText(check, board.sideToMove);
+    if (why.empty() && !sideToMoveCanMove(board)) why = setupNoMoveText(board.sideToMove);
+    if (!why.empty()) {
+        CommonUtils::showMsg(why, 2.5f);
+        return;
+    }
+    // The side below is the one offered to the player.
+    if (RefPtr<PlayPositionLayer> popup = PlayPositionLayer::create(shownFen(), !boardView->isTurned()))
+        addChild(popup, 100);
+}
+
 ControlButton* ReplayScene::getButton(int tag) const {
     switch (tag) {
     case 0: return prevButton;
@@ -357,15 +401,18 @@ void ReplayScene::onEnter() {
     // The pieces of the start position, upright on a turned board.
     std::vector<char> cells;
     bool blackToMove = false;
-    rsAnalysisFen(BoardView::kStartFen, cells, blackToMove);
-    if (cells.size() == BoardView::kCells) boardView->placePieces(BoardView::kStartFen);
+    const std::string start = startFen.empty() ? BoardView::kStartFen : startFen;
+    rsAnalysisFen(start, cells, blackToMove);
+    if (cells.size() == BoardView::kCells) boardView->placePieces(start);
+    if (!startFen.empty()) tavrin::setposition(startFen.c_str());
     boardView->setTurned(headerRead && !playerFirst);
     // The moves as the list shows them, read on the engine's tables that the start above has
     // filled: the same rules as the engine's, so the list ends where the replay can go no further.
     std::vector<std::pair<int, int>> pairs;
     for (const PieceMove& m : recordMoves) pairs.emplace_back(m.from, m.to);
-    shown = shownMoves(pairs, MoveListView::preferredNotation());
+    shown = shownMoves(pairs, MoveListView::preferredNotation(), startFen);
     if (moveList) {
+        moveList->setBlackFirst(startBlack);
         moveList->setMoves(shown);
         moveList->setEndText(endText());
     }

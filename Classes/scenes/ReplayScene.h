@@ -18,6 +18,12 @@
 // to the start and the end, F flips. Jumps and the keys stop automatic playback; like the
 // playback buttons they are ignored while a step's animation runs.
 //
+// A game from a set-up position (a record with a start FEN, a game file with a FEN tag) replays
+// from that position; a start FEN that does not pass checkSetup gives no moves. "Play from here"
+// (at the top, left of the counter) opens PlayPositionLayer on the position shown, so a game
+// against the computer or between two players starts from it; a position in which the side to
+// move has no move left is refused with its reason in a toast.
+//
 // The store is never written (only the music and sound preferences from the popup).
 //
 // Damaged records: a record that is not a two-value list has no moves (the pieces stay in the
@@ -51,7 +57,7 @@ public:
     // record: a saved-game record (encrypted header, list of encrypted move texts).
     static plat::RefPtr<ReplayScene> create(const plat::ValueVector& record);
     bool init(const plat::ValueVector& record);
-    // A game read from a game file (from the start position): its moves up to a refused one,
+    // A game read from a game file (from its FEN, or the start position): its moves up to a refused one,
     // the Red and Black tags as the names, its result; no clocks. Nothing is stored.
     static plat::RefPtr<ReplayScene> createFromGame(const PgnGame& game);
 
@@ -59,7 +65,7 @@ public:
     void onExitTransitionDidStart() override;
 
     static bool isInBoard(int column, int row) { return BoardView::isInBoard(column, row); }
-    bool isBlackTurn() const { return moves.size() % 2 == 1; }
+    bool isBlackTurn() const { return (moves.size() + (startBlack ? 1 : 0)) % 2 == 1; }
 
     void backBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void pauseBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
@@ -69,6 +75,10 @@ public:
     void firstBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void lastBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void playHereBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    // The FEN (board and side) of the position shown.
+    std::string shownFen() const;
+    plat::ControlButton* getPlayHereButton() const { return playHereButton; }
 
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
@@ -109,6 +119,8 @@ protected:
     void toggleAuto();
     void readRecord(const plat::ValueVector& record);
     void readGame(const PgnGame& game);
+    // Takes a start FEN when it passes checkSetup; false (nothing taken) when it does not.
+    bool takeStartFen(const std::string& fen);
     // The background and the top buttons, and with withBoard the board and everything on it.
     void buildScene(bool withBoard);
     void buildMoveControls(plat::Vec2 boardCentre, plat::Size boardSize);
@@ -133,6 +145,8 @@ protected:
     bool clocksKnown = true;
     std::string redTag, blackTag;  // names of a game file's players
     size_t playable = 0;
+    std::string startFen;     // "" for the start position
+    bool startBlack = false;  // the start position has Black to move
 
     BoardView* boardView = nullptr;
     std::vector<PieceMove> moves;
@@ -143,6 +157,7 @@ protected:
     plat::ControlButton* firstButton = nullptr;
     plat::ControlButton* lastButton = nullptr;
     plat::ControlButton* flipButton = nullptr;
+    plat::ControlButton* playHereButton = nullptr;
     plat::Label* counterLabel = nullptr;
     MoveListView* moveList = nullptr;
     std::vector<ShownMove> shown;
