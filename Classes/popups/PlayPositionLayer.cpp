@@ -27,7 +27,7 @@ const ColorRGBA kRowText{135, 113, 86, 255};
 void showChosen(ControlButton* button, bool chosen) {
     if (!button) return;
     button->setCascadeOpacityEnabled(true);
-    button->setOpacity(chosen ? 255 : 100);
+    button->setOpacity(chosen ? 255 : 165);
 }
 
 }  // namespace

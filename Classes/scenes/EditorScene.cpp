@@ -153,7 +153,7 @@ void EditorScene::buildTools(float y) {
         {"SetupRedToMove", "sideBtn", &EditorScene::sideBtnTouchUpInside},
         {"SetupPaste", "pasteBtn", &EditorScene::pasteBtnTouchUpInside},
     };
-    const float widths[] = {120, 150, 100, 170, 150};
+    const float widths[] = {116, 168, 100, 170, 150};
     float total = (std::size(tools) - 1) * 8;
     for (float w : widths) total += w;
     float x = W / 2 - total / 2;

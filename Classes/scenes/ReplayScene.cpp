@@ -198,7 +198,7 @@ void ReplayScene::buildScene(bool withBoard) {
 namespace {
 constexpr float kSmallButtonWidth = 110, kSmallButtonHeight = 64;
 constexpr float kTextSize = 28;
-constexpr float kPlayHereWidth = 170;
+constexpr float kPlayHereWidth = 176;
 
 RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
     return createTextButton(text, name, Size(kSmallButtonWidth, kSmallButtonHeight), kTextSize);
@@ -247,7 +247,7 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
     }
     if (RefPtr<ControlButton> here = createTextButton(localized("ReplayPlayHere"), "playHereBtn",
                                                       Size(kPlayHereWidth, kSmallButtonHeight), 24)) {
-        here->setPosition(96 + 10 + kPlayHereWidth / 2, top - 52);
+        here->setPosition(80 + kPlayHereWidth / 2, top - 52);
         here->addHandler(this, [this](Ref* s, ControlEvent e) { playHereBtnTouchUpInside(s, e); },
                          ControlEvent::TOUCH_UP_INSIDE);
         addChild(here, 1);
