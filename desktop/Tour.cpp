@@ -428,6 +428,14 @@ bool pasteEnding(TourContext& t, EditorScene* editor) {
     return editor && t.tap(t.findByName("pasteBtn"));
 }
 
+// The ending pasted in the editor and its play popup open.
+bool openPlayPopup(TourContext& t) {
+    EditorScene* editor = openEditor(t);
+    if (!pasteEnding(t, editor) || !t.tap(t.findByName("playBtn"))) return false;
+    t.advance(0.4f);
+    return true;
+}
+
 }  // namespace
 
 // ---- the steps ------------------------------------------------------------------------------
@@ -660,25 +668,12 @@ const std::vector<TourStep>& tourSteps() {
              t.advance(2);  // the toast goes
              return t.tap(editor->getTrayButton('n'));
          }},
-        {"editor-play-popup",
-         [](TourContext& t) {
-             EditorScene* editor = openEditor(t);
-             if (!pasteEnding(t, editor)) return false;
-             return t.tap(t.findByName("playBtn"));
-         }},
+        {"editor-play-popup", openPlayPopup},
         {"editor-play-popup-two-players",
-         [](TourContext& t) {
-             EditorScene* editor = openEditor(t);
-             if (!pasteEnding(t, editor) || !t.tap(t.findByName("playBtn"))) return false;
-             t.advance(0.4f);
-             return t.tap(t.findByName("vsPlayerBtn"));
-         }},
+         [](TourContext& t) { return openPlayPopup(t) && t.tap(t.findByName("vsPlayerBtn")); }},
         {"editor-game",
          [](TourContext& t) {
-             EditorScene* editor = openEditor(t);
-             if (!pasteEnding(t, editor) || !t.tap(t.findByName("playBtn"))) return false;
-             t.advance(0.4f);
-             if (!t.tap(t.findByName("playPositionBtn"))) return false;
+             if (!openPlayPopup(t) || !t.tap(t.findByName("playPositionBtn"))) return false;
              auto* game = t.sceneAs<GameScene>();
              if (!t.waitUntil([&] { return (game = t.sceneAs<GameScene>()) && !game->isStopped(); }, 10)) return false;
              if (Node* help = t.find([](Node* n) { return dynamic_cast<HelpLayer*>(n) != nullptr; })) {

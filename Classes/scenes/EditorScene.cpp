@@ -193,21 +193,13 @@ ControlButton* EditorScene::getTrayButton(char letter) const {
 
 std::string EditorScene::statusText() const { return status ? status->getString() : ""; }
 
-std::string EditorScene::refusal(int* point) const {
-    const SetupCheck check = checkSetup(setup);
-    if (point) *point = check.point;
-    if (!check.ok()) return setupReasonText(check, setup.sideToMove);
-    if (!sideToMoveCanMove(setup)) return setupNoMoveText(setup.sideToMove);
-    return "";
-}
-
 void EditorScene::refresh() {
     if (!boardView) return;
     const bool turned = boardView->isTurned();
     boardView->placePieces(fenOfSetup(setup));
     boardView->setTurned(turned);
     int point = -1;
-    const std::string why = refusal(&point);
+    const std::string why = setupRefusal(setup, &point);
     if (point >= 0 && !why.empty()) boardView->showTips({point});
     if (status) {
         status->setString(why.empty() ? (chosen < 0 ? localized("SetupHint") : localized("SetupReady")) : why);
@@ -288,7 +280,7 @@ void EditorScene::pasteBtnTouchUpInside(Ref*, ControlEvent) {
 
 void EditorScene::playBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
-    const std::string why = refusal(nullptr);
+    const std::string why = setupRefusal(setup);
     if (!why.empty()) {
         CommonUtils::showMsg(why, 2.5f);
         return;

@@ -75,8 +75,6 @@ private:
     void refresh();
     void choose(int trayIndex);
     void tapPoint(int index);
-    // The first reason the position cannot be played, "" when it can.
-    std::string refusal(int* point) const;
 
     SetupBoard setup;
     int chosen = -1;  // index into kTrayLetters, -1 for none

@@ -371,10 +371,7 @@ void ReplayScene::playHereBtnTouchUpInside(Ref*, ControlEvent) {
     SetupBoard board;
     std::string error;
     setupOfFen(shownFen(), board, error);
-    const SetupCheck check = checkSetup(board);
-    std::string why = setupReasonText(check, board.sideToMove);
-    if (why.empty() && !sideToMoveCanMove(board)) why = setupNoMoveText(board.sideToMove);
-    if (!why.empty()) {
+    if (const std::string why = setupRefusal(board); !why.empty()) {
         CommonUtils::showMsg(why, 2.5f);
         return;
     }

@@ -44,3 +44,11 @@ std::string setupReasonText(const SetupCheck& check, int sideToMove) {
 }
 
 std::string setupNoMoveText(int sideToMove) { return localizedFormat("SetupNoMove", sideName(sideToMove)); }
+
+std::string setupRefusal(const SetupBoard& board, int* point) {
+    const SetupCheck check = checkSetup(board);
+    if (point) *point = check.point;
+    if (!check.ok()) return setupReasonText(check, board.sideToMove);
+    if (!sideToMoveCanMove(board)) return setupNoMoveText(board.sideToMove);
+    return "";
+}

@@ -15,3 +15,7 @@
 std::string setupReasonText(const SetupCheck& check, int sideToMove);
 // "Black is to move but has no move left".
 std::string setupNoMoveText(int sideToMove);
+// Why a board cannot be played from, in words ("" when it can): the first problem of
+// checkSetup, else the side to move having no move. point (when given) receives the point at
+// fault, -1 for none.
+std::string setupRefusal(const SetupBoard& board, int* point = nullptr);

@@ -62,6 +62,15 @@ GameScene* playFromPopup(ScreenDriver& d, bool computer, bool red) {
     return d.waitUntil([&] { return !game->isPaused(); }, 2) ? game : nullptr;
 }
 
+// From the game-over popup's Back through the history to the replay of the newest game.
+ReplayScene* replayNewestAfterTheGame(ScreenDriver& d) {
+    d.advance(0.5f);
+    if (!d.tap(d.findByName("Back")) || !d.waitForScene<MenuScene>()) return nullptr;
+    HistoryScene* history = openHistory(d);
+    if (!history || !tapRowButton(d, history, 0, true) || !d.waitForScene<ReplayScene>()) return nullptr;
+    return d.scene<ReplayScene>();
+}
+
 struct LevelOne {
     std::uint32_t played = 0, wins = 0;
     int unlocked = 0;
@@ -237,14 +246,8 @@ TEST(SetUpGame, AgainstTheComputerIsRecordedWithItsFenReplayedExportedAndNotCoun
     EXPECT_NE(pgn.find("1-0"), std::string::npos) << pgn;
 
     // The replay starts from the set-up position and plays the mate.
-    d.advance(0.5f);
-    ASSERT_TRUE(d.tap(d.findByName("Back")));
-    ASSERT_TRUE(d.waitForScene<MenuScene>());
-    HistoryScene* history = openHistory(d);
-    ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(tapRowButton(d, history, 0, true));
-    ASSERT_TRUE(d.waitForScene<ReplayScene>());
-    auto* replay = d.scene<ReplayScene>();
+    ReplayScene* replay = replayNewestAfterTheGame(d);
+    ASSERT_NE(replay, nullptr);
     EXPECT_EQ(replay->shownFen(), kMateInOne);
     EXPECT_EQ(replay->playableMoves(), 1u);
     ASSERT_TRUE(d.tap(replay->getLastButton()));
@@ -339,14 +342,8 @@ TEST(SetUpGame, BetweenTwoPlayersBlackMovesFirstAndTheReplayNumbersFromIt) {
     EXPECT_EQ(stored_record::readStartFen(records[0]), "4k4/9/9/9/9/9/9/7r1/2p6/3K5 b");
     EXPECT_EQ(stored_record::readHeader(records[0]).sixth, "1") << "Black won";
 
-    d.advance(0.5f);
-    ASSERT_TRUE(d.tap(d.findByName("Back")));
-    ASSERT_TRUE(d.waitForScene<MenuScene>());
-    HistoryScene* history = openHistory(d);
-    ASSERT_NE(history, nullptr);
-    ASSERT_TRUE(tapRowButton(d, history, 0, true));
-    ASSERT_TRUE(d.waitForScene<ReplayScene>());
-    auto* replay = d.scene<ReplayScene>();
+    ReplayScene* replay = replayNewestAfterTheGame(d);
+    ASSERT_NE(replay, nullptr);
     MoveListView* list = replay->getMoveList();
     ASSERT_EQ(list->getMoves().size(), 1u);
     EXPECT_TRUE(d.hasText("1...", list)) << "Black's first move is numbered as Black's";
