@@ -29,6 +29,7 @@ constexpr float kToolHeight = 60;
 constexpr float kPlayHeight = 76;
 constexpr float kGap = 10;
 constexpr float kStatusHeight = 64;
+constexpr float kWideBoardLeft = 96;  // right of the back button
 constexpr int kStyleNormal = 1, kStyleChosen = 2;
 constexpr int kPopupZ = 100;
 const ColorRGBA kStatusText{238, 221, 204, 255};
@@ -55,43 +56,58 @@ void EditorScene::layout() {
     const float W = size.width, H = size.height;
     addCenteredBackground(this);
     const float titleY = addBackButton(this, 10, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
-    if (RefPtr<Label> title = Label::createWithSystemFont(localized("SetupTitle"), CommonUtils::getSystemFont(), 40)) {
-        title->setTextColor(kStatusText);
-        title->setPosition(W / 2, titleY);
-        addChild(title, 1);
-    }
-
-    // From the bottom: Play, the tools, the tray; the board takes what is left under the line.
-    const float playY = kGap + kPlayHeight / 2;
-    const float toolsY = playY + kPlayHeight / 2 + kGap + kToolHeight / 2;
-    const float trayBottom = toolsY + kToolHeight / 2 + kGap;
-    const float trayTop = trayBottom + 2 * kTrayPiece;
-    const float statusTop = titleY - 36;
-    const float statusBottom = statusTop - kStatusHeight;
-
     RefPtr<BoardView> board = BoardView::create();
     if (!board) return;
     const Size bs = board->getContentSize();
-    const float room = statusBottom - trayTop - kGap;
-    const float scale = bs.height > 0 ? std::min({1.0f, room / bs.height, W / bs.width}) : 1;
-    board->setScale(scale);
-    board->setPosition(W / 2, trayTop + kGap / 2 + room / 2);
+    if (bs.width <= 0 || bs.height <= 0) return;
     board->setName("boardView");
     addChild(board, 0);
     boardView = board.get();
 
-    if (RefPtr<Label> line = Label::createWithSystemFont("", CommonUtils::getSystemFont(), 26, Size(W - 40, 0),
+    // The column of words and controls, top-down: title, the line, the tray, the tools, Play.
+    const float column = kStatusHeight + 36 + 2 * kTrayPiece + kGap + kToolHeight + kGap + kPlayHeight + 3 * kGap;
+    float centreX = W / 2, top = titleY, statusWidth = W - 40;
+    if (W > H) {
+        // A wide window: the board at full height on the left (clear of the back button), the
+        // column beside it, in the middle of the height.
+        const float scale = std::min((H - 2 * kGap - CommonUtils::designMarginTop()) / bs.height, (W / 2) / bs.width);
+        board->setScale(scale);
+        const float left = kWideBoardLeft;
+        board->setPosition(left + bs.width * scale / 2, (H - CommonUtils::designMarginTop()) / 2);
+        const float columnLeft = left + bs.width * scale + 2 * kGap;
+        centreX = (columnLeft + W - kGap) / 2;
+        statusWidth = W - kGap - columnLeft;
+        top = std::min(titleY, H / 2 + column / 2 + 36);
+    }
+    if (RefPtr<Label> title = Label::createWithSystemFont(localized("SetupTitle"), CommonUtils::getSystemFont(), 40)) {
+        title->setTextColor(kStatusText);
+        title->setPosition(centreX, top);
+        addChild(title, 1);
+    }
+    const float statusTop = top - 36;
+    const float statusBottom = statusTop - kStatusHeight;
+    const float trayTop = W > H ? statusBottom - kGap : kGap + kPlayHeight + kGap + kToolHeight + kGap + 2 * kTrayPiece;
+    const float toolsY = trayTop - 2 * kTrayPiece - kGap - kToolHeight / 2;
+    const float playY = toolsY - kToolHeight / 2 - kGap - kPlayHeight / 2;
+    if (W <= H) {
+        // Portrait: the board takes what is left between the line and the tray.
+        const float room = statusBottom - trayTop - kGap;
+        board->setScale(std::min({1.0f, room / bs.height, W / bs.width}));
+        board->setPosition(W / 2, trayTop + kGap / 2 + room / 2);
+    }
+
+    if (RefPtr<Label> line = Label::createWithSystemFont("", CommonUtils::getSystemFont(), 26, Size(statusWidth, 0),
                                                          TextHAlignment::CENTER)) {
-        line->setPosition(W / 2, (statusTop + statusBottom) / 2);
+        line->setPosition(centreX, (statusTop + statusBottom) / 2);
         line->setName("setupStatus");
         addChild(line, 1);
         status = line.get();
     }
 
-    buildTray(trayTop);
-    buildTools(toolsY);
+    buildTray({centreX, trayTop});
+    buildTools({centreX, toolsY});
     if (RefPtr<ControlButton> play = createTextButton(localized("SetupPlay"), "playBtn", Size(320, kPlayHeight), 36)) {
-        play->setPosition(W / 2, playY);
+        play->setPosition(centreX, playY);
         play->addHandler(this, [this](Ref* s, ControlEvent e) { playBtnTouchUpInside(s, e); },
                          ControlEvent::TOUCH_UP_INSIDE);
         addChild(play, 1);
@@ -113,9 +129,8 @@ void EditorScene::layout() {
     Director::getInstance()->getEventDispatcher()->addListenerForNode(touch, boardView->getBoardLayer());
 }
 
-void EditorScene::buildTray(float top) {
-    const float W = getContentSize().width;
-    const float left = W / 2 - 7 * kTrayPiece / 2;
+void EditorScene::buildTray(Vec2 topCentre) {
+    const float left = topCentre.x - 7 * kTrayPiece / 2, top = topCentre.y;
     for (int i = 0; i < kTraySize; ++i) {
         RefPtr<ControlButton> button = ControlButton::create();
         if (!button) continue;
@@ -139,8 +154,8 @@ void EditorScene::buildTray(float top) {
     }
 }
 
-void EditorScene::buildTools(float y) {
-    const float W = getContentSize().width;
+void EditorScene::buildTools(Vec2 centre) {
+    const float y = centre.y;
     struct Tool {
         const char* key;
         const char* name;
@@ -156,7 +171,7 @@ void EditorScene::buildTools(float y) {
     const float widths[] = {116, 168, 100, 170, 150};
     float total = (std::size(tools) - 1) * 8;
     for (float w : widths) total += w;
-    float x = W / 2 - total / 2;
+    float x = centre.x - total / 2;
     for (size_t i = 0; i < std::size(tools); ++i) {
         RefPtr<ControlButton> button = createTextButton(localized(tools[i].key), tools[i].name, Size(widths[i], kToolHeight), 24);
         if (!button) continue;

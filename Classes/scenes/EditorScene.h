@@ -19,6 +19,9 @@
 // refused with its reason in a toast; otherwise PlayPositionLayer asks against whom and with
 // which side, and starts the game (GameScene::createFromSetup).
 //
+// In a window wider than tall the board stands at full height on the left and the rest, in the
+// same order, in a column beside it (the shape is read when the editor opens).
+//
 // The back button and the back key (Escape) return to the menu; a popup open over the editor
 // takes the key first. The editor writes nothing to the store.
 #pragma once
@@ -69,8 +72,8 @@ protected:
 
 private:
     void layout();
-    void buildTray(float top);
-    void buildTools(float top);
+    void buildTray(plat::Vec2 topCentre);
+    void buildTools(plat::Vec2 centre);
     // After every change: the board shows the setup, the line says what the check found.
     void refresh();
     void choose(int trayIndex);
