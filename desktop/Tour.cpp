@@ -28,6 +28,9 @@
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/ReliveLayer.h"
 #include "Classes/scenes/EditorScene.h"
+#include "Classes/popups/GameFileLayer.h"
+#include "Classes/popups/OpenFileLayer.h"
+#include "Classes/scenes/GameFileExport.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/ReplayScene.h"
 #include "Classes/scenes/StatisticsScene.h"
@@ -148,6 +151,56 @@ bool openReplay(TourContext& t, long row, int steps) {
         t.tap(replay->getButton(2));
     }
     return t.waitUntil([&] { return !replay->isAnimating(); }, 1);
+}
+
+
+// ---- game files (export, open file, the replay's file popup) ----------------------------------
+
+// The player's folders for the file steps, inside the tour's writable directory: documents
+// with a file of three games, downloads with one game and a damaged file. Never the user's own.
+bool useTourFolders() {
+    const std::string base = FileUtils::getInstance()->getWritablePath();
+    const std::string docs = base + "Documents", downloads = base + "Downloads";
+    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+    setenv("XDG_DOWNLOAD_DIR", downloads.c_str(), 1);
+    auto* files = FileUtils::getInstance();
+    if (files->fileExists(downloads + "/club-night.pgn")) return true;
+    files->createDirectory(docs);
+    files->createDirectory(downloads);
+    std::string three;
+    const char* games[][3] = {{"Li Wei", "Chen Jie", "1. b2g2 d9e8 2. g2g6 b7g7 3. g6g9 1-0"},
+                              {"Zhao Min", "Wang Fang", "1. h2e2 h9g7 2. h0g2 i9h9 3. i0h0 b9c7 1/2-1/2"},
+                              {"Sun Hao", "Liu Yang", "1. c3c4 b9c7 2. b0c2 *"}};
+    int round = 1;
+    for (const auto& g : games) {
+        three += std::string("[Event \"Club night\"]\n[Round \"") + std::to_string(round++) + "\"]\n[Red \"" + g[0] +
+                 "\"]\n[Black \"" + g[1] + "\"]\n[Date \"2026.12.01\"]\n\n" + g[2] + "\n\n";
+    }
+    return files->writeStringToFile(three, downloads + "/club-night.pgn") &&
+           files->writeStringToFile(std::string("[Event \"x\"]\n\n1. h2e2\0 h9g7", 27), downloads + "/broken.pgn");
+}
+
+OpenFileLayer* openFileList(TourContext& t) {
+    if (!useTourFolders() || !ensureRecords(t) || !openHistory(t) || !t.tap(t.findByName("openFileBtn"))) return nullptr;
+    t.advance(0.3f);
+    return static_cast<OpenFileLayer*>(t.find([](Node* n) { return dynamic_cast<OpenFileLayer*>(n) != nullptr; }));
+}
+
+// The row of the file list that shows the named file.
+bool tapFileRow(TourContext& t, OpenFileLayer* list, const std::string& name) {
+    for (size_t i = 0; i < list->getFiles().size(); ++i)
+        if (list->getFiles()[i].name == name) return t.tap(list->getTableView()->cellAtIndex(static_cast<long>(i)));
+    return false;
+}
+
+// The first game of the club file in the replay, stepped to its end.
+bool openFileGame(TourContext& t) {
+    OpenFileLayer* list = openFileList(t);
+    if (!list || !tapFileRow(t, list, "club-night.pgn")) return false;
+    t.advance(0.3f);
+    if (!t.tap(list->getTableView()->cellAtIndex(0))) return false;
+    if (!t.waitUntil([&] { return t.sceneAs<ReplayScene>() && transitionDone(); })) return false;
+    return t.tap(t.findByName("lastBtn"));
 }
 
 
@@ -424,7 +477,7 @@ EditorScene* editorWithFault(TourContext& t) {
 }
 
 bool pasteEnding(TourContext& t, EditorScene* editor) {
-    clipboard::setText(kTourEnding);
+    setClipboardText(kTourEnding);
     return editor && t.tap(t.findByName("pasteBtn"));
 }
 
@@ -498,6 +551,43 @@ const std::vector<TourStep>& tourSteps() {
          }},
         {"replay-settings",
          [](TourContext& t) { return openReplay(t, 1, 2) && t.tap(t.findByName("pauseBtn")); }},
+        {"history-export-toast",
+         [](TourContext& t) {
+             if (!useTourFolders() || !ensureRecords(t) || !openHistory(t)) return false;
+             auto* history = t.sceneAs<HistoryScene>();
+             TableViewCell* cell = history->getTableView()->cellAtIndex(0);
+             return cell && t.tap(findIn(cell, [](Node* n) { return n->getName() == "exportBtn"; }));
+         }},
+        {"history-open-file", [](TourContext& t) { return openFileList(t) != nullptr; }},
+        {"history-open-file-refused",
+         [](TourContext& t) {
+             OpenFileLayer* list = openFileList(t);
+             return list && tapFileRow(t, list, "broken.pgn");
+         }},
+        {"history-open-file-games",
+         [](TourContext& t) {
+             OpenFileLayer* list = openFileList(t);
+             return list && tapFileRow(t, list, "club-night.pgn");
+         }},
+        {"replay-file-game", openFileGame},
+        {"replay-file-popup", [](TourContext& t) { return openFileGame(t) && t.tap(t.findByName("fileBtn")); }},
+        {"replay-file-copied",
+         [](TourContext& t) {
+             if (!openFileGame(t) || !t.tap(t.findByName("fileBtn"))) return false;
+             t.advance(0.3f);
+             return t.tap(t.findByName("copyFenBtn"));
+         }},
+        {"history-kept-game",
+         [](TourContext& t) {
+             if (!openFileGame(t) || !t.tap(t.findByName("fileBtn"))) return false;
+             t.advance(0.3f);
+             if (!t.tap(t.findByName("keepBtn"))) return false;
+             t.advance(3.5f);
+             return t.tap(t.findByName("backBtn")) &&
+                    t.waitUntil([&] { return t.sceneAs<HistoryScene>() && transitionDone(); });
+         }},
+        {"replay-record-file-popup",
+         [](TourContext& t) { return openReplay(t, 1, 2) && t.tap(t.findByName("fileBtn")); }},
         {"statistics",
          [](TourContext& t) {
              if (Player::getLevel() == 1) {  // a fresh store (the level list's steps did not run)

@@ -8,7 +8,7 @@
 //   varnesh --screenshot FILE [--frames N]   offscreen, save frame N (default 1) as a PNG
 //   varnesh --headless --frames N            offscreen for N frames, unpaced, nothing saved
 //   varnesh --tour DIR [--only a,b]          offscreen, one PNG per screen and popup (Tour.h)
-//   varnesh FILE.pgn                         the game and, after the menu, the file's first game
+//   varnesh FILE.pgn                         the game and, after the menu, the file's game (or its list of games)
 //                                            in the replay (a file that fails says why)
 //
 // One program per writable directory: a second copy says who holds it and ends. Closing the

@@ -102,19 +102,30 @@ bool hasRecordShape(const plat::Value& record) {
     return list.size() == 2 || list[2].getType() == plat::Value::Type::MAP;
 }
 
+bool hasStartFen(const plat::Value& record) {
+    if (!hasRecordShape(record) || record.asValueVector().size() != 3) return false;
+    return record.asValueVector()[2].asValueMap().count(kStartFenKey) > 0;
+}
+
 std::string readStartFen(const plat::Value& record) {
-    if (!hasRecordShape(record) || record.asValueVector().size() != 3) return "";
-    const plat::ValueMap& additions = record.asValueVector()[2].asValueMap();
-    const auto fen = additions.find(kStartFenKey);
-    if (fen == additions.end() || fen->second.getType() != plat::Value::Type::STRING) return "";
-    return CommonUtils::decrypt(fen->second.asString());
+    return hasStartFen(record) ? keptTag(record, kStartFenKey) : "";
 }
 
 void addStartFen(plat::ValueVector& record, const std::string& fen) {
-    if (fen.empty() || record.size() != 2) return;
-    plat::ValueMap additions;
-    additions[kStartFenKey] = plat::Value(CommonUtils::encrypt(fen));
-    record.emplace_back(std::move(additions));
+    if (fen.empty() || record.size() < 2) return;
+    if (record.size() == 2) record.emplace_back(plat::ValueMap());
+    if (record[2].getType() != plat::Value::Type::MAP) return;
+    record[2].asValueMap()[kStartFenKey] = plat::Value(CommonUtils::encrypt(fen));
+}
+
+std::string keptTag(const plat::Value& record, const std::string& name) {
+    if (record.getType() != plat::Value::Type::VECTOR) return "";
+    const plat::ValueVector& list = record.asValueVector();
+    if (list.size() < 3 || list[2].getType() != plat::Value::Type::MAP) return "";
+    const plat::ValueMap& tags = list[2].asValueMap();
+    const auto found = tags.find(name);
+    if (found == tags.end() || found->second.getType() != plat::Value::Type::STRING) return "";
+    return CommonUtils::decrypt(found->second.asString());
 }
 
 }  // namespace stored_record

@@ -14,9 +14,14 @@
 //   - first: true only for the text "1".
 // A move text is two whole numbers of cells 0..89 joined by ",".
 //
-// A game from a set-up position has a third entry, a map of additions: "fen" holds the
-// encrypted FEN (board and side) of the position the game started from. A record without the
-// third entry (every record of older versions) started from the start position.
+// A game kept from a game file (the replay's Keep) is a finished-game record with mode 2 and an
+// optional third entry: a dict from tag names of the file (Red, Black, Event, Site, Date,
+// Round) to their encrypted values. Its result "-1" means the file gave none. Readers that
+// know only two entries ignore the third.
+//
+// A game from a set-up position has the third entry too (a dict, with or without the tags of a
+// kept game): "fen" holds the encrypted FEN (board and side) of the position the game started
+// from. A record without "fen" (every record of older versions) started from the start position.
 #pragma once
 
 #include <optional>
@@ -25,6 +30,9 @@
 #include "platform/base/Value.h"
 
 namespace stored_record {
+
+// Header field 1 of a game kept from a game file.
+constexpr int kModeKept = 2;
 
 // Clocks above this many seconds (about 31.7 years) are not read.
 constexpr double kMaxClockSeconds = 1e9;
@@ -60,10 +68,15 @@ std::optional<Move> readMove(const plat::Value& text);
 
 // A list of two entries, the second a list of moves, or of three with a map of additions last.
 bool hasRecordShape(const plat::Value& record);
+// Whether the record names a start FEN ("fen" in its third entry, readable or not).
+bool hasStartFen(const plat::Value& record);
 // The start FEN of a record (decrypted, unchecked: the screens check it before they use it);
-// "" for a game from the start position, or when the additions hold no readable text.
+// "" for a game from the start position, or when "fen" holds no readable text.
 std::string readStartFen(const plat::Value& record);
-// Adds the additions entry with the start FEN to a record of two entries; nothing for "".
+// Puts the start FEN into the record's third entry (made when the record has two); nothing
+// for "".
 void addStartFen(plat::ValueVector& record, const std::string& fen);
+// The value of a kept game's tag (the record's third entry); "" when there is none.
+std::string keptTag(const plat::Value& record, const std::string& name);
 
 }  // namespace stored_record

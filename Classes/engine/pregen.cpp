@@ -3,8 +3,7 @@
 #include <sys/time.h>
 
 #include <cstring>
-
-#include "Classes/engine/preeval.h"
+#include <mutex>
 
 PreGenStruct PreGen;
 
@@ -94,9 +93,7 @@ void CheckSlide(const SlideMoveStruct &smv, const SlideMaskStruct &sms, int nShi
   ENGINE_ASSERT(sms.wCannonCap < (1 << nBits) && sms.wSuperCap < (1 << nBits));
 }
 
-}  // namespace
-
-void PreGenInit() {
+void FillPreGen() {
   RC4Struct rc4;
   rc4.InitZero();
   PreGen.zobrPlayer.InitRC4(rc4);
@@ -181,6 +178,11 @@ void PreGenInit() {
       ENGINE_ASSERT(n <= 3);
     }
   }
+}
 
-  std::memset(&PreEval, 0, sizeof(PreEval));
+}  // namespace
+
+void PreGenInit() {
+  static std::once_flag filled;
+  std::call_once(filled, FillPreGen);
 }

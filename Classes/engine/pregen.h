@@ -278,5 +278,7 @@ struct PreGenStruct {
 
 extern PreGenStruct PreGen;
 
-// Fills PreGen (the same tables on every call) and clears PreEval.
+// Fills PreGen once per process; later calls, from any thread, return at once without writing, so
+// the screens may call it while a search on the worker thread reads the tables. PreEval needs no
+// clearing: PositionStruct::PreEvaluate writes every entry of it.
 void PreGenInit();

@@ -18,6 +18,14 @@
 // list of moves, or a header that is not a finished game's, gives no game (why says so); a move
 // text that is not two cells, or a move the rules refuse, ends the moves there and the game's
 // problem says which.
+//
+// A game kept from a game file (mode 2, Classes/data/StoredRecord.h) gives back the tags it
+// kept (Event, Site, Date, Round, Red, Black; "?" when it kept none), its result ("*" for none)
+// and VarneshMode "kept"; it has no level, clocks or end-time tags.
+//
+// keptRecordOfGame is the way back: the record the history keeps for a game of a file, with
+// the game's moves up to a refused one, its result and those six tags (each cut at 200 bytes),
+// and `now` as the end time (when it was kept).
 #pragma once
 
 #include <optional>
@@ -27,3 +35,4 @@
 #include "platform/base/Value.h"
 
 std::optional<PgnGame> gameOfSavedRecord(const plat::Value &record, std::string &why);
+plat::Value keptRecordOfGame(const PgnGame &game, long long now);

@@ -284,7 +284,7 @@ void EditorScene::pasteBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     SetupBoard pasted;
     std::string error;
-    if (!setupOfFen(plat::clipboard::getText(), pasted, error)) {
+    if (!setupOfFen(plat::getClipboardText(), pasted, error)) {
         CommonUtils::showMsg(localized("SetupNoFen"), 2);
         return;
     }

@@ -7,7 +7,7 @@
 // each side (Red's row, then Black's); then the tools: Clear (an empty board), Start position,
 // Flip (turns the board; the side below is the one offered to the player), the side to move
 // ("Red to move" / "Black to move", a tap changes it), Paste FEN (the clipboard's position,
-// through plat::clipboard; a text that is no FEN leaves the board and says so in a toast); and
+// through plat::getClipboardText; a text that is no FEN leaves the board and says so in a toast); and
 // the Play button.
 //
 // Placing: a tap on a tray piece chooses it (it is ringed, and stays chosen); a tap on an empty

@@ -2,8 +2,8 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/engine/pregen.h"
-#include "Classes/notation/Pgn.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/OpenFileLayer.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/ReplayScene.h"
@@ -18,22 +18,44 @@ namespace {
 constexpr float kToastSeconds = 3;
 
 void say(const std::string& text) { CommonUtils::showMsg(text, kToastSeconds); }
+
+bool duringGame() {
+    if (!dynamic_cast<GameScene*>(Navigation::shownScene())) return false;
+    say(localized("FileNotDuringGame"));
+    return true;
+}
 }  // namespace
 
-bool GameFileOpener::open(const std::string& path) {
-    if (dynamic_cast<GameScene*>(Navigation::shownScene())) {
-        say(localized("FileNotDuringGame"));
-        return false;
-    }
+std::optional<PgnFile> GameFileOpener::read(const std::string& path, std::string& refusal) {
     // The notation floor reads moves on the engine's tables; no search runs outside a game.
     PreGenInit();
     PgnReader reader;
-    const PgnFile file = reader.readFile(path);
+    PgnFile file = reader.readFile(path);
     if (!file.refusal.empty() || file.games.empty()) {
-        say(localizedFormat("FileRefused", file.refusal.empty() ? std::string("no game") : file.refusal));
+        refusal = localizedFormat("FileRefused", file.refusal.empty() ? std::string("no game") : file.refusal);
+        return std::nullopt;
+    }
+    return file;
+}
+
+bool GameFileOpener::open(const std::string& path) {
+    if (duringGame()) return false;
+    std::string refusal;
+    std::optional<PgnFile> file = read(path, refusal);
+    if (!file) {
+        say(refusal);
         return false;
     }
-    const PgnGame& game = file.games.front();
+    if (file->games.size() == 1) return openGame(file->games.front());
+    Scene* shown = Navigation::shownScene();
+    RefPtr<OpenFileLayer> list = OpenFileLayer::createForGames(std::move(*file), path);
+    if (!shown || !list) return false;
+    shown->addChild(list, 100);
+    return true;
+}
+
+bool GameFileOpener::openGame(const PgnGame& game) {
+    if (duringGame()) return false;
     if (game.moves.empty() && !game.problem.empty()) {
         say(localizedFormat("FileRefused", game.problem));
         return false;
@@ -44,14 +66,11 @@ bool GameFileOpener::open(const std::string& path) {
                                                                   : game.problem));
         return false;
     }
-    std::string note;
-    if (game.refusal)
-        note = localizedFormat("FileMoveRefused", describeRefusal(*game.refusal));
-    else if (file.games.size() > 1)
-        note = localizedFormat("FileSeveralGames", static_cast<long long>(file.games.size()));
     // The note belongs to the replay: it shows once the replay has slid in.
-    if (!note.empty())
+    if (game.refusal) {
+        const std::string note = localizedFormat("FileMoveRefused", describeRefusal(*game.refusal));
         replay->scheduleOnce([note](float) { say(note); }, Navigation::kSlideSeconds + 0.05f, "fileNote");
+    }
     Navigation::forward(replay);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Classes/scenes/HistoryScene.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -11,9 +12,13 @@
 #include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoredRecord.h"
+#include "Classes/engine/pregen.h"
+#include "Classes/notation/SavedGame.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
+#include "Classes/popups/OpenFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/GameFileExport.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
@@ -23,6 +28,7 @@
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Event.h"
 #include "platform/scene/IntervalActions.h"
+#include "platform/ui/ControlButton.h"
 #include "platform/ui/Scale9Sprite.h"
 #include "platform/ui/Sprite.h"
 
@@ -35,6 +41,7 @@ constexpr float kTableWidth = 718;
 constexpr float kBandHeight = 72;
 constexpr float kBackInset = 25;
 constexpr float kPressSeconds = 1.0f / 24;
+constexpr float kToastSeconds = 3;
 const ColorRGBA kBrown{140, 95, 41, 255};
 const ColorRGBA kRowText{135, 113, 86, 255};
 const ColorRGBA kTimeText{122, 103, 78, 255};
@@ -75,7 +82,7 @@ RefPtr<HistoryScene> HistoryScene::create() {
 
 HistoryHeader HistoryScene::readHeader(const Value& record) {
     HistoryHeader h;
-    if (!stored_record::hasRecordShape(record)) return h;
+    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() < 2) return h;
     const stored_record::Header f = stored_record::readHeader(record);
     if (f.fieldCount == 0) return h;
     h.mode = f.mode.value_or(0);
@@ -97,6 +104,19 @@ bool HistoryScene::init() {
 
     addCenteredBackground(this);
     const float backY = addBackButton(this, kBackInset, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
+
+    if (RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png")) {
+        RefPtr<Label> caption = makeLabel(localized("FileOpenShort"), 28, {238, 221, 204, 255});
+        if (RefPtr<ControlButton> open = caption ? ControlButton::create(caption, bg) : nullptr) {
+            const Size bs(std::max(130.0f, caption->getContentSize().width + 36), 64);
+            open->setPreferredSize(bs);
+            open->setPosition(size.width - kBackInset - bs.width / 2, backY);
+            open->setName("openFileBtn");
+            open->addHandler(this, [this](Ref* s, ControlEvent e) { openFileBtnTouchUpInside(s, e); },
+                             ControlEvent::TOUCH_UP_INSIDE);
+            addChild(open, 1);
+        }
+    }
 
     RefPtr<Sprite> title = Sprite::createWithFrameName(localized("Sprite_Title_HIS"));
     float titleBottom = backY;
@@ -154,8 +174,9 @@ RefPtr<TableViewCell> HistoryScene::tableCellAtIndex(TableView* table, long idx)
 
 void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     const Value& record = records[storedIndex];
-    if (!stored_record::hasRecordShape(record)) return;
+    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() < 2) return;
     const HistoryHeader h = readHeader(record);
+    const bool kept = h.mode == stored_record::kModeKept;
     const bool zh = chinese();
     const Size row = cell->getContentSize();
     const float w = row.width;
@@ -175,7 +196,9 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     const float inset = zh ? 40 : 30;
     const float topY = bgTop - kBandHeight / 2;
     std::string titleText;
-    if (h.mode == 1) {
+    if (kept) {
+        titleText = localized("FileKeptTitle");
+    } else if (h.mode == 1) {
         titleText = localized("VSPlayer");
     } else if (h.level >= 1) {
         titleText = localized("VSAI") + "\xEF\xBC\x88" + popup_text::levelName(h.level) + "\xEF\xBC\x89";
@@ -209,9 +232,14 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
 
     // Middle: black on the left, red on the right.
     std::string blackName, redName;
-    if (h.mode == 1 || !h.valid) {
+    if (h.mode == 1 || kept || !h.valid) {
         blackName = localized("BlackStone");
         redName = localized("WhiteStone");
+        if (kept) {
+            const std::string black = stored_record::keptTag(record, "Black"), red = stored_record::keptTag(record, "Red");
+            if (!black.empty()) blackName = black;
+            if (!red.empty()) redName = red;
+        }
     } else if (h.first) {
         blackName = localized("AI");
         redName = localized("Player");
@@ -250,6 +278,7 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
             name->setName(side == 0 ? "blackName" : "redName");
             cell->addChild(name);
         }
+        if (time && kept) time->setString("");  // a game file keeps no clocks
         if (time) {
             time->setPosition(cx, plateY - plateHeight / 2 - timeHeight / 2);
             time->setName(side == 0 ? "blackTime" : "redTime");
@@ -289,29 +318,46 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         }
     }
 
-    // Bottom band: Delete on the left half, Replay on the right half.
-    const float half = w / 2;
+    // Bottom band: Delete, Export and Replay, a third each.
+    const float third = w / 3;
     const float bottomY = bgBottom + kBandHeight / 2;
-    if (RefPtr<Sprite> vline = Sprite::createWithFrameName("home-history-line.png")) {
-        Size ls = vline->getContentSize();
-        if (ls.width > 0) vline->setScaleX(pixel / ls.width);
-        if (ls.height > 0) vline->setScaleY(kBandHeight / ls.height);
-        vline->setPosition(half, bottomY);
-        cell->addChild(vline);
+    for (int k = 1; k < 3; ++k) {
+        if (RefPtr<Sprite> vline = Sprite::createWithFrameName("home-history-line.png")) {
+            Size ls = vline->getContentSize();
+            if (ls.width > 0) vline->setScaleX(pixel / ls.width);
+            if (ls.height > 0) vline->setScaleY(kBandHeight / ls.height);
+            vline->setPosition(third * k, bottomY);
+            cell->addChild(vline);
+        }
     }
-    for (int kind = 0; kind < 2; ++kind) {  // 0 delete, 1 replay
+    struct RowButton {
+        RowAction action;
+        const char* name;
+        const char* icon;
+        const char* key;
+    };
+    const RowButton buttons[] = {{RowAction::Delete, "deleteBtn", "home-history-delete.png", "Delete"},
+                                 {RowAction::Export, "exportBtn", "window-setting-share.png", "FileExportShort"},
+                                 {RowAction::Replay, "replayBtn", "home-history-replay.png", "Replay"}};
+    float iconHeight = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        const RowButton& b = buttons[kind];
         RefPtr<Node> button = Node::create();
-        button->setContentSize(Size(half, kBandHeight));
+        button->setContentSize(Size(third, kBandHeight));
         button->setAnchorPoint({0.5f, 0.5f});
-        button->setPosition(kind == 0 ? half / 2 : half + half / 2, bottomY);
-        button->setName(kind == 0 ? "deleteBtn" : "replayBtn");
+        button->setPosition(third * kind + third / 2, bottomY);
+        button->setName(b.name);
         button->setTag(storedIndex);
-        RefPtr<Sprite> icon = Sprite::createWithFrameName(kind == 0 ? "home-history-delete.png" : "home-history-replay.png");
-        RefPtr<Label> label = makeLabel(localized(kind == 0 ? "Delete" : "Replay"), 30, kRowText);
-        const float iw = icon ? icon->getContentSize().width : 0;
+        RefPtr<Sprite> icon = Sprite::createWithFrameName(b.icon);
+        // Every icon of the band as high as the delete icon (the share icon is drawn larger).
+        if (icon && kind > 0 && iconHeight > 0 && icon->getContentSize().height > 0)
+            icon->setScale(iconHeight / icon->getContentSize().height);
+        if (icon && kind == 0) iconHeight = icon->getContentSize().height;
+        RefPtr<Label> label = makeLabel(localized(b.key), 30, kRowText);
+        const float iw = icon ? icon->getContentSize().width * icon->getScale() : 0;
         const float lw = label ? label->getContentSize().width : 0;
         const float gap = 10;
-        const float left = (half - iw - gap - lw) / 2;
+        const float left = (third - iw - gap - lw) / 2;
         if (icon) {
             icon->setPosition(left + iw / 2, kBandHeight / 2);
             button->addChild(icon);
@@ -338,22 +384,31 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         };
         listener->onTouchMoved = release;
         listener->onTouchCancelled = release;
-        const bool replay = kind == 1;
-        listener->onTouchEnded = [this, node, storedIndex, replay](Touch* touch, Event*) {
+        const RowAction action = b.action;
+        listener->onTouchEnded = [this, node, storedIndex, action](Touch* touch, Event*) {
             RefPtr<Node> keep(node);
             node->stopAllActions();
             node->runAction(ScaleTo::create(kPressSeconds, 1.0f));
             if (node->hitTest(touch->getLocation()) && !(tableView && tableView->isTouchMoved()))
-                rowButtonReleased(storedIndex, replay);
+                rowButtonReleased(storedIndex, action);
         };
         Director::getInstance()->getEventDispatcher()->addListenerForNode(listener, node);
     }
 }
 
-void HistoryScene::rowButtonReleased(int storedIndex, bool replay) {
+void HistoryScene::rowButtonReleased(int storedIndex, RowAction action) {
     if (storedIndex < 0 || storedIndex >= static_cast<int>(records.size())) return;
     CommonUtils::playClickSound();
-    if (replay) {
+    if (action == RowAction::Export) {
+        PreGenInit();  // the record's moves are read under the rules, on the engine's tables
+        std::string why;
+        if (const std::optional<PgnGame> game = gameOfSavedRecord(records[storedIndex], why))
+            CommonUtils::showMsg(game_file_export::describe(game_file_export::exportGame(*game)), kToastSeconds);
+        else
+            CommonUtils::showMsg(popup_text::localizedFormat("FileCannotWrite", why), kToastSeconds);
+        return;
+    }
+    if (action == RowAction::Replay) {
         const Value& record = records[storedIndex];
         if (record.getType() != Value::Type::VECTOR) return;
         Navigation::replace(ReplayScene::create(record.asValueVector()));
@@ -378,6 +433,11 @@ void HistoryScene::reload() {
         tableView->setContentOffset(tableView->clampOffset(offset), false);
     }
     if (emptyLabel) emptyLabel->setVisible(records.empty());
+}
+
+void HistoryScene::openFileBtnTouchUpInside(Ref*, ControlEvent) {
+    CommonUtils::playClickSound();
+    if (RefPtr<OpenFileLayer> popup = OpenFileLayer::create()) addChild(popup, 100);
 }
 
 void HistoryScene::backBtnTouchUpInside(Ref*, ControlEvent) {

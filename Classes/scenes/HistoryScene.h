@@ -3,11 +3,16 @@
 //
 // What the player sees: the title, a warning line, then one 375-point row per game with the
 // kind of game and level, the date it ended, both sides' names and clocks, a win or draw badge,
-// and two buttons, Delete and Replay. With no games the list is empty and "RecordEmpty" is shown.
+// and three buttons, Delete, Export and Replay. With no games the list is empty and "RecordEmpty" is shown.
 // The back button and the back key (Escape) return to the main menu (slide from the left).
 //
 // Actions and the store:
 // - Replay: replaces the scene at once with a ReplayScene of that record; the store is unchanged.
+// - Export (between Delete and Replay): writes the game to a game file in the documents folder
+//   (game_file_export) and says where, or why not, in a toast; the store is unchanged.
+// - "Open file" (top right): OpenFileLayer, the game files found in the player's folders; a
+//   game opened from it replays without being stored.
+// - A game kept from a file (mode 2) shows "FileKeptTitle", the names it kept and no clocks.
 // - Delete: opens ConfirmDeleteLayer; Confirm removes exactly that record (by its stored index)
 //   with Player::deleteRecord, reloads the list and keeps the scroll position; Cancel changes
 //   nothing. A row button pressed and then dragged scrolls the list and acts on nothing.
@@ -68,7 +73,9 @@ public:
 protected:
     HistoryScene() = default;
     void fillCell(plat::TableViewCell* cell, int storedIndex);
-    void rowButtonReleased(int storedIndex, bool replay);
+    enum class RowAction { Delete, Export, Replay };
+    void rowButtonReleased(int storedIndex, RowAction action);
+    void openFileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
     plat::ValueVector records;
     plat::RefPtr<plat::TableView> tableView;

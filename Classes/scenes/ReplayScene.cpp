@@ -5,7 +5,10 @@
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/StoredRecord.h"
+#include "Classes/engine/pregen.h"
 #include "Classes/notation/PositionCheck.h"
+#include "Classes/notation/SavedGame.h"
+#include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/PlayPositionLayer.h"
 #include "Classes/popups/ReplaySettingLayer.h"
@@ -33,6 +36,7 @@ constexpr int kLabelTag = 1;
 constexpr int kForbidTag = 4;
 const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
+constexpr float kPlayHereWidth = 200, kPlayHereHeight = 60;
 
 }  // namespace
 
@@ -53,8 +57,8 @@ bool ReplayScene::takeStartFen(const std::string& fen) {
 void ReplayScene::readRecord(const ValueVector& record) {
     const Value whole(record);
     // A set-up game whose start does not read has no moves to replay: they belong to another board.
-    const bool setUp = record.size() == 3 && stored_record::hasRecordShape(whole);
-    if (stored_record::hasRecordShape(whole) && (!setUp || takeStartFen(stored_record::readStartFen(whole)))) {
+    const bool startRead = !stored_record::hasStartFen(whole) || takeStartFen(stored_record::readStartFen(whole));
+    if (record.size() >= 2 && record[1].getType() == Value::Type::VECTOR && startRead) {
         // An unreadable move stays in its place (from and to -1): playback stops there.
         for (const Value& entry : record[1].asValueVector()) {
             PieceMove m;
@@ -76,6 +80,14 @@ void ReplayScene::readRecord(const ValueVector& record) {
         redTime = h.redTime.value_or(0);
         if (h.sixth == "0" || h.sixth == "1" || h.sixth == "2") result = h.sixth[0] - '0';
         headerRead = true;
+        // A game kept from a file: its names, no clocks, Red at the bottom.
+        if (h.mode == stored_record::kModeKept) {
+            mode = 1;
+            playerFirst = true;
+            clocksKnown = false;
+            redTag = stored_record::keptTag(Value(record), "Red");
+            blackTag = stored_record::keptTag(Value(record), "Black");
+        }
     }
 }
 
@@ -102,6 +114,7 @@ void ReplayScene::readGame(const PgnGame& game) {
 RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
     RefPtr<ReplayScene> scene(new ReplayScene());
     if (!scene->Scene::init()) return nullptr;
+    scene->fileGame = game;
     scene->readGame(game);
     scene->buildScene(true);
     return scene;
@@ -109,6 +122,7 @@ RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
 
 bool ReplayScene::init(const ValueVector& record) {
     if (!Scene::init()) return false;
+    storedRecord = record;
     readRecord(record);
     // A record without entries has nothing to show but the background and the top buttons.
     buildScene(!record.empty());
@@ -157,6 +171,18 @@ void ReplayScene::buildScene(bool withBoard) {
         if (players.blackClock) players.blackClock->setString("");
         if (players.redClock) players.redClock->setString("");
     }
+    // "Play from here" in the middle of the name bar, where the game scene shows the level.
+    if (players.bar) {
+        if (RefPtr<ControlButton> here = createTextButton(localized("ReplayPlayHere"), "playHereBtn",
+                                                          Size(kPlayHereWidth, kPlayHereHeight), 24)) {
+            const Size barSize = players.bar->getContentSize();
+            here->setPosition(barSize.width / 2, barSize.height / 2);
+            here->addHandler(this, [this](Ref* s, ControlEvent e) { playHereBtnTouchUpInside(s, e); },
+                             ControlEvent::TOUCH_UP_INSIDE);
+            players.bar->addChild(here, 1);
+            playHereButton = here.get();
+        }
+    }
 
     // Playback buttons under the board.
     const char* keys[3] = {"Sprite_Pre", "Sprite_Auto", "Sprite_Next"};
@@ -198,7 +224,6 @@ void ReplayScene::buildScene(bool withBoard) {
 namespace {
 constexpr float kSmallButtonWidth = 110, kSmallButtonHeight = 64;
 constexpr float kTextSize = 28;
-constexpr float kPlayHereWidth = 176;
 
 RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
     return createTextButton(text, name, Size(kSmallButtonWidth, kSmallButtonHeight), kTextSize);
@@ -245,13 +270,12 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
         addChild(flip, 1);
         flipButton = flip.get();
     }
-    if (RefPtr<ControlButton> here = createTextButton(localized("ReplayPlayHere"), "playHereBtn",
-                                                      Size(kPlayHereWidth, kSmallButtonHeight), 24)) {
-        here->setPosition(80 + kPlayHereWidth / 2, top - 52);
-        here->addHandler(this, [this](Ref* s, ControlEvent e) { playHereBtnTouchUpInside(s, e); },
+    if (RefPtr<ControlButton> file = textButton(localized("FileButton"), "fileBtn")) {
+        file->setPosition(96 + kSmallButtonWidth / 2 + 10, top - 52);
+        file->addHandler(this, [this](Ref* s, ControlEvent e) { fileBtnTouchUpInside(s, e); },
                          ControlEvent::TOUCH_UP_INSIDE);
-        addChild(here, 1);
-        playHereButton = here.get();
+        addChild(file, 1);
+        fileButton = file.get();
     }
     // Under the playback buttons: First, the list, Last.
     const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
@@ -357,11 +381,27 @@ void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {
     if (boardView) boardView->setTurned(!boardView->isTurned());
 }
 
+void ReplayScene::fileBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating) return;
+    CommonUtils::playClickSound();
+    if (autoPlaying) toggleAuto();
+    if (RefPtr<GameFileLayer> popup = GameFileLayer::create(this)) addChild(popup, 100);
+}
+
+std::optional<PgnGame> ReplayScene::wholeGame(std::string& why) const {
+    if (fileGame) return fileGame;
+    return gameOfSavedRecord(Value(storedRecord), why);
+}
+
 std::string ReplayScene::shownFen() const {
-    SetupBoard board;
-    for (int cell = 0; cell < BoardView::kCells && boardView; ++cell) board.points[cell] = boardView->letterAt(cell);
-    board.sideToMove = isBlackTurn() ? 1 : 0;
-    return fenOfSetup(board);
+    PgnGame shownGame;
+    shownGame.startFen = startFen;
+    for (const PieceMove& m : moves) {
+        auto square = [](int cell) { return COORD_XY(cell % 9 + 3, cell / 9 + 3); };
+        shownGame.moves.push_back(MOVE(square(m.from), square(m.to)));
+    }
+    PgnWriter writer;
+    return writer.finalFen(shownGame);
 }
 
 void ReplayScene::playHereBtnTouchUpInside(Ref*, ControlEvent) {

@@ -20,13 +20,17 @@
 //
 // A game from a set-up position (a record with a start FEN, a game file with a FEN tag) replays
 // from that position; a start FEN that does not pass checkSetup gives no moves. "Play from here"
-// (at the top, left of the counter) opens PlayPositionLayer on the position shown, so a game
+// (in the middle of the name bar) opens PlayPositionLayer on the position shown, so a game
 // against the computer or between two players starts from it; a position in which the side to
 // move has no move left is refused with its reason in a toast.
 //
-// The store is never written (only the music and sound preferences from the popup).
+// The File button (top left) opens GameFileLayer: the game saved as a file in the documents
+// folder, the shown position's FEN and the game's PGN copied to the clipboard, and, for a game
+// opened from a file, Keep (adds it to the history as a kept game).
 //
-// Damaged records: a record that is not a two-value list has no moves (the pieces stay in the
+// The store is never written (only the music and sound preferences from the popup, and Keep).
+//
+// Damaged records: a record without a list of moves in its second entry has no moves (the pieces stay in the
 // start position); a record with no entries shows only the background and the two top buttons
 // and never starts the engine. A header that does not decrypt gives neutral names ("Black",
 // "Red"), zero clocks and Red at the bottom; the moves still replay. A move text that does not
@@ -35,6 +39,7 @@
 // stepped through both ways.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,9 +81,17 @@ public:
     void lastBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void playHereBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
-    // The FEN (board and side) of the position shown.
-    std::string shownFen() const;
     plat::ControlButton* getPlayHereButton() const { return playHereButton; }
+    void fileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+
+    // The whole game as a game file holds it: the file's game as read, or the record's
+    // (gameOfSavedRecord); nothing, with why, for a record that is not a finished game.
+    std::optional<PgnGame> wholeGame(std::string& why) const;
+    // The FEN of the position on the board.
+    std::string shownFen() const;
+    // A game of a file that has not been kept yet.
+    bool canKeep() const { return fileGame.has_value() && !kept; }
+    void markKept() { kept = true; }
 
     // Expands the board part of a FEN text into one character per cell (0 for an empty cell).
     static void rsAnalysisFen(const std::string& fen, std::vector<char>& cells, bool& blackToMove);
@@ -98,6 +111,7 @@ public:
     plat::ControlButton* getFirstButton() const { return firstButton; }
     plat::ControlButton* getLastButton() const { return lastButton; }
     plat::ControlButton* getFlipButton() const { return flipButton; }
+    plat::ControlButton* getFileButton() const { return fileButton; }
     // "Move N of M".
     std::string counterText() const;
 
@@ -158,6 +172,10 @@ protected:
     plat::ControlButton* lastButton = nullptr;
     plat::ControlButton* flipButton = nullptr;
     plat::ControlButton* playHereButton = nullptr;
+    plat::ControlButton* fileButton = nullptr;
+    plat::ValueVector storedRecord;        // the record replayed, when it is one
+    std::optional<PgnGame> fileGame;       // the game of a file, when it is one
+    bool kept = false;
     plat::Label* counterLabel = nullptr;
     MoveListView* moveList = nullptr;
     std::vector<ShownMove> shown;

@@ -9,8 +9,6 @@
 
 namespace plat {
 
-namespace {
-
 bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -23,6 +21,8 @@ bool writeAll(int fd, const char* data, size_t size) {
     }
     return true;
 }
+
+namespace {
 
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');

@@ -4,6 +4,7 @@
 // rename itself survives a power loss.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,10 @@ enum class AtomicWriteStep {
 
 // Observer of the steps, for tests that interrupt a write at each of them.
 using AtomicWriteObserver = std::function<void(AtomicWriteStep)>;
+
+// Writes all of the bytes to fd, again after an interruption; false at the first error (errno
+// tells which).
+bool writeAll(int fd, const char* data, size_t size);
 
 // Writes bytes to path atomically; false (and the old file untouched, no temporary file left)
 // when any step fails.

@@ -2,29 +2,30 @@
 
 #include <SDL.h>
 
-namespace plat::clipboard {
+namespace plat {
 
 namespace {
-std::string& processText() {
+// The clipboard of a run without a window (main thread, like every caller).
+std::string& ownClipboard() {
     static std::string text;
     return text;
 }
 }  // namespace
 
-std::string getText() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return processText();
-    char* text = SDL_GetClipboardText();
-    std::string copy = text ? text : "";
-    SDL_free(text);
-    return copy;
-}
-
-bool setText(const std::string& text) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        processText() = text;
+bool setClipboardText(const std::string& text) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        ownClipboard() = text;
         return true;
     }
     return SDL_SetClipboardText(text.c_str()) == 0;
 }
 
-}  // namespace plat::clipboard
+std::string getClipboardText() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return ownClipboard();
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
+}  // namespace plat

@@ -1,18 +1,15 @@
-// The system clipboard, for texts the player copies and pastes (a position's FEN).
-//
-// With SDL's video running (the desktop window, or an offscreen picture run) it is SDL's
-// clipboard, shared with the other programs of the desktop. Without video (headless runs and
-// tests) it is a text kept in this process, so what the program copies it can paste back. Main
-// thread only.
+// The clipboard, for texts. With a window open (SDL's video running) it is the desktop's
+// clipboard; without one (the offscreen and headless runs) it is a clipboard of this process, so
+// a copy followed by a paste behaves the same in every run.
 #pragma once
 
 #include <string>
 
-namespace plat::clipboard {
+namespace plat {
 
-// The clipboard's text; "" when it holds none (or no text).
-std::string getText();
-// Puts the text on the clipboard; false when the system clipboard refused it.
-bool setText(const std::string& text);
+// Puts the text on the clipboard; false when the desktop refused it.
+bool setClipboardText(const std::string& text);
+// The text on the clipboard; "" when there is none.
+std::string getClipboardText();
 
-}  // namespace plat::clipboard
+}  // namespace plat

@@ -9,6 +9,7 @@
 
 #include "Classes/engine/facade.h"
 #include "Classes/engine/iccs.h"
+#include "Classes/engine/pregen.h"
 #include "Classes/engine/search.h"
 #include "tests/facade/main_queue.h"
 #include "tests/facade/search_started.h"
@@ -112,6 +113,28 @@ TEST_F(FacadeBusy, AnEndedSearchStillWindingDownKeepsThePositionButNotTheNextSta
   EXPECT_GT(tavrin::start(""), 0);
   EXPECT_FALSE(tavrin::busy());
   EXPECT_EQ(tavrin::move(IccsToMove("h2e2"), nullptr), ep_move);
+}
+
+// The screens fill the move tables before reading a game file or a record, also while the worker
+// searches (a review in the replay): after the first fill that must write nothing the search reads.
+TEST_F(FacadeBusy, FillingTheMoveTablesAgainDuringASearchLeavesThemAlone) {
+  tavrin::start("");
+  const int nLimitBefore = tavrin::thinklimit();
+  tavrin::setthinklimit(300);  // the guard ends the deep search with its best move so far
+  SearchStarted started;
+  SetSearchIterationHook(&SearchStarted::Hook, &started);
+  std::vector<int> moves;
+  tavrin::search(LIMIT_DEPTH, [this, &moves](int mv) { queue.Post([&moves, mv] { moves.push_back(mv); }); });
+  started.promise.get_future().wait();
+  const uint32_t zobrBefore = PreGen.zobrTable[1][0x37].dwKey;
+  for (int i = 0; i < 3; i++) PreGenInit();  // a race with the search here is a sanitizer report
+  EXPECT_EQ(PreGen.zobrTable[1][0x37].dwKey, zobrBefore);
+  ASSERT_TRUE(queue.RunUntil([&] { return !moves.empty(); }));
+  tavrin::waitidle();
+  SetSearchIterationHook(nullptr, nullptr);
+  tavrin::setthinklimit(nLimitBefore);
+  ASSERT_GT(moves[0], 0);
+  EXPECT_NE(tavrin::move(moves[0], nullptr), ep_illegal) << "the stopped search still played a legal move";
 }
 
 }  // namespace

@@ -4,17 +4,21 @@
 // from it, not counted in the level's statistics), and "Play from here" in the replay.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "Classes/data/StoredRecord.h"
 #include "Classes/notation/Pgn.h"
 #include "Classes/notation/SavedGame.h"
 #include "Classes/popups/ContinueLayer.h"
+#include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/PlayPositionLayer.h"
 #include "Classes/scenes/EditorScene.h"
 #include "platform/bridge/Clipboard.h"
+#include "platform/scene/Director.h"
+#include "platform/scene/EventDispatcher.h"
 #include "tests/screens/records_support.h"
 
 namespace {
@@ -26,6 +30,9 @@ using plat::Node;
 const char* const kMateInOne = "3k5/R8/9/9/9/9/9/9/9/4K3R w";
 // Black to move: a chariot and a horse each, quiet.
 const char* const kBlackToMove = "3k5/9/9/9/2n6/9/9/6R2/9/4K4 b";
+
+// The board and side fields of a FEN.
+std::string boardAndSide(const std::string& fen) { return fen.substr(0, fen.find(' ', fen.find(' ') + 1)); }
 
 int cellOf(const char* iccs) { return (9 - (iccs[1] - '0')) * 9 + (iccs[0] - 'a'); }
 
@@ -41,7 +48,7 @@ void tapCell(ScreenDriver& d, EditorScene* editor, const char* iccs) {
 }
 
 bool paste(ScreenDriver& d, const std::string& text) {
-    plat::clipboard::setText(text);
+    plat::setClipboardText(text);
     return d.tap(d.findByName("pasteBtn"));
 }
 
@@ -248,10 +255,10 @@ TEST(SetUpGame, AgainstTheComputerIsRecordedWithItsFenReplayedExportedAndNotCoun
     // The replay starts from the set-up position and plays the mate.
     ReplayScene* replay = replayNewestAfterTheGame(d);
     ASSERT_NE(replay, nullptr);
-    EXPECT_EQ(replay->shownFen(), kMateInOne);
+    EXPECT_EQ(boardAndSide(replay->shownFen()), kMateInOne);
     EXPECT_EQ(replay->playableMoves(), 1u);
     ASSERT_TRUE(d.tap(replay->getLastButton()));
-    EXPECT_EQ(replay->shownFen(), "3k4R/R8/9/9/9/9/9/9/9/4K4 b");
+    EXPECT_EQ(replay->shownFen(), "3k4R/R8/9/9/9/9/9/9/9/4K4 b - - 1 1") << "the counters count from the set-up position";
     ASSERT_NE(replay->getMoveList()->endLabel(), nullptr);
 }
 
@@ -369,7 +376,7 @@ TEST(PlayFromHere, FromTheShownMoveOfAReplayAgainstTheComputerOrTwoPlayers) {
         }
         ASSERT_TRUE(d.waitUntil([&] { return !replay->isAnimating(); }, 2));
         ASSERT_EQ(replay->getMoves().size(), 5u);
-        const std::string fen = replay->shownFen();
+        const std::string fen = boardAndSide(replay->shownFen());
         EXPECT_EQ(fen.substr(fen.size() - 2), " b");
         const std::string letters = lettersAfter(kMateCells, 5);
         ASSERT_TRUE(d.tap(replay->getPlayHereButton()));
@@ -387,6 +394,45 @@ TEST(PlayFromHere, FromTheShownMoveOfAReplayAgainstTheComputerOrTwoPlayers) {
         EXPECT_EQ(game->getMoves().size(), 1u);
     }
     EXPECT_TRUE(LevelOne::now() == before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetUpGameFile, AGameFileFromAFenOpensIsKeptWithItAndReplaysFromIt) {
+    ScreenDriver d;
+    const std::string path = d.home() + "/ending.pgn";
+    std::ofstream(path, std::ios::binary) << "[Event \"Study\"]\n[FEN \"" << kMateInOne
+                                          << " - - 0 1\"]\n[Result \"1-0\"]\n\n1. i0i9 1-0\n";
+    ASSERT_NE(openHistory(d), nullptr);
+    std::string dropped = path;
+    plat::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(plat::kFileDroppedEvent, &dropped);
+    ASSERT_TRUE(d.waitForScene<ReplayScene>());
+    auto* replay = d.scene<ReplayScene>();
+    EXPECT_EQ(boardAndSide(replay->shownFen()), kMateInOne);
+    EXPECT_EQ(replay->playableMoves(), 1u);
+
+    d.advance(3.5f);
+    ASSERT_TRUE(d.tap(replay->getFileButton()));
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<GameFileLayer>() != nullptr; }, 2));
+    d.advance(0.3f);
+    ASSERT_TRUE(d.tap(d.findByName("keepBtn", d.find<GameFileLayer>())));
+    const ValueVector records = Player::getRecordGame();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(stored_record::readStartFen(records[0]), kMateInOne);
+    EXPECT_EQ(stored_record::keptTag(records[0], "Event"), "Study");
+
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<GameFileLayer>() == nullptr; }, 2));
+    ASSERT_TRUE(d.tap(d.findByName("backBtn")));
+    HistoryScene* history = nullptr;
+    ASSERT_TRUE(d.waitUntil([&] { return (history = d.scene<HistoryScene>()) && !d.inTransition(); }, 3));
+    ASSERT_TRUE(tapRowButton(d, history, 0, true));
+    ASSERT_TRUE(d.waitForScene<ReplayScene>());
+    replay = d.scene<ReplayScene>();
+    EXPECT_EQ(boardAndSide(replay->shownFen()), kMateInOne);
+    ASSERT_TRUE(d.tap(replay->getLastButton()));
+    EXPECT_EQ(replay->getMoves().size(), 1u) << "the kept moves replay from the kept start";
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <functional>
 
 #include "Classes/data/Player.h"
+#include <fstream>
+
 #include "Classes/popups/ConfirmQuitLayer.h"
+#include "Classes/popups/GameFileLayer.h"
+#include "Classes/popups/OpenFileLayer.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/PauseLayer.h"
@@ -23,6 +27,7 @@
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/ReplayScene.h"
 #include "Classes/scenes/StatisticsScene.h"
+#include "platform/scene/EventDispatcher.h"
 #include "tests/screens/records_support.h"
 
 using namespace plat;
@@ -75,6 +80,16 @@ bool openHintPurchase(ScreenDriver& d) {
            shows<PropsPurchaseLayer>(d);
 }
 
+// A file of two games dropped on the history: the list of its games over it.
+bool dropTwoGames(ScreenDriver& d) {
+    if (!records_test::openHistory(d)) return false;
+    std::string path = d.home() + "/two.pgn";
+    std::ofstream(path) << "[Red \"A\"]\n\n1. h2e2 *\n\n[Red \"B\"]\n\n1. b2e2 *\n";
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(kFileDroppedEvent, &path);
+    d.advance(kPopSeconds);
+    return shows<OpenFileLayer>(d);
+}
+
 struct Case {
     const char* what;
     std::function<bool(ScreenDriver&)> reach;
@@ -113,6 +128,16 @@ TEST(ShellBackKey, ClosesTheTopmostPopupOrLeavesTheScreen) {
         {"the replay's settings close over the replay",
          [](ScreenDriver& d) { return openReplay(d) && tapAndSettle(d, d.findByName("pauseBtn")); },
          [](ScreenDriver& d) { return d.scene<ReplayScene>() && !shows<ReplaySettingLayer>(d); }},
+        {"the replay's file popup closes over the replay",
+         [](ScreenDriver& d) { return openReplay(d) && tapAndSettle(d, d.findByName("fileBtn")) && shows<GameFileLayer>(d); },
+         [](ScreenDriver& d) { return d.scene<ReplayScene>() && !shows<GameFileLayer>(d); }},
+        {"the open-file list closes over the history",
+         [](ScreenDriver& d) {
+             return records_test::openHistory(d) && tapAndSettle(d, d.findByName("openFileBtn")) && shows<OpenFileLayer>(d);
+         },
+         [](ScreenDriver& d) { return d.scene<HistoryScene>() && !shows<OpenFileLayer>(d); }},
+        {"the games of a dropped file close over the history", dropTwoGames,
+         [](ScreenDriver& d) { return d.scene<HistoryScene>() && !shows<OpenFileLayer>(d); }},
         {"the pause popup over a game closes",
          [](ScreenDriver& d) { return openGame(d) && tapAndSettle(d, d.findByName("PauseButton")) && shows<PauseLayer>(d); },
          [](ScreenDriver& d) { return d.scene<GameScene>() && !shows<PauseLayer>(d); }},

@@ -99,11 +99,12 @@ std::string plainText(const plat::Value& value) {
     return quoted(plain);
 }
 
-// A saved game or snapshot: a header text and a list of move texts, all encrypted.
+// A saved game or snapshot: a header text and a list of move texts, all encrypted; a game kept
+// from a file has its tags as a third entry.
 bool printGame(const plat::Value& value, const char* indent) {
     if (value.getType() != plat::Value::Type::VECTOR) return false;
     const auto& parts = value.asValueVector();
-    if (!stored_record::hasRecordShape(value)) return false;
+    if (parts.size() < 2 || parts.size() > 3 || parts[1].getType() != plat::Value::Type::VECTOR) return false;
     std::printf("%sheader %s\n", indent, plainText(parts[0]).c_str());
     if (const std::string fen = stored_record::readStartFen(value); !fen.empty())
         std::printf("%sstart %s\n", indent, quoted(fen).c_str());
@@ -113,6 +114,10 @@ bool printGame(const plat::Value& value, const char* indent) {
         std::printf(" %s", plain.empty() ? "?" : plain.c_str());
     }
     std::printf("  (%zu)\n", parts[1].asValueVector().size());
+    if (parts.size() == 3 && parts[2].getType() == plat::Value::Type::MAP) {
+        for (const auto& [name, tag] : parts[2].asValueMap())
+            std::printf("%stag %s %s\n", indent, name.c_str(), plainText(tag).c_str());
+    }
     return true;
 }
 
