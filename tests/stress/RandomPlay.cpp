@@ -14,9 +14,11 @@
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/engine/facade.h"
 #include "Classes/engine/position.h"
 #include "Classes/engine/pregen.h"
+#include "Classes/notation/PositionCheck.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
 #include "Classes/popups/PopupLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
@@ -78,8 +80,9 @@ bool endsGame(epresult r) { return r >= ep_mate && r <= ep_draw; }
 // an interrupted game must not contain a deciding move. The result field of a finished game's
 // header (0 red won, 1 black won, 2 draw) must match the rules' verdict.
 bool replayRecord(const Value& record, bool finished, std::string& why) {
-    if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() != 2) {
-        why = "not a list of a header and moves";
+    // A game from a set-up position carries its start in a third entry.
+    if (!stored_record::hasRecordShape(record)) {
+        why = "not a list of a header and moves (and the additions of a set-up game)";
         return false;
     }
     const auto& parts = record.asValueVector();
@@ -96,7 +99,17 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
         return false;
     }
     auto pos = std::make_unique<PositionStruct>();
-    pos->FromFen(cszStartFen);
+    const std::string startFen = stored_record::readStartFen(record);
+    if (stored_record::hasStartFen(record)) {
+        SetupBoard board;
+        std::string error;
+        if (!setupOfFen(startFen, board, error) || !checkSetup(board).ok()) {
+            why = "start position \"" + startFen + "\" cannot arise";
+            return false;
+        }
+    }
+    pos->FromFen(startFen.empty() ? cszStartFen : startFen.c_str());
+    const bool blackFirst = pos->sdPlayer == 1;
     const auto& moves = parts[1].asValueVector();
     epresult last = ep_none;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -128,7 +141,7 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
             why = "finished game of " + std::to_string(moves.size()) + " moves is not decided by its last move";
             return false;
         }
-        const size_t n = moves.size();
+        const size_t n = moves.size() + (blackFirst ? 1 : 0);
         const bool blackWon = (last == ep_mate && n % 2 == 0) || last == ep_black_win;
         const std::string expected = last == ep_draw ? "2" : blackWon ? "1" : "0";
         if (fields[5] != expected) {
@@ -519,15 +532,22 @@ bool RandomPlay::checkRecords(std::string& why) {
     };
     for (int level = 1; level <= GameScene::kMaxLevel; ++level)
         if (!snapshot(GameScene::kModeComputer, level)) return false;
-    return snapshot(GameScene::kModeTwoPlayers, 1);
+    if (!snapshot(GameScene::kModeTwoPlayers, 1)) return false;
+    const Value setUp = InfoUtils::getInstance()->valueForKey(store::kGroupGame, store::kSetupSnapshot);
+    std::string reason;
+    if (!setUp.isNull() && !replayRecord(setUp, false, reason)) {
+        why = "interrupted game from a set-up position: " + reason;
+        return false;
+    }
+    return true;
 }
 
 void RandomPlay::noteEndedGames() {
     std::vector<std::string> now;
     for (const Value& record : Player::getRecordGame()) {
-        const bool pair = record.getType() == Value::Type::VECTOR && record.asValueVector().size() == 2 &&
-                          record.asValueVector()[0].getType() == Value::Type::STRING;
-        now.push_back(pair ? record.asValueVector()[0].asString() : std::string());
+        const bool pair = stored_record::hasRecordShape(record) && record.asValueVector()[0].getType() == Value::Type::STRING;
+        // A game from a set-up position is not counted in its level's statistics: it is left out.
+        now.push_back(pair && !stored_record::hasStartFen(record) ? record.asValueVector()[0].asString() : std::string());
     }
     // The records not seen before (as a multiset: the list only appends, trims and deletes).
     std::multiset<std::string> seen(seenRecords_.begin(), seenRecords_.end());
