@@ -25,7 +25,9 @@
 #include "Classes/scenes/GameScene.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/popups/ContinueLayer.h"
+#include "Classes/popups/DrawOfferLayer.h"
 #include "Classes/popups/GameOverLayer.h"
+#include "Classes/popups/PauseLayer.h"
 #include "Classes/popups/ReliveLayer.h"
 #include "Classes/scenes/EditorScene.h"
 #include "Classes/popups/GameFileLayer.h"
@@ -33,6 +35,7 @@
 #include "Classes/scenes/GameFileExport.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/ReplayScene.h"
+#include "Classes/scenes/ReviewScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/ui/TableView.h"
 #include "platform/scene/Director.h"
@@ -153,6 +156,12 @@ bool openReplay(TourContext& t, long row, int steps) {
     return t.waitUntil([&] { return !replay->isAnimating(); }, 1);
 }
 
+// The review of history row 0 (the two-player mate) from its replay.
+bool openReview(TourContext& t) {
+    if (!openReplay(t, 0, 0) || !t.tap(t.findByName("reviewBtn"))) return false;
+    return t.waitUntil([&] { return t.sceneAs<ReviewScene>() && transitionDone(); });
+}
+
 
 // ---- game files (export, open file, the replay's file popup) ----------------------------------
 
@@ -253,15 +262,20 @@ T* findPopup(TourContext& t) {
     return static_cast<T*>(t.find([](Node* n) { return dynamic_cast<T*>(n) != nullptr; }));
 }
 
+// A game under way at level 1 as the game stores it: the header and the "from,to" moves.
+void storeLevelOneSnapshot(const char* header, std::initializer_list<const char*> moves) {
+    ValueVector texts;
+    for (const char* m : moves) texts.emplace_back(CommonUtils::encrypt(m));
+    ValueVector record;
+    record.emplace_back(CommonUtils::encrypt(header));
+    record.emplace_back(std::move(texts));
+    InfoUtils::getInstance()->setValueForKey("Game", GameScene::snapshotKey(0, 1), Value(std::move(record)));
+}
+
 // A game at level 1 lost to the computer (red, one move from mate in the stored game), the
 // relive declined: the game-over popup against the computer.
 bool lostComputerGame(TourContext& t) {
-    ValueVector texts;
-    for (const char* m : {"64,69", "3,13", "69,33", "19,24"}) texts.emplace_back(CommonUtils::encrypt(m));
-    ValueVector record;
-    record.emplace_back(CommonUtils::encrypt("0|1|0|48.0|75.0|0|0"));
-    record.emplace_back(std::move(texts));
-    InfoUtils::getInstance()->setValueForKey("Game", GameScene::snapshotKey(0, 1), Value(std::move(record)));
+    storeLevelOneSnapshot("0|1|0|48.0|75.0|0|0", {"64,69", "3,13", "69,33", "19,24"});
     if (!startGame(t, GameScene::kModeComputer, 1, false)) return false;
     if (!t.waitUntil([&] { return findPopup<ReliveLayer>(t) != nullptr; }, 30)) return false;
     t.advance(0.3f);
@@ -289,6 +303,17 @@ bool showSharedCard(TourContext& t, const std::string& copyName) {
     return t.show(scene);
 }
 
+
+// The pause popup over a game against the computer at level 1 after the opening exchange,
+// popped in.
+bool openComputerPause(TourContext& t) {
+    auto* game = startGame(t, GameScene::kModeComputer, 1);
+    if (!game || !playOpeningExchange(t, game)) return false;
+    t.advance(2.5f);
+    if (!t.tap(t.findByName("PauseButton"))) return false;
+    t.advance(0.3f);
+    return true;
+}
 
 bool openPause(TourContext& t) {
     auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
@@ -588,6 +613,40 @@ const std::vector<TourStep>& tourSteps() {
          }},
         {"replay-record-file-popup",
          [](TourContext& t) { return openReplay(t, 1, 2) && t.tap(t.findByName("fileBtn")); }},
+        // The review of the newest game (the two-player mate): before it starts, under way,
+        // done with the graph tapped at a move, and the hint shown as an arrow.
+        {"review-choose", [](TourContext& t) { return openReview(t); }},
+        {"review-running",
+         [](TourContext& t) {
+             if (!openReview(t)) return false;
+             auto* review = t.sceneAs<ReviewScene>();
+             t.tap(review->getDepthButton(true));
+             t.tap(review->getDepthButton(true));
+             t.tap(review->getActionButton());
+             return t.waitUntil([&] { return review->getReview().positions.size() > 4 &&
+                                             review->getReview().positions[4].searched; }, 60) &&
+                    review->getState() == ReviewState::Running;
+         }},
+        {"review-done",
+         [](TourContext& t) {
+             if (!openReview(t)) return false;
+             auto* review = t.sceneAs<ReviewScene>();
+             if (review->getState() != ReviewState::Done) {
+                 t.tap(review->getActionButton());
+                 if (!t.waitUntil([&] { return review->getState() == ReviewState::Done; }, 120)) return false;
+             }
+             t.tap(review->getGraph()->worldPointOf(9));
+             return review->getShown() == 9;
+         }},
+        {"game-hint-arrow",
+         [](TourContext& t) {
+             CommonUtils::setHintShowsArrow(true);
+             auto* game = startGame(t, GameScene::kModeTwoPlayers, 1);
+             const bool shown = game && tapMoves(t, game, {70, 67, 19, 22}) && t.tap(t.findByName("HintButton")) &&
+                                t.waitUntil([&] { return game->getBoard()->getArrow() != nullptr; }, 30);
+             CommonUtils::setHintShowsArrow(false);
+             return shown;
+         }},
         {"statistics",
          [](TourContext& t) {
              if (Player::getLevel() == 1) {  // a fresh store (the level list's steps did not run)
@@ -646,7 +705,8 @@ const std::vector<TourStep>& tourSteps() {
              Player::savePlayInfo(2, false, true);
              auto* game = startGame(t, GameScene::kModeComputer, 2);
              if (!game || !t.addPopup(GameOverLayer::create({GameScene::kModeComputer, 2, game->isPlayerFirst(), false, false,
-                                                                   game->getBlackTime(), game->getRedTime()}))) return false;
+                                                                   game->getBlackTime(), game->getRedTime(),
+                                                                   EndReason::NoCapture}))) return false;
              t.advance(1);
              return true;
          }},
@@ -685,6 +745,56 @@ const std::vector<TourStep>& tourSteps() {
              return showSharedCard(t, "tour-result-card.png");
          }},
         {"game-pause", openPause},
+        // Ending a game by decision: the pause popup's draw offer and resignation.
+        {"game-resign-confirm",
+         [](TourContext& t) {
+             if (!openPause(t)) return false;
+             t.advance(0.3f);
+             return t.tap(t.findByName("ResignButton"));
+         }},
+        {"game-over-resigned",
+         [](TourContext& t) {
+             if (!openComputerPause(t)) return false;
+             if (!t.tap(t.findByName("ResignButton"))) return false;
+             if (!t.tap(t.findByName("ResignConfirm"))) return false;
+             if (!t.waitUntil([&] { return findPopup<GameOverLayer>(t) != nullptr; }, 3)) return false;
+             t.advance(1);
+             return true;
+         }},
+        {"game-draw-offer-answer",
+         [](TourContext& t) {
+             if (!openPause(t)) return false;
+             t.advance(0.3f);
+             return t.tap(t.findByName("OfferDrawButton")) && t.tap(t.findByName("DrawOfferConfirm"));
+         }},
+        {"game-draw-offer-computer",
+         [](TourContext& t) {
+             if (!openComputerPause(t)) return false;
+             return t.tap(t.findByName("OfferDrawButton"));
+         }},
+        {"game-draw-declined",
+         [](TourContext& t) {
+             // The computer, a rook up after a free capture (i0i1 a9a8 i1h1 h7xh1), declines.
+             storeLevelOneSnapshot("0|1|1|48.0|75.0|0|0", {"89,80", "0,9", "80,79", "25,79"});
+             auto* game = startGame(t, GameScene::kModeComputer, 1, false);
+             if (!game) return false;
+             t.advance(2.5f);
+             if (!t.tap(t.findByName("PauseButton"))) return false;
+             t.advance(0.3f);
+             if (!t.tap(t.findByName("OfferDrawButton")) || !t.tap(t.findByName("DrawOfferConfirm"))) return false;
+             return t.waitUntil([&] { return findPopup<PauseLayer>(t) == nullptr && findPopup<DrawOfferLayer>(t) == nullptr; }, 10);
+         }},
+        {"game-over-agreed-draw",
+         [](TourContext& t) {
+             if (!openPause(t)) return false;
+             t.advance(0.3f);
+             if (!t.tap(t.findByName("OfferDrawButton")) || !t.tap(t.findByName("DrawOfferConfirm")) ||
+                 !t.tap(t.findByName("DrawAccept")))
+                 return false;
+             if (!t.waitUntil([&] { return findPopup<GameOverLayer>(t) != nullptr; }, 3)) return false;
+             t.advance(1);
+             return true;
+         }},
         {"game-restart-confirm",
          [](TourContext& t) {
              if (!openPause(t)) return false;
@@ -734,13 +844,14 @@ const std::vector<TourStep>& tourSteps() {
          [](TourContext& t) {
              SettingLayer* settings = openSettings(t);
              if (!settings) return false;
-             for (const char* name : {"Music", "Sound", "Mark"})
+             for (const char* name : {"Music", "Sound", "Mark", SettingLayer::kThinkSwitchName})
                  if (!t.tap(settings->getPanel()->getChildByName(name))) return false;
              t.advance(0.3f);
              // Back on for the steps that follow.
              CommonUtils::setMusicAvailable(true);
              CommonUtils::setSoundAvailable(true);
              CommonUtils::setMarkAvailable(true);
+             CommonUtils::setThinkOnMyTime(true);
              return true;
          }},
         {"help", [](TourContext& t) { return openHelpFromSettings(t) != nullptr; }},

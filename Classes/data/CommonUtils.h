@@ -52,6 +52,10 @@ public:
     // "ThinkOnMyTime": the computer thinks while the player does (ComputerMove::ponder).
     static bool getThinkOnMyTime();
     static void setThinkOnMyTime(bool on);
+    // "HintArrow": the hint shows the engine's move as an arrow on the board instead of playing
+    // it; false (the hint plays the move) when absent.
+    static bool getHintShowsArrow();
+    static void setHintShowsArrow(bool arrow);
     // The characters on the pieces: traditional (帥 將 車 馬) or simplified (帅 将 车 马), as
     // "PieceStyle" in the settings store ("traditional" or "simplified"). When it is absent or
     // holds anything else the style follows the language: traditional in traditional Chinese.

@@ -24,6 +24,8 @@ bool CommonUtils::getMusicAvailable() { return preference("Music"); }
 void CommonUtils::setMusicAvailable(bool available) { setPreference("Music", available); }
 bool CommonUtils::getThinkOnMyTime() { return preference("ThinkOnMyTime"); }
 void CommonUtils::setThinkOnMyTime(bool on) { setPreference("ThinkOnMyTime", on); }
+bool CommonUtils::getHintShowsArrow() { return plat::UserDefault::getInstance()->getBoolForKey("HintArrow", false); }
+void CommonUtils::setHintShowsArrow(bool arrow) { setPreference("HintArrow", arrow); }
 
 bool CommonUtils::getTraditionalPieces() {
     const std::string style = plat::UserDefault::getInstance()->getStringForKey("PieceStyle", "");

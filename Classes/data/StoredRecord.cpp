@@ -1,5 +1,6 @@
 #include "Classes/data/StoredRecord.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -60,7 +61,7 @@ Header parseHeader(const std::string& text) {
     if (text.empty()) return h;
     std::vector<std::string> f = fieldsOf(text);
     h.fieldCount = f.size();
-    f.resize(7);
+    f.resize(std::max<std::size_t>(f.size(), 8));
     h.mode = asInt(f[0]);
     h.level = asInt(f[1]);
     h.first = f[2] == "1";
@@ -69,6 +70,7 @@ Header parseHeader(const std::string& text) {
     h.sixth = f[5];
     h.sixthNumber = wholeNumber(f[5], LLONG_MIN, LLONG_MAX);
     h.seventhNumber = wholeNumber(f[6], LLONG_MIN, LLONG_MAX);
+    h.reason = f[7];
     return h;
 }
 

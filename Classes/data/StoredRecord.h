@@ -4,7 +4,9 @@
 // the replay and the history, so a record reads the same on every screen.
 //
 // Header: seven fields joined by "|" (mode, level, first, black clock, red clock, then the
-// result and the end time of a finished game, or the undos and hints used of a snapshot). Each
+// result and the end time of a finished game, or the undos and hints used of a snapshot); a
+// finished game of this version adds field 8, the word of its end reason
+// (Classes/notation/GameEnding.h), which records of older versions lack. Each
 // field is read on its own and is empty (std::nullopt) when it is missing or not what the game
 // writes:
 //   - whole numbers: an optional minus sign and decimal digits, nothing else, within the type;
@@ -47,9 +49,11 @@ struct Header {
     std::string sixth;                 // field 6 as stored: the result "0", "1" or "2" of a finished game
     std::optional<long long> sixthNumber;   // the same, read as a whole number (undos used)
     std::optional<long long> seventhNumber; // field 7: end time, or hints used
-    // Exactly seven fields, every number read.
+    std::string reason;                // field 8 as stored: a finished game's end reason; "" without
+    // Seven fields (or eight, with the end reason), every number read.
     bool complete() const {
-        return fieldCount == 7 && mode && level && blackTime && redTime && sixthNumber && seventhNumber;
+        return (fieldCount == 7 || fieldCount == 8) && mode && level && blackTime && redTime && sixthNumber &&
+               seventhNumber;
     }
 };
 

@@ -149,7 +149,8 @@ void RunSearch(SearchJob job) {
     int mv = 0;
     if (job.nRun == begin.load()) {
       Search.mvResult = 0;  // an early return of SearchMain must not report an older move
-      GuardedSearchResult result = GuardedSearchMain(job.nDepth, job.nLimitMs, TableUse::kKept);
+      GuardedSearchResult result = GuardedSearchMain(job.nDepth, job.nLimitMs, TableUse::kKept, nullptr,
+                                                     GameSearchThreads(job.nDepth));
       bLastStopped.store(result.bStopped);
       mv = Search.mvResult;
       NoteExpectedReply(result);
@@ -287,7 +288,8 @@ void RunPonder(int nRun, int nDepth, int nLimitMs) {
 
     Search.pos.MakeMove(mvReply);
     Search.mvResult = 0;
-    GuardedSearchResult result = GuardedSearchMain(nDepth, nLimitMs, TableUse::kKept, guardStart.get());
+    GuardedSearchResult result = GuardedSearchMain(nDepth, nLimitMs, TableUse::kKept, guardStart.get(),
+                                                   GameSearchThreads(nDepth));
     int mv = Search.mvResult;
 
     lockWorkers.lock();

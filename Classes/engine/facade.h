@@ -18,6 +18,12 @@
 // helps, and a position searched a second time is answered sooner; it is no longer the case that
 // each search sees nothing of the earlier ones. bench keeps the cleared table of every search.
 //
+// A game's search or ponder of depth 9 or more (levels 9 and 10, and a hint that deep) runs with a
+// helper thread on the same table (search.h, GameSearchThreads in thinkguard.h): the worker is
+// then two threads, the guard, stop and ponder acting on both. Such a search is no longer the
+// same move for move from one run to the next; one of a smaller depth and analyze() keep one
+// thread.
+//
 // Thinking on the player's time (ponder): after the computer's move, ponder(depth) searches the
 // position after the reply that the last search expected, on the one worker, with that reply made
 // on the game position. The player meanwhile sees the position before it: canmove and allmoves

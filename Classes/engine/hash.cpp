@@ -16,7 +16,26 @@ int nGeneration = 0;  // of the running search; 0 in a table cleared since
 
 constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
 
+// A word of an entry, accessed through a type that may alias the entry.
+typedef uint64_t __attribute__((may_alias)) HashWord;
+
 }  // namespace
+
+HashStruct LoadHashEntry(const HashStruct &slot) {
+  const HashWord *lpw = reinterpret_cast<const HashWord *>(&slot);
+  uint64_t w[2] = {__atomic_load_n(lpw, __ATOMIC_RELAXED), __atomic_load_n(lpw + 1, __ATOMIC_RELAXED)};
+  HashStruct hsh;
+  std::memcpy(&hsh, w, sizeof(hsh));
+  return hsh;
+}
+
+void StoreHashEntry(HashStruct &slot, const HashStruct &hsh) {
+  uint64_t w[2];
+  std::memcpy(w, &hsh, sizeof(w));
+  HashWord *lpw = reinterpret_cast<HashWord *>(&slot);
+  __atomic_store_n(lpw, w[0], __ATOMIC_RELAXED);
+  __atomic_store_n(lpw + 1, w[1], __ATOMIC_RELAXED);
+}
 
 void NewHash(int nHashScale) {
   ENGINE_ASSERT_BOUND(6, nHashScale, 30);
@@ -78,7 +97,7 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
   int nMinDepth = 1024;
   int nMinLayer = 0;
   for (int i = 0; i < 2; i++) {
-    HashStruct &hsh = HASH_ITEM(pos, i);
+    HashStruct hsh = LoadHashEntry(HASH_ITEM(pos, i));
     if (HASH_POS_EQUAL(hsh, pos)) {
       if ((nFlag & HASH_UPPER) != 0 && (hsh.ucUpperDepth <= nDepth || hsh.svlUpper >= vl)) {
         hsh.ucUpperDepth = static_cast<uint8_t>(nDepth);
@@ -93,6 +112,7 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
         hsh.wmv = static_cast<uint16_t>(mv);
       }
       hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
+      StoreHashEntry(HASH_ITEM(pos, i), hsh);
       return;
     }
     // Entries with an upper bound or a move outrank entries that have neither, and any entry of
@@ -109,7 +129,7 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
     }
   }
 
-  HashStruct &hsh = HASH_ITEM(pos, nMinLayer);
+  HashStruct hsh;
   hsh.dwLock0 = pos.zobr.dwLock0;
   hsh.dwLock1 = pos.zobr.dwLock1 & HASH_LOCK1_MASK;
   hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
@@ -124,6 +144,7 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
     hsh.ucLowerDepth = static_cast<uint8_t>(nDepth);
     hsh.svlLower = static_cast<int16_t>(vl);
   }
+  StoreHashEntry(HASH_ITEM(pos, nMinLayer), hsh);
 }
 
 int ValueAdjust(const PositionStruct &pos, bool &bBanNode, bool &bMateNode, int vl) {
@@ -173,7 +194,7 @@ bool PosStable(PositionStruct &pos, int mv) {
     }
     mv = 0;
     for (int i = 0; i < 2; i++) {
-      const HashStruct &hsh = HASH_ITEM(pos, i);
+      const HashStruct hsh = LoadHashEntry(HASH_ITEM(pos, i));
       if (HASH_POS_EQUAL(hsh, pos)) {
         mv = hsh.wmv;
         break;
@@ -188,22 +209,22 @@ bool PosStable(PositionStruct &pos, int mv) {
 
 int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv) {
   mv = 0;
-  HashStruct *lphsh = nullptr;
-  for (int i = 0; i < 2; i++) {
-    HashStruct &hsh = HASH_ITEM(pos, i);
+  HashStruct hsh;  // one read of the entry; the checks below use the copy
+  int nLayer = 0;
+  for (; nLayer < 2; nLayer++) {
+    hsh = LoadHashEntry(HASH_ITEM(pos, nLayer));
     if (HASH_POS_EQUAL(hsh, pos)) {
-      lphsh = &hsh;
       break;
     }
   }
-  if (lphsh == nullptr) {
+  if (nLayer == 2) {
     return -MATE_VALUE;
   }
-  if (static_cast<int>(lphsh->ucGeneration) != nGeneration) {
+  if (static_cast<int>(hsh.ucGeneration) != nGeneration) {
     // Found again by this search: it stays until entries of the earlier searches are gone.
-    lphsh->ucGeneration = static_cast<uint32_t>(nGeneration);
+    hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
+    StoreHashEntry(HASH_ITEM(pos, nLayer), hsh);
   }
-  const HashStruct hsh = *lphsh;  // one read of the entry; the checks below use the copy
   mv = hsh.wmv;
   ENGINE_ASSERT(mv == 0 || pos.LegalMove(mv));
 

@@ -12,6 +12,14 @@
 // entry the running search finds or writes is taken into its generation. The generation takes
 // the top 8 bits of the second lock word, so an entry stays 16 bytes and a position is verified
 // by 56 bits of lock instead of 64.
+//
+// Two search threads may share the table (search.h). The search reads and writes an entry as its
+// two 64-bit words, each with one relaxed atomic access, never field by field: a thread sees
+// every word as some thread wrote it whole. An entry whose words come from two different writes
+// fails the lock test (the first word holds the first lock word and the move, the second the
+// second lock word), unless both writes were of the same position; then its bounds and move may
+// come from either, which a shared table tolerates. Outside a search (tests, ClearHash) the
+// entries may be read and written as plain memory.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +43,10 @@ struct HashStruct {
   uint32_t ucGeneration : 8;  // generation of the search that wrote or found the entry last
 };
 static_assert(sizeof(HashStruct) == 16, "a hash entry is four words");
+
+// An entry's whole value, read or written by the searches as two atomic 64-bit words.
+HashStruct LoadHashEntry(const HashStruct &slot);
+void StoreHashEntry(HashStruct &slot, const HashStruct &hsh);
 
 extern HashStruct *hshItems;
 extern int nHashMask;

@@ -5,6 +5,7 @@
 #include "Classes/engine/perft.h"
 
 int nHistory[65536];
+thread_local int *lpHistory = nHistory;
 
 namespace {
 
@@ -13,16 +14,17 @@ constexpr int cnShellStep[8] = {0, 1, 4, 13, 40, 121, 364, 1093};
 
 }  // namespace
 
-void ClearHistory() { std::memset(nHistory, 0, sizeof(nHistory)); }
+void ClearHistory() { std::memset(lpHistory, 0, sizeof(nHistory)); }
 
 void ClearKiller(uint16_t (*lpwmvKiller)[2], int nDistances) {
   std::memset(lpwmvKiller, 0, sizeof(uint16_t) * 2 * nDistances);
 }
 
 void MoveSortStruct::SetHistory() {
+  const int *lpnHistory = lpHistory;
   int nShift = 0;
   for (int i = nMoveIndex; i < nMoveCount; i++) {
-    int vl = nHistory[mvs[i].wmv] >> nShift;
+    int vl = lpnHistory[mvs[i].wmv] >> nShift;
     if (vl >= 65536) {
       int k = Bsr(static_cast<uint32_t>(vl)) - 15;
       for (int j = nMoveIndex; j < i; j++) {

@@ -19,10 +19,13 @@ constexpr int PHASE_KILLER_2 = 4;
 constexpr int PHASE_GEN_QUIETS = 5;
 constexpr int PHASE_REST = 6;
 
-// Credit of good quiet moves, by move code; cleared before every search.
+// Credit of good quiet moves, by move code; cleared before every search. nHistory is the table of
+// the caller's search; lpHistory is this thread's table, nHistory unless this thread is a helper
+// search thread, which keeps its own.
 extern int nHistory[65536];
+extern thread_local int *lpHistory;
 
-// Zeroes the history table.
+// Zeroes this thread's history table.
 void ClearHistory();
 // Zeroes a killer table of nDistances pairs.
 void ClearKiller(uint16_t (*lpwmvKiller)[2], int nDistances);
@@ -32,7 +35,8 @@ void ClearKiller(uint16_t (*lpwmvKiller)[2], int nDistances);
 // stops at INT_MAX, which only an analysis of hours can reach.
 inline void SetBestMove(int mv, int nDepth, uint16_t *lpwmvKiller) {
   int vlCredit = nDepth * nDepth;
-  nHistory[mv] = nHistory[mv] > INT_MAX - vlCredit ? INT_MAX : nHistory[mv] + vlCredit;
+  int *lpnHistory = lpHistory;
+  lpnHistory[mv] = lpnHistory[mv] > INT_MAX - vlCredit ? INT_MAX : lpnHistory[mv] + vlCredit;
   if (lpwmvKiller[0] != mv) {
     lpwmvKiller[1] = lpwmvKiller[0];
     lpwmvKiller[0] = static_cast<uint16_t>(mv);

@@ -22,6 +22,6 @@ struct PreEvalStructEx {
   uint8_t ucPopCnt16[65536];
 };
 
-// All zero until PreEvaluate fills them (PreGenInit clears PreEval).
+// All zero until PreEvaluate fills them; it writes every on-board entry, whatever was there.
 extern PreEvalStruct PreEval;
 extern PreEvalStructEx PreEvalEx;

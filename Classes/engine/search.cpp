@@ -1,6 +1,11 @@
 #include "Classes/engine/search.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "Classes/engine/book.h"
 #include "Classes/engine/hash.h"
@@ -18,10 +23,67 @@ constexpr auto RELAXED = std::memory_order_relaxed;
 // The side to move at the root of the search that last wrote the table; -1 before any.
 int sdTableRoot = -1;
 
-inline bool Aborted() { return SearchRun.bAborted.load(RELAXED); }
+// The search thread this thread runs: the caller's search works on SearchRun and Search.pos, a
+// helper on its own (HelperSearch). Read once per node.
+thread_local SearchState *lpRun = &SearchRun;
+thread_local PositionStruct *lpPos = &Search.pos;
+
+inline bool Aborted() { return lpRun->bAborted.load(RELAXED); }
 
 // The move that led to the position gave check.
 inline bool InCheck(const PositionStruct &pos) { return pos.LastMove().ChkChs > 0; }
+
+// A helper search thread: the root of the caller's search, searched one iteration ahead of it on
+// a copy of the position, with its own killers, history and root order. Only the transposition
+// table is shared; the helper's results reach the caller's search through it. It ends when the
+// caller's search is done (Finish) or a stop is requested.
+class HelperSearch {
+ public:
+  HelperSearch() = default;
+  HelperSearch(const HelperSearch &) = delete;
+  HelperSearch &operator=(const HelperSearch &) = delete;
+  ~HelperSearch() { Finish(); }
+
+  // Starts the helper on root up to nMaxDepth; false when no thread can be started.
+  bool Start(const PositionStruct &root, int nMaxDepth) {
+    pos_ = root;
+    try {
+      thread_ = std::thread(&HelperSearch::Run, this, nMaxDepth);
+    } catch (const std::system_error &e) {
+      std::fprintf(stderr, "helper search thread cannot start, searching with one: %s\n", e.what());
+      return false;
+    }
+    return true;
+  }
+  // Ends the helper's search and waits for its thread: afterwards it touches nothing.
+  void Finish() {
+    run_.bAborted.store(true, RELAXED);
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+
+ private:
+  void Run(int nMaxDepth) {
+    lpRun = &run_;
+    lpPos = &pos_;
+    lpHistory = nHistory_;
+    run_.nCheckNodes = 0;
+    run_.nQuiescNodes = 0;
+    run_.wmvBestLine[0] = 0;
+    run_.mvsRootSort.InitRoot(pos_);
+    ClearKiller(run_.wmvKillerTable, LIMIT_DEPTH);
+    ClearHistory();
+    for (int i = 2; i <= nMaxDepth && !Aborted(); i++) {
+      SearchRoot(i);
+    }
+  }
+
+  SearchState run_;
+  PositionStruct pos_;
+  int nHistory_[65536];
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -42,7 +104,7 @@ void Stop() {
 
 bool ShouldStop() {
   if (Search.bStopRequest.load(RELAXED)) {
-    SearchRun.bAborted.store(true, RELAXED);
+    lpRun->bAborted.store(true, RELAXED);
     return true;
   }
   return false;
@@ -72,7 +134,7 @@ int MateDrawCutoff(const PositionStruct &pos, int vlBeta) {
 }
 
 int SearchQuiesc(PositionStruct &pos, int vlAlpha, int vlBeta) {
-  SearchRun.nQuiescNodes++;
+  lpRun->nQuiescNodes++;
   int vl = MateDrawCutoff(pos, vlBeta);
   if (vl > -MATE_VALUE) {
     return vl;
@@ -123,7 +185,8 @@ int SearchQuiesc(PositionStruct &pos, int vlAlpha, int vlBeta) {
 }
 
 int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
-  PositionStruct &pos = Search.pos;
+  PositionStruct &pos = *lpPos;
+  SearchState &run = *lpRun;
   if (nDepth <= 0) {
     ENGINE_ASSERT(nDepth >= -NULL_DEPTH);
     return SearchQuiesc(pos, vlBeta - 1, vlBeta);
@@ -142,11 +205,11 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
   if (pos.nDistance >= LIMIT_DEPTH) {
     return Evaluate(pos, vlBeta - 1, vlBeta);
   }
-  ENGINE_ASSERT(Search.pos.nDistance < LIMIT_DEPTH);
+  ENGINE_ASSERT(pos.nDistance < LIMIT_DEPTH);
 
-  SearchRun.nCheckNodes++;
+  run.nCheckNodes++;
   int vlBest = -MATE_VALUE;
-  if ((SearchRun.nCheckNodes & Search.nCheckMask) == 0 && ShouldStop()) {
+  if ((run.nCheckNodes & Search.nCheckMask) == 0 && ShouldStop()) {
     return vlBest;
   }
 
@@ -170,7 +233,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     }
   }
 
-  uint16_t *lpwmvKiller = SearchRun.wmvKillerTable[pos.nDistance];
+  uint16_t *lpwmvKiller = run.wmvKillerTable[pos.nDistance];
   MoveSortStruct mvsSort;
   int mvSingle = 0;
   if (bInCheck) {
@@ -203,7 +266,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
   }
 
   if (vlBest == -MATE_VALUE) {
-    ENGINE_ASSERT(Search.pos.IsMate());
+    ENGINE_ASSERT(pos.IsMate());
     return pos.nDistance - MATE_VALUE;
   }
   RecordHash(pos, HASH_UPPER, vlBest, nDepth, mvSingle);
@@ -211,7 +274,8 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
 }
 
 int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
-  PositionStruct &pos = Search.pos;
+  PositionStruct &pos = *lpPos;
+  SearchState &run = *lpRun;
   lpwmvPv[0] = 0;
   if (nDepth <= 0) {
     ENGINE_ASSERT(nDepth >= -NULL_DEPTH);
@@ -229,13 +293,13 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     return vl;
   }
   if (pos.nDistance >= LIMIT_DEPTH) {
-    ENGINE_ASSERT(Search.pos.nDistance > 0);
+    ENGINE_ASSERT(pos.nDistance > 0);
     return Evaluate(pos, vlAlpha, vlBeta);
   }
-  ENGINE_ASSERT(Search.pos.nDistance < LIMIT_DEPTH);
+  ENGINE_ASSERT(pos.nDistance < LIMIT_DEPTH);
 
-  SearchRun.nCheckNodes++;
-  if ((SearchRun.nCheckNodes & Search.nCheckMask) == 0 && ShouldStop()) {
+  run.nCheckNodes++;
+  if ((run.nCheckNodes & Search.nCheckMask) == 0 && ShouldStop()) {
     return -MATE_VALUE;
   }
 
@@ -255,7 +319,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
   int vlBest = -MATE_VALUE;
   int mvBest = 0;
   int nHashFlag = HASH_UPPER;
-  uint16_t *lpwmvKiller = SearchRun.wmvKillerTable[pos.nDistance];
+  uint16_t *lpwmvKiller = run.wmvKillerTable[pos.nDistance];
   MoveSortStruct mvsSort;
   int mvSingle = 0;
   if (InCheck(pos)) {
@@ -299,7 +363,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
   }
 
   if (vlBest == -MATE_VALUE) {
-    ENGINE_ASSERT(Search.pos.IsMate());
+    ENGINE_ASSERT(pos.IsMate());
     return pos.nDistance - MATE_VALUE;
   }
   RecordHash(pos, nHashFlag, vlBest, nDepth, mvSingle != 0 ? mvSingle : mvBest);
@@ -310,8 +374,9 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
 }
 
 int SearchRoot(int nDepth) {
-  PositionStruct &pos = Search.pos;
-  MoveSortStruct &mvsSort = SearchRun.mvsRootSort;
+  PositionStruct &pos = *lpPos;
+  SearchState &run = *lpRun;
+  MoveSortStruct &mvsSort = run.mvsRootSort;
   uint16_t wmvLine[LIMIT_DEPTH];
   int vlBest = -MATE_VALUE;
   mvsSort.ResetRoot(false);
@@ -337,7 +402,7 @@ int SearchRoot(int nDepth) {
     }
     if (vl > vlBest) {
       vlBest = vl;
-      CopyPvLine(SearchRun.wmvBestLine, mv, wmvLine);
+      CopyPvLine(run.wmvBestLine, mv, wmvLine);
       if (vlBest > -WIN_VALUE && vlBest < WIN_VALUE && vlBest == pos.DrawValue()) {
         vlBest--;
       }
@@ -348,8 +413,8 @@ int SearchRoot(int nDepth) {
 }
 
 bool BestIsOnlyMove(int vlLose, int nDepth) {
-  PositionStruct &pos = Search.pos;
-  MoveSortStruct &mvsSort = SearchRun.mvsRootSort;
+  PositionStruct &pos = *lpPos;
+  MoveSortStruct &mvsSort = lpRun->mvsRootSort;
   mvsSort.ResetRoot(true);
   int mv;
   while ((mv = mvsSort.NextRoot()) != 0) {
@@ -366,7 +431,7 @@ bool BestIsOnlyMove(int vlLose, int nDepth) {
   return true;
 }
 
-void SearchMain(int nMaxDepth, TableUse use) {
+void SearchMain(int nMaxDepth, TableUse use, int nThreads) {
   PositionStruct &pos = Search.pos;
   // A result of an earlier search must never be taken for this position's, nor its abort
   // for this search's (a stop requested before now still ends it at its first stop check).
@@ -375,6 +440,7 @@ void SearchMain(int nMaxDepth, TableUse use) {
   SearchRun.bAborted.store(false, RELAXED);
   SearchRun.nCheckNodes = 0;
   SearchRun.nQuiescNodes = 0;
+  SearchRun.nThreads = 1;
   if (pos.IsDraw() || pos.RepStatus(3) > 0) {
     return;
   }
@@ -415,6 +481,17 @@ void SearchMain(int nMaxDepth, TableUse use) {
   }
   sdTableRoot = pos.sdPlayer;
 
+  std::unique_ptr<HelperSearch> lpHelper;
+  if (nThreads > 1 && nMaxDepth > 1) {
+    lpHelper = std::make_unique<HelperSearch>();
+    if (!lpHelper->Start(pos, nMaxDepth)) {
+      lpHelper.reset();
+    }
+  }
+  SearchRun.nThreads = lpHelper != nullptr ? 2 : 1;
+  // Bounds of the helper's deeper iterations, like those of a kept table, may name a longer mate.
+  const bool bForeignBounds = bKept || lpHelper != nullptr;
+
   for (int i = 1; i <= nMaxDepth; i++) {
     int vl = SearchRoot(i);
     if (Aborted()) {
@@ -424,8 +501,8 @@ void SearchMain(int nMaxDepth, TableUse use) {
       lpfnIterationHook(lpIterationContext, i, vl);
     }
     const bool bMate = vl > BAN_VALUE || vl < -BAN_VALUE;
-    if (bMate && bKept && MATE_VALUE - std::abs(vl) > i) {
-      continue;  // a mate from an earlier search's bound: deeper iterations may find a shorter one
+    if (bMate && bForeignBounds && MATE_VALUE - std::abs(vl) > i) {
+      continue;  // a mate from a bound of another search: deeper iterations may find a shorter one
     }
     if (vl > WIN_VALUE || vl < -WIN_VALUE) {
       break;
@@ -434,6 +511,9 @@ void SearchMain(int nMaxDepth, TableUse use) {
     if (BestIsOnlyMove(1 - WIN_VALUE, i) || Aborted()) {
       break;
     }
+  }
+  if (lpHelper != nullptr) {
+    lpHelper->Finish();
   }
   pos.nDistance = nGameDistance;
   Search.mvResult = SearchRun.wmvBestLine[0];

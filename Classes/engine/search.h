@@ -3,6 +3,11 @@
 // check and single-reply extensions, mate-distance pruning and a quiescence search.
 //
 // One search runs at a time, on the caller's thread; Stop() may be called from any other thread.
+// A search may take a helper thread (SearchMain's nThreads): the helper searches the same root
+// one iteration ahead on a copy of the position, with its own killers, history and root order,
+// and shares only the transposition table, so that what it learns reaches the caller's search as
+// cut-offs and hash moves. The caller's thread alone decides the move, calls the iteration hook
+// and fills SearchRun; the helper starts after the book and ends before SearchMain returns.
 #pragma once
 
 #include <atomic>
@@ -25,11 +30,12 @@ struct SearchStruct {
   int mvResult = 0;                    // the move chosen by the last SearchMain, 0 for none
 };
 
-// State private to one search; readable for reports and tests.
+// State private to one search thread; SearchRun is the caller's, readable for reports and tests.
 struct SearchState {
   std::atomic<bool> bAborted{false};
   int64_t nCheckNodes;               // full-width nodes visited (64 bits: analysis may run for hours)
   int64_t nQuiescNodes;              // quiescence nodes visited (reported, never checked)
+  int nThreads;                      // the threads the search runs with: 2 while a helper runs
   uint16_t wmvBestLine[MAX_MOVE_NUM];  // best line at the root, 0-terminated
   uint16_t wmvKillerTable[LIMIT_DEPTH][2];
   MoveSortStruct mvsRootSort;
@@ -67,7 +73,13 @@ enum class TableUse { kFresh, kKept };
 // drawn or repeated, when nMaxDepth is 0 without a book move, or when the search was stopped
 // before its first move was scored. Distances (mate scores, the draw score's sign, the depth
 // limit) count from the root; Search.pos.nDistance is restored afterwards.
-void SearchMain(int nMaxDepth, TableUse use = TableUse::kFresh);
+// nThreads is 1 or 2 (values beyond are taken as 2): with 2 a helper thread searches along (see
+// above); a helper that cannot be started leaves the search to the caller's thread alone. With a
+// helper, as with a kept table, a mate score ends the deepening only once the iteration is as deep
+// as the mate is long, and the node counts are the caller's thread's.
+void SearchMain(int nMaxDepth, TableUse use = TableUse::kFresh, int nThreads = 1);
+// The most threads one search uses.
+constexpr int MAX_SEARCH_THREADS = 2;
 // Asks a running search to end soon; it then reports the best move found so far.
 void Stop();
 

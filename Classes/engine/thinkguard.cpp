@@ -100,7 +100,7 @@ void PonderGuardStart::SearchEnded() {
 }
 
 GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs, TableUse use,
-                                      PonderGuardStart *lpPonderStart) {
+                                      PonderGuardStart *lpPonderStart, int nThreads) {
   const auto tStart = std::chrono::steady_clock::now();
   Guard guard;
   guard.lpfnChained = GetSearchIterationHook(&guard.lpChained);
@@ -114,7 +114,7 @@ GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs, TableUse use,
       std::fprintf(stderr, "think-time guard cannot start, searching without it: %s\n", e.what());
     }
   }
-  SearchMain(nMaxDepth, use);
+  SearchMain(nMaxDepth, use, nThreads);
   {
     std::lock_guard<std::mutex> lock(guard.mtx);
     guard.bFinished = true;

@@ -39,6 +39,11 @@
 constexpr int THINK_LIMIT_MS = VARNESH_THINK_LIMIT_MS;
 static_assert(THINK_LIMIT_MS >= 0, "VARNESH_THINK_LIMIT_MS is a time in milliseconds, 0 for none");
 
+// The search threads of a game's search to nDepth: a helper thread (search.h) from depth 9 up,
+// the two strongest levels, where the guard ends searches; one thread below.
+constexpr int GAME_HELPER_DEPTH = 9;
+constexpr int GameSearchThreads(int nDepth) { return nDepth >= GAME_HELPER_DEPTH ? 2 : 1; }
+
 struct GuardedSearchResult {
   int mv = 0;               // the move to play, also left in Search.mvResult; 0 for none
   bool bStopped = false;    // the guard ended the search before it was done
@@ -71,7 +76,8 @@ class PonderGuardStart {
 };
 
 // Searches Search.pos to nMaxDepth under a guard of nLimitMs milliseconds (0 or less: no guard),
-// with the table used as `use` says. With lpPonderStart the guard counts only from its Start().
-// One search at a time, like SearchMain.
+// with the table used as `use` says and nThreads search threads (SearchMain's). With lpPonderStart
+// the guard counts only from its Start(). One search at a time, like SearchMain; the guard ends
+// the helper thread with the search.
 GuardedSearchResult GuardedSearchMain(int nMaxDepth, int nLimitMs, TableUse use = TableUse::kFresh,
-                                      PonderGuardStart *lpPonderStart = nullptr);
+                                      PonderGuardStart *lpPonderStart = nullptr, int nThreads = 1);

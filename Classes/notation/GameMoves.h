@@ -17,8 +17,21 @@
 
 struct PositionStruct;
 
-// Why a game ended at a move, as the final position shows it.
-enum class EndReason { None, Checkmate, NoMove, Perpetual, Repetition, NoAttackers, NoCapture, Length };
+// Why a game ended: at a move, as the final position shows it (Checkmate to Length), or by the
+// players' own decision (Resignation, Agreement).
+enum class EndReason {
+  None,
+  Checkmate,
+  NoMove,
+  PerpetualCheck,  // the side that lost repeated the position by checking
+  PerpetualChase,  // ... by chasing a piece
+  Repetition,
+  NoAttackers,
+  NoCapture,
+  Length,
+  Resignation,
+  Agreement,
+};
 
 struct ShownMove {
   std::string text;              // the move in the notation asked for

@@ -10,6 +10,7 @@
 #include "Classes/engine/facade.h"
 #include "Classes/engine/position.h"
 #include "Classes/engine/pregen.h"
+#include "Classes/notation/GameEnding.h"
 #include "Classes/notation/GameMoves.h"
 #include "Classes/notation/PositionCheck.h"
 
@@ -21,13 +22,17 @@ std::string endReason(PositionStruct &pos, epresult outcome) {
   switch (endReasonAfter(pos, outcome)) {
     case EndReason::Checkmate: return std::string(other) + " is checkmated";
     case EndReason::NoMove: return std::string(other) + " has no move left";
-    case EndReason::Perpetual:
-      return std::string(outcome == ep_red_win ? "Black" : "Red") + " repeated the position by perpetual check or chase";
+    case EndReason::PerpetualCheck:
+      return std::string(outcome == ep_red_win ? "Black" : "Red") + " repeated the position by perpetual check";
+    case EndReason::PerpetualChase:
+      return std::string(outcome == ep_red_win ? "Black" : "Red") + " repeated the position by perpetual chase";
     case EndReason::Repetition: return "the position was repeated";
     case EndReason::NoAttackers: return "no attacking pieces are left";
     case EndReason::NoCapture: return "100 plies without a capture";
     case EndReason::Length: return "the game reached its longest length";
-    case EndReason::None: break;
+    case EndReason::Resignation:
+    case EndReason::Agreement:
+    case EndReason::None: break;  // never the verdict of a move
   }
   return {};
 }
@@ -169,5 +174,11 @@ std::optional<PgnGame> gameOfSavedRecord(const plat::Value &record, std::string 
                (outcome == ep_draw && result == 2);
   static const char *const words[] = {"Red wins", "Black wins", "Drawn"};
   if (result >= 0) game.endComment = std::string(words[result]) + (shown ? ": " + reason : ", as recorded");
+  // A game the players ended themselves says so (its reason is stored; no move shows it).
+  const EndReason decided = h.fieldCount == 8 ? endReasonOfWord(h.reason) : EndReason::None;
+  if (!shown && endReasonFits(decided, result) && (decided == EndReason::Resignation || decided == EndReason::Agreement))
+    game.endComment = std::string(words[result]) + ": " +
+                      (decided == EndReason::Agreement ? "agreed by the players"
+                                                       : std::string(result == 0 ? "Black" : "Red") + " resigned");
   return game;
 }

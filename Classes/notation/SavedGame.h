@@ -8,7 +8,8 @@
 // and VarneshBlackTime (seconds spent on each side's turns, as stored), VarneshEndTime (seconds
 // since the epoch). The end comment says the result and its reason in words, found by playing
 // the moves under the game's rules (checkmate, no move left, the repetition rule, a draw and
-// why); a result the final position does not show is said as recorded.
+// why); a game resigned or drawn by agreement (its stored end reason) says so; any other result
+// the final position does not show is said as recorded.
 //
 // A game from a set-up position (a record with a start FEN, StoredRecord.h) has the FEN and
 // SetUp tags and its moves from that position; a start FEN that does not read or could not

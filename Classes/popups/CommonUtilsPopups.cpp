@@ -48,7 +48,7 @@ void CommonUtils::showMsg(const std::string& text, float seconds) {
         label->setDimensions(maxWidth, 0);
     const Size labelSize = label->getContentSize();
 
-    auto panel = Scale9Sprite::createWithFrameName("window-tips.png", Rect(13, 13, 2.5f, 2.5f));
+    auto panel = Scale9Sprite::createWithFrameName("window-tips.png", Rect(13, 13, 3, 3));
     const Size panelSize(std::max(kToastMinSide, labelSize.width + kToastPadding),
                          std::max(kToastMinSide, labelSize.height + kToastPadding));
     panel->setPreferredSize(panelSize);

@@ -10,6 +10,7 @@
 #include "Classes/popups/CoveringPopup.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/ViewLayer.h"
+#include "Classes/scenes/EndingText.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr float kButtonWidth = 160;
 constexpr float kRowY = 135;
+constexpr float kEndingTextSize = 30;
 
 bool chinese() { return LocalLanguage::getInstance()->isChinese(); }
 
@@ -44,6 +46,7 @@ RefPtr<GameOverLayer> GameOverLayer::create(const Ending& ending) {
     layer->decisive = ending.decisive;
     layer->blackTime = ending.blackTime;
     layer->redTime = ending.redTime;
+    layer->reason = ending.reason;
     return layer->init() ? layer : nullptr;
 }
 
@@ -101,7 +104,7 @@ bool GameOverLayer::init() {
         Player::getPlayInfo(level, played, wins);
         const int rate = Player::winRatePercent(played, wins);
         auto info = Label::createWithSystemFont(
-            popup_text::localizedFormat("PlayerInfo",
+            popup_text::localizedFormat(played == 1 ? "PlayerInfoOne" : "PlayerInfo",
                                         {std::to_string(played), std::to_string(wins), std::to_string(rate)}),
             CommonUtils::getSystemFont(), 30);
         info->setTextColor({168, 130, 76, 255});
@@ -111,6 +114,18 @@ bool GameOverLayer::init() {
         panel->addChild(bar);
         floor = 326;
     }
+
+    // Who won and why, just above that.
+    const int result = decisive ? (blackWon ? 1 : 0) : 2;
+    auto said = Label::createWithSystemFont(endingText({!two, playerFirst, result, reason}), CommonUtils::getSystemFont(),
+                                            kEndingTextSize, Size(kPanelWidth - 96, 0), TextHAlignment::CENTER);
+    said->setTextColor({135, 113, 86, 255});
+    said->setAnchorPoint({0.5f, 0});
+    said->setPosition(kPanelWidth / 2, floor + 12);
+    said->setName("EndingText");
+    panel->addChild(said);
+    shareFloor = floor + 4;
+    floor += 12 + said->getContentSize().height;
 
     // The two player columns, centred in the room between that and the title.
     const float ceiling = height - 90;
@@ -214,7 +229,8 @@ void GameOverLayer::flauntBtnTouchUpInside(Ref* sender, ControlEvent) {
     if (auto* node = dynamic_cast<Node*>(sender)) at = node->convertToWorldSpaceAR({});
     Node* panel = getPanel();
     const Size ps = panel->getContentSize();
-    const Size part(ps.width - 48, ps.height - 338);
+    // Everything above the buttons and the bar (or the divider), the ending's words included.
+    const Size part(ps.width - 48, ps.height - shareFloor);
     auto shot = RenderTexture::create(static_cast<int>(part.width), static_cast<int>(part.height));
     if (!shot) return;
     // The panel is anchored in its middle; placed so that its upper part (above the buttons and

@@ -7,6 +7,11 @@
 // board (the raised piece stays). Home goes to the menu (the game scene saves its snapshot as it
 // leaves). Restart hides this popup and asks for confirmation (ConfirmRestartLayer); cancelling
 // that shows this popup again.
+//
+// Under them, two buttons to end the game by decision: Offer draw (DrawOfferLayer) and Resign
+// (ConfirmResignLayer), each hiding this popup while it asks. They act only where the game's
+// play-state table lets them (GameScene::allowsUnderPopup): a button that may not act now is
+// shown faded and does nothing (a draw is offered on the offering player's own turn).
 #pragma once
 
 #include "Classes/popups/PopupLayer.h"
@@ -14,18 +19,27 @@
 
 class PauseLayer : public PopupLayer {
 public:
-    static constexpr float kHeight = 540;
+    // The panel: the switches and Home and Restart as ever, and the row of the decisions below.
+    static constexpr float kDecisionRow = 120;
+    static constexpr float kHeight = 540 + kDecisionRow;
 
     static plat::RefPtr<PauseLayer> create();
     using PopupLayer::init;
     bool init() override;
+    void onEnter() override;
 
     void musicSwitchValueChange(plat::Ref* sender, plat::ControlEvent event);
     void soundSwitchValueChange(plat::Ref* sender, plat::ControlEvent event);
     void markSwitchValueChange(plat::Ref* sender, plat::ControlEvent event);
     void homeBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void restartBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void resignBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void drawBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
 protected:
     PauseLayer() = default;
+
+private:
+    plat::ControlButton* resignButton = nullptr;
+    plat::ControlButton* drawButton = nullptr;
 };

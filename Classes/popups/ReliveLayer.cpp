@@ -20,6 +20,8 @@ using popup_text::localizedFormat;
 namespace {
 
 constexpr float kHeight = 540;
+constexpr float kPictureDrop = 200;  // the picture's centre below the panel's top
+constexpr float kTextGap = 12;       // between the count plate and the text
 
 }  // namespace
 
@@ -35,7 +37,7 @@ bool ReliveLayer::init() {
     // The general in the characters of the piece style.
     auto picture = Sprite::createWithFrameName(CommonUtils::getTraditionalPieces() ? "window-resurrection-hant.png"
                                                                                  : "window-resurrection.png");
-    picture->setPosition(kPanelWidth / 2, kHeight - 210);
+    picture->setPosition(kPanelWidth / 2, kHeight - kPictureDrop);
     panel->addChild(picture);
 
     auto background = Scale9Sprite::createWithFrameName("window-resurrection-label.png", Rect(24, 19, 2, 2));
@@ -53,7 +55,10 @@ bool ReliveLayer::init() {
     auto intro = Label::createWithSystemFont(localized("ReliveIntro"), CommonUtils::getSystemFont(), 36,
                                              Size(kPanelWidth - 88, 0), TextHAlignment::CENTER);
     intro->setTextColor({135, 113, 86, 255});
-    intro->setPosition(kPanelWidth / 2, 190);
+    // Hung under the count plate with a clear gap, so the text never touches it.
+    const float plateBottom = picture->getPositionY() - picture->getContentSize().height / 2 + 16 - 20;
+    intro->setAnchorPoint({0.5f, 1});
+    intro->setPosition(kPanelWidth / 2, plateBottom - kTextGap);
     panel->addChild(intro);
 
     auto label = Label::createWithSystemFont(localized("Confirm"), CommonUtils::getSystemFont(), 34);

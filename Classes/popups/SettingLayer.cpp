@@ -23,17 +23,21 @@ using popup_text::localizedFormat;
 namespace {
 
 // The rows of choices at the bottom raise the switches and buttons above them by kChoices.
-constexpr float kChoices = 260;
+constexpr float kChoices = 476;  // the think row, the language, the pieces and the hint
 constexpr float kHeight = 540 + kChoices;
 constexpr float kInner = PopupLayer::kPanelWidth - 48;  // the panel inside its frame
 constexpr float kButtonWidth = 80;
 constexpr float kButtonY = 130 + kChoices;
 constexpr float kLineY = 236 + kChoices;
 constexpr float kChoicesLineY = kChoices + 34;
-constexpr float kLanguageCaptionY = 260;
-constexpr float kLanguageY = 200;
-constexpr float kPieceCaptionY = 140;
-constexpr float kPieceY = 78;
+constexpr float kThinkY = 444;       // the "Think on my time" row, its caption left, its switch right
+constexpr float kThinkLineY = 412;   // the line under it
+constexpr float kLanguageCaptionY = 380;
+constexpr float kLanguageY = 320;
+constexpr float kPieceCaptionY = 260;
+constexpr float kPieceY = 198;
+constexpr float kHintCaptionY = 140;
+constexpr float kHintY = 78;
 constexpr float kChipHeight = 64;
 constexpr float kLanguageChipWidth = 126;
 constexpr float kPieceChipWidth = 300;
@@ -134,6 +138,15 @@ bool SettingLayer::init() {
 void SettingLayer::addChoiceRows(Node* panel) {
     addPanelDivider(panel, kChoicesLineY);
 
+    panel->addChild(captionLabel(localized("ThinkOnMyTime"), kThinkY));
+    auto think = createSettingSwitch(CommonUtils::getThinkOnMyTime(), kThinkSwitchName, this,
+                                     [this](Ref* s, ControlEvent e) { thinkSwitchValueChange(s, e); });
+    if (think) {
+        think->setPosition(24 + kInner - 20 - think->getContentSize().width / 2, kThinkY);
+        panel->addChild(think);
+    }
+    addPanelDivider(panel, kThinkLineY);
+
     panel->addChild(captionLabel(localized("Language"), kLanguageCaptionY));
     const std::string chosen = LocalLanguage::getLanguageChoice();
     const int nLanguages = static_cast<int>(sizeof(kLanguageChoices) / sizeof(kLanguageChoices[0]));
@@ -165,6 +178,33 @@ void SettingLayer::addChoiceRows(Node* panel) {
         pieceButtons_.push_back(chip.get());
     }
     showPieceStyle();
+
+    panel->addChild(captionLabel(localized("SettingHint"), kHintCaptionY));
+    const char* hintKeys[2] = {"SettingHintPlay", "SettingHintArrow"};
+    for (int k = 0; k < 2; ++k) {
+        auto chip = createChip(localized(hintKeys[k]), 26, kPieceChipWidth);
+        chip->setTag(k);
+        chip->setName(std::string(kHintButtonPrefix) + (k == 0 ? "play" : "arrow"));
+        chip->setPosition(PopupLayer::kPanelWidth / 2 + (k == 0 ? -1 : 1) * (kPieceChipWidth / 2 + 8), kHintY);
+        chip->addHandler(this, [this](Ref* s, ControlEvent e) { hintBtnTouchUpInside(s, e); },
+                         ControlEvent::TOUCH_UP_INSIDE);
+        panel->addChild(chip);
+        hintButtons_.push_back(chip.get());
+    }
+    showHintChoice();
+}
+
+void SettingLayer::showHintChoice() {
+    const bool arrow = CommonUtils::getHintShowsArrow();
+    for (size_t k = 0; k < hintButtons_.size(); ++k) hintButtons_[k]->setEnabled((k == 1) != arrow);
+}
+
+void SettingLayer::hintBtnTouchUpInside(Ref* sender, ControlEvent) {
+    auto* node = dynamic_cast<Node*>(sender);
+    if (!node) return;
+    CommonUtils::playClickSound();
+    CommonUtils::setHintShowsArrow(node->getTag() == 1);
+    showHintChoice();
 }
 
 void SettingLayer::showPieceStyle() {
@@ -198,10 +238,11 @@ void SettingLayer::musicSwitchValueChange(Ref* sender, ControlEvent) { applyMusi
 void SettingLayer::soundSwitchValueChange(Ref* sender, ControlEvent) { applySoundSwitch(sender); }
 
 void SettingLayer::markSwitchValueChange(Ref* sender, ControlEvent) {
-    CommonUtils::playClickSound();
-    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
-    if (!toggle) return;
-    CommonUtils::setMarkAvailable(toggle->isOn());
+    applyPreferenceSwitch(sender, &CommonUtils::setMarkAvailable);
+}
+
+void SettingLayer::thinkSwitchValueChange(Ref* sender, ControlEvent) {
+    applyPreferenceSwitch(sender, &CommonUtils::setThinkOnMyTime);
 }
 
 void SettingLayer::languageBtnTouchUpInside(Ref* sender, ControlEvent) {

@@ -48,6 +48,13 @@ void applyMusicSwitch(Ref* sender) {
     AudioEngine::setBackgroundMusicEnable(toggle->isOn());
 }
 
+void applyPreferenceSwitch(Ref* sender, void (*store)(bool)) {
+    CommonUtils::playClickSound();
+    auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
+    if (!toggle) return;
+    store(toggle->isOn());
+}
+
 void applySoundSwitch(Ref* sender) {
     auto* toggle = dynamic_cast<QnControlSwitch*>(sender);
     if (toggle) {

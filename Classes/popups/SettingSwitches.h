@@ -29,6 +29,9 @@ void addSettingSwitchRow(plat::Node* panel, plat::Ref* target, const SettingSwit
 
 // The music switch: the click first, then the choice stored and applied to the music at once.
 void applyMusicSwitch(plat::Ref* sender);
+// A switch of a stored choice only (move marks, thinking on the player's time): the click, then
+// the choice stored with `store`.
+void applyPreferenceSwitch(plat::Ref* sender, void (*store)(bool));
 // The sound switch: the choice stored and applied first, then the click, so that turning sound
 // on is heard and turning it off is not.
 void applySoundSwitch(plat::Ref* sender);

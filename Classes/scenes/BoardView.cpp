@@ -202,7 +202,8 @@ bool BoardView::placePieces(const std::string& fen) {
     // Every piece node, shown or captured, goes; the marks stay.
     std::vector<Node*> old;
     for (auto& child : boardLayer_->getChildren())
-        if (child.get() != moveMark_ && child.get() != previousMark_ && child.get() != currentMark_) old.push_back(child.get());
+        if (child.get() != moveMark_ && child.get() != previousMark_ && child.get() != currentMark_ && child.get() != arrow_)
+            old.push_back(child.get());
     for (Node* n : old) n->removeFromParent();
 
     std::string cells = analysisFen(fen);

@@ -134,6 +134,15 @@ public:
     void hideLastMove();
     plat::Node* getPreviousMark() const { return previousMark_; }
     plat::Node* getCurrentMark() const { return currentMark_; }
+    // An arrow from cell `from` to cell `to` over the pieces (depth 3 of the board layer, so it
+    // turns with the board): the engine's move in a review, or a hint shown instead of played.
+    // Replaces the arrow shown; placePieces keeps it. Cells off the board hide it.
+    void showArrow(int from, int to);
+    void hideArrow();
+    // The arrow's node while it shows, else null; its cells (-1 when hidden).
+    plat::Node* getArrow() const;
+    int arrowFrom() const { return arrowFrom_; }
+    int arrowTo() const { return arrowTo_; }
 
     // ---- moves -------------------------------------------------------------------------------
     // Records a made move on the cells: the piece on `to` (if any) is hidden and returned as
@@ -180,4 +189,6 @@ protected:
     BoardCell cells_[kCells];
     plat::Node* fileLabels_[2][kColumns] = {};
     bool turned_ = false;
+    plat::Node* arrow_ = nullptr;
+    int arrowFrom_ = -1, arrowTo_ = -1;
 };

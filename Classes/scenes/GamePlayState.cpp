@@ -25,6 +25,11 @@ constexpr Response kTable[kGameControlCount][kPlayStateCount] = {
     /* BackKey    */ {I, A, I, A, A, I, I, I, I},
     /* Leave      */ {I, S, S, S, S, S, C, C, I},
     /* Background */ {I, S, S, S, S, S, C, C, I},
+    // Asked in the state under the pause popup (responseUnderPopup). A player resigns on either
+    // side's turn, also while the computer thinks (its move is dropped); a draw is offered on
+    // the offering player's own turn only.
+    /* Resign     */ {I, A, I, A, A, I, I, I, I},
+    /* OfferDraw  */ {I, A, I, I, I, I, I, I, I},
 };
 
 }  // namespace
@@ -33,6 +38,10 @@ Response responseTo(GameControl control, PlayState state) {
     const auto row = static_cast<std::size_t>(control), column = static_cast<std::size_t>(state);
     if (row >= kGameControlCount || column >= kPlayStateCount) return Response::Ignore;
     return kTable[row][column];
+}
+
+Response responseUnderPopup(GameControl control, PlayState state, PlayState coveredFrom) {
+    return responseTo(control, state == PlayState::Covered ? coveredFrom : state);
 }
 
 const char* nameOf(PlayState state) {
@@ -45,7 +54,8 @@ const char* nameOf(PlayState state) {
 
 const char* nameOf(GameControl control) {
     static const char* const names[kGameControlCount] = {"Board", "Undo", "Hint", "Help", "Pause", "Coin",
-                                                         "Video", "LevelPanel", "BackKey", "Leave", "Background"};
+                                                         "Video", "LevelPanel", "BackKey", "Leave", "Background",
+                                                         "Resign", "OfferDraw"};
     const auto i = static_cast<std::size_t>(control);
     return i < kGameControlCount ? names[i] : "?";
 }

@@ -36,8 +36,10 @@ enum class GameControl {
     BackKey,     // the back key (Escape on the desktop) reaching the scene: as Pause
     Leave,       // the scene is left: Home in the pause popup, the level panel, the window closed
     Background,  // the app goes to the background (it may be killed there)
+    Resign,      // the pause popup's Resign: the game ends as a loss of the side giving it up
+    OfferDraw,   // the pause popup's draw offer: the other side (the computer, or the other player) answers
 };
-constexpr std::size_t kGameControlCount = 11;
+constexpr std::size_t kGameControlCount = 13;
 
 enum class Response {
     Ignore,    // nothing happens, nothing is written
@@ -47,6 +49,9 @@ enum class Response {
 };
 
 Response responseTo(GameControl control, PlayState state);
+// The controls of a popup over the game (Resign, OfferDraw of the pause popup) are asked in the
+// state of the game the popup covers: coveredFrom while it is Covered, else the state itself.
+Response responseUnderPopup(GameControl control, PlayState state, PlayState coveredFrom);
 
 const char* nameOf(PlayState state);
 const char* nameOf(GameControl control);

@@ -14,6 +14,7 @@
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/data/StoredRecord.h"
+#include "Classes/notation/GameEnding.h"
 #include "Classes/notation/PositionCheck.h"
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/HelpLayer.h"
@@ -62,6 +63,11 @@ Outcome outcomeOf(epresult result, size_t n) {
 }
 
 EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
+
+// The level panel's rate: a dash for a level never played, as on the statistics screen.
+std::string levelRateText(std::uint32_t played, int rate) {
+    return localized("StatisticsColumn_4") + " " + (played == 0 ? std::string("-") : std::to_string(rate) + "%");
+}
 
 RefPtr<Label> makeLabel(const std::string& text, float size, ColorRGBA color) {
     auto l = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), size);
@@ -278,7 +284,7 @@ void GameScene::layout() {
         Player::getPlayInfo(level, played, wins);
         const int rate = Player::winRatePercent(played, wins);
         auto levelText = makeLabel(popup_text::levelName(level), 32, kNameColor);
-        auto rateText = makeLabel(localized("StatisticsColumn_4") + " " + std::to_string(rate) + "%", 32, kNameColor);
+        auto rateText = makeLabel(levelRateText(played, rate), 32, kNameColor);
         auto line = Sprite::createWithFrameName("game-level-line.png");
         line->setColor({238, 221, 204});
         float w = std::max(line->getContentSize().width, rateText->getContentSize().width);
@@ -291,6 +297,8 @@ void GameScene::layout() {
         panel->addChild(line);
         panel->addChild(levelText);
         panel->addChild(rateText);
+        rateText->setName("RateText");
+        rateLabel = rateText.get();
         panel->setPosition(barW / 2, kBoxSize / 2);
         panel->setName("LevelButton");
         panel->addHandler(this, [this](Ref* s, ControlEvent e) { levelInfoBtnTouchUpInside(s, e); },
@@ -663,6 +671,7 @@ void GameScene::onMoveResult(int code, epresult result) {
         }
         return;
     }
+    board->hideArrow();
     moves.push_back(board->applyMove(from, to));
     board->setLastMove(from, to);
 
@@ -752,6 +761,7 @@ void GameScene::relive() {
     reliveOffer = nullptr;
     state = PlayState::PlayerToMove;
     endingResult = ep_none;
+    endingReason = EndReason::None;
     for (int i = 0; i < kReliveTakeBacks; ++i) undo();
     storeAfterTakeBack();
     // After the take-backs it may be the computer's turn (a game lost by the player's own
@@ -798,6 +808,10 @@ void GameScene::onComputerMove(int code, bool hint) {
         CommonUtils::useLog("Hint", 1);
         ++hintsUsed;
     }
+    if (hint && CommonUtils::getHintShowsArrow()) {
+        showHintArrow(code);
+        return;
+    }
     int c1, r1, c2, r2;
     tavrin::mvinboard(code, c1, r1, c2, r2);
     select(c1, r1, true);
@@ -809,6 +823,17 @@ void GameScene::onComputerMove(int code, bool hint) {
     }
 }
 
+void GameScene::showHintArrow(int code) {
+    int c1, r1, c2, r2;
+    tavrin::mvinboard(code, c1, r1, c2, r2);
+    cancelSelect();
+    board->showArrow(r1 * 9 + c1, r2 * 9 + c2);
+    // The player plays on: Undo as before the hint.
+    state = PlayState::PlayerToMove;
+    if (mode == kModeTwoPlayers || moves.size() > static_cast<size_t>(playerFirst ? 0 : 1))
+        setPropIcon(kPropUndo, "game-undo.png", true);
+}
+
 void GameScene::undo() {
     if (moves.empty()) return;
     const PieceMove m = moves.back();
@@ -818,6 +843,7 @@ void GameScene::undo() {
     if (!tavrin::undo()) return;
     moves.pop_back();
     cancelSelect();
+    board->hideArrow();
     board->undoMove(m);
     board->hideLastMove();
     if (!moves.empty()) board->setLastMove(moves.back().from, moves.back().to);
@@ -875,9 +901,10 @@ bool GameScene::conclude() {
     state = PlayState::Over;
     const auto [decisive, blackWon] = outcomeOf(endingResult, moves.size() + (startBlack ? 1 : 0));
     const int resultField = decisive ? (blackWon ? 1 : 0) : 2;
-    char header[160];
-    std::snprintf(header, sizeof header, "%d|%d|%d|%f|%f|%d|%lld", mode, level, playerFirst ? 1 : 0, blackTime,
-                  redTime, resultField, static_cast<long long>(std::time(nullptr)));
+    if (endingReason == EndReason::None) endingReason = moveEndReason();
+    char header[192];
+    std::snprintf(header, sizeof header, "%d|%d|%d|%f|%f|%d|%lld|%s", mode, level, playerFirst ? 1 : 0, blackTime,
+                  redTime, resultField, static_cast<long long>(std::time(nullptr)), endReasonWord(endingReason));
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
@@ -887,8 +914,65 @@ bool GameScene::conclude() {
     // a kill between the two writes loses the count rather than doubling it.
     const bool recorded = Player::recordGame(Value(std::move(record)), storeKey());
     // A set-up game is recorded but not counted: its position says nothing of the level.
-    if (recorded && mode == kModeComputer && !isSetUp()) Player::savePlayInfo(level, decisive && blackWon != playerFirst, !decisive);
+    if (recorded && mode == kModeComputer && !isSetUp()) {
+        Player::savePlayInfo(level, decisive && blackWon != playerFirst, !decisive);
+        refreshLevelPanel();
+    }
     return recorded;
+}
+
+void GameScene::drawDeclined() {
+    if (!allowsUnderPopup(GameControl::OfferDraw)) return;
+    dismissPopups();
+    uncover();
+}
+
+void GameScene::dismissPopups() {
+    std::vector<RefPtr<Node>> popups;
+    for (const auto& child : getChildren())
+        if (dynamic_cast<PopupLayer*>(child.get()) && !dynamic_cast<GameOverLayer*>(child.get())) popups.push_back(child);
+    for (auto& popup : popups) popup->removeFromParent();
+}
+
+EndReason GameScene::moveEndReason() const {
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(moves.size());
+    for (const PieceMove& m : moves) cells.emplace_back(m.from, m.to);
+    const std::vector<ShownMove> shown = shownMoves(cells, Notation::Iccs);
+    if (shown.size() != moves.size() || shown.empty() || !shown.back().ends()) return EndReason::None;
+    return shown.back().reason;
+}
+
+void GameScene::refreshLevelPanel() {
+    if (!rateLabel) return;
+    std::uint32_t played = 0, wins = 0;
+    Player::getPlayInfo(level, played, wins);
+    rateLabel->setString(levelRateText(played, Player::winRatePercent(played, wins)));
+}
+
+bool GameScene::allowsUnderPopup(GameControl control) const {
+    return responseUnderPopup(control, state, coveredFrom) == Response::Act;
+}
+
+void GameScene::resign() {
+    if (!allowsUnderPopup(GameControl::Resign)) return;
+    endByDecision(resigningSideIsBlack() ? ep_red_win : ep_black_win, EndReason::Resignation);
+}
+
+void GameScene::agreeDraw() {
+    if (!allowsUnderPopup(GameControl::OfferDraw)) return;
+    endByDecision(ep_draw, EndReason::Agreement);
+}
+
+void GameScene::endByDecision(epresult result, EndReason reason) {
+    // A computer move or a hint on its way is not shown; a hint not shown costs nothing.
+    computer.cancel();
+    dismissPopups();
+    cancelSelect();
+    state = PlayState::EndingEffect;
+    endingResult = result;
+    endingReason = reason;
+    over(result);
 }
 
 void GameScene::over(epresult result) {
@@ -904,7 +988,9 @@ void GameScene::showGameOver() {
     for (const auto& child : getChildren())
         if (dynamic_cast<GameOverLayer*>(child.get())) return;
     const Outcome o = outcomeOf(endingResult, moves.size() + (startBlack ? 1 : 0));
-    GameOverLayer::Ending ending{mode, level, playerFirst, o.blackWon, o.decisive, blackTime, redTime, isSetUp()};
+    GameOverLayer::Ending ending{mode, level, playerFirst, o.blackWon, o.decisive, blackTime, redTime};
+    ending.reason = endingReason;
+    ending.setUp = isSetUp();
     if (auto layer = GameOverLayer::create(ending)) addChild(layer, kPopupZ);
 }
 

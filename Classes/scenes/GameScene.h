@@ -30,7 +30,16 @@
 //     is still offered to continue; a kill between the two writes loses the count. Then the
 //     game-over popup shows (unless the scene is being left).
 //   - a hint is taken from the counter when its move is shown; a hint whose search is cancelled
-//     (the scene left meanwhile) costs nothing.
+//     (the scene left meanwhile) costs nothing. With the "HintArrow" preference the hint's move
+//     shows as an arrow on the board instead of being played (same price, same count); the
+//     player's next move or a take-back removes it.
+//   - a finished game's record carries its end reason (field 8 of the header, GameEnding.h):
+//     what the deciding move shows (checkmate, perpetual check, repetition, ...), or the
+//     players' decision. Resign (from the pause popup, confirmed) ends the game as a loss of the
+//     player (between two players: of the side to move), recorded and counted like any loss,
+//     with no relive offered; a draw offer that is accepted (by the computer, DrawOffer.h, or by
+//     the other player) ends it drawn by agreement, recorded and counted like any draw. After
+//     the record the level panel shows the new win rate at once.
 // A snapshot is used only when it is a list of two entries with at least one readable move; its
 // header is taken only when its seven fields name this mode and level. Replaying its moves stops
 // at the first move that would end the game (a stored game is one still under way), so a damaged
@@ -50,6 +59,7 @@
 #include <vector>
 
 #include "Classes/engine/facade.h"
+#include "Classes/notation/GameMoves.h"
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/ComputerMove.h"
 #include "Classes/scenes/GamePlayState.h"
@@ -122,6 +132,20 @@ public:
     // Ends the decided game: records and counts it (once) and shows the game-over popup.
     void over(epresult result);
 
+    // ---- ending a game by decision (the pause popup; asked in the state the popup covers) ---
+    // Whether the control (GameControl::Resign, GameControl::OfferDraw) may act now.
+    bool allowsUnderPopup(GameControl control) const;
+    // The side giving up: the player against the computer, the side to move between two.
+    bool resigningSideIsBlack() const { return mode == kModeComputer ? !playerFirst : isBlackTurn(); }
+    // The game ends as a loss of that side, recorded and counted like any loss (no relive).
+    void resign();
+    // The game ends drawn by agreement, recorded and counted like any draw.
+    void agreeDraw();
+    // A draw offer was declined: the popups over the game close and play goes on.
+    void drawDeclined();
+    // The reason the decided game ended (None while it is not decided).
+    EndReason getEndReason() const { return endingReason; }
+
     void coinBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void pauseBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void adsBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
@@ -168,6 +192,9 @@ private:
     void afterMove(epresult result);
     void afterEndingEffect(epresult result);
     void onComputerMove(int code, bool hint);
+    // The hint's move as the board's arrow, not played (the "HintArrow" preference); the next
+    // move or take-back hides it.
+    void showHintArrow(int code);
     bool requestSearch(bool hint);
     void startGame();
     void enterTurn();
@@ -192,6 +219,15 @@ private:
     bool playerLost(epresult result) const;
     // The computer's moves before the player's first (0 or 1; 0 between two players).
     size_t computerLead() const;
+    // Ends the game now with result (ep_red_win, ep_black_win or ep_draw) and its reason: the
+    // popups over the game go without their close callbacks, the computer's search is dropped,
+    // then as over().
+    void endByDecision(epresult result, EndReason reason);
+    // The reason the last move shows for ending the game (None when it ends nothing).
+    EndReason moveEndReason() const;
+    void refreshLevelPanel();
+    // Removes the popups over the game (not the game-over popup) without their close callbacks.
+    void dismissPopups();
 
     // State, in the order of the game's data model.
     int mode = 0;
@@ -205,6 +241,7 @@ private:
     int heldMove = -1;
     // EndingEffect, ReliveOffer and Over: the result of the deciding move.
     epresult endingResult = ep_none;
+    EndReason endingReason = EndReason::None;  // set by a decision, or from the moves when recorded
     float blackTime = 0;
     float redTime = 0;
     int undosUsed = 0;
@@ -222,6 +259,7 @@ private:
     plat::ControlButton* pauseButton = nullptr;
     plat::ControlButton* videoButton = nullptr;
     plat::ControlButton* levelButton = nullptr;
+    plat::Label* rateLabel = nullptr;
     plat::ControlButton* propButtons[3] = {nullptr, nullptr, nullptr};
     plat::RefPtr<plat::Node> reliveOffer;
     plat::Sprite* propIcons[3] = {nullptr, nullptr, nullptr};

@@ -7,17 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/LocalLanguage.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoredRecord.h"
 #include "Classes/engine/pregen.h"
+#include "Classes/notation/GameEnding.h"
 #include "Classes/notation/SavedGame.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
 #include "Classes/popups/OpenFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/SpriteButton.h"
+#include "Classes/scenes/EndingText.h"
 #include "Classes/scenes/GameFileExport.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
@@ -41,6 +44,8 @@ constexpr float kTableWidth = 718;
 constexpr float kBandHeight = 72;
 constexpr float kBackInset = 25;
 constexpr float kPressSeconds = 1.0f / 24;
+constexpr float kEndingTextWidth = 330;  // between the two clocks
+constexpr float kRowStampScale = 0.85f;
 constexpr float kToastSeconds = 3;
 const ColorRGBA kBrown{140, 95, 41, 255};
 const ColorRGBA kRowText{135, 113, 86, 255};
@@ -92,7 +97,7 @@ HistoryHeader HistoryScene::readHeader(const Value& record) {
     h.redTime = f.redTime.value_or(0);
     if (f.sixth == "0" || f.sixth == "1" || f.sixth == "2") h.result = f.sixth;
     h.endTime = f.seventhNumber && *f.seventhNumber > 0 ? *f.seventhNumber : 0;
-    h.valid = f.fieldCount == 7;
+    h.valid = f.fieldCount == 7 || f.fieldCount == 8;  // eight with the end reason
     return h;
 }
 
@@ -201,7 +206,8 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     } else if (h.mode == 1) {
         titleText = localized("VSPlayer");
     } else if (h.level >= 1) {
-        titleText = localized("VSAI") + "\xEF\xBC\x88" + popup_text::levelName(h.level) + "\xEF\xBC\x89";
+        titleText = popup_text::localizedFormat("HistoryTitleVSAI",
+                                                std::vector<std::string>{localized("VSAI"), popup_text::levelName(h.level)});
     } else {
         titleText = localized("VSAI");
     }
@@ -249,7 +255,9 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
     }
     const float midY = row.height / 2;
     float spriteBottom = midY;
+    float timeY = midY;
     Sprite* sideSprite[2] = {nullptr, nullptr};
+    Sprite* vsSprite = nullptr;
     for (int side = 0; side < 2; ++side) {  // 0 black (left), 1 red (right)
         const float cx = side == 0 ? 150 : w - 150;
         RefPtr<Sprite> avatar = Sprite::createWithFrameName(side == 0 ? "game-player-black.png" : "game-player-red.png");
@@ -278,9 +286,10 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
             name->setName(side == 0 ? "blackName" : "redName");
             cell->addChild(name);
         }
+        timeY = plateY - plateHeight / 2 - timeHeight / 2;
         if (time && kept) time->setString("");  // a game file keeps no clocks
         if (time) {
-            time->setPosition(cx, plateY - plateHeight / 2 - timeHeight / 2);
+            time->setPosition(cx, timeY);
             time->setName(side == 0 ? "blackTime" : "redTime");
             cell->addChild(time);
         }
@@ -288,33 +297,44 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
             if (RefPtr<Sprite> vs = Sprite::createWithFrameName("score-vs.png")) {
                 vs->setPosition(w / 2, spriteY);
                 cell->addChild(vs);
+                vsSprite = vs.get();
             }
         }
     }
 
-    // Result badge, in the words of the language.
+    // Result badge, in the words of the language: a draw's in the middle in place of "vs", a
+    // win's beside the winner's picture on its inner side, so no face is covered.
     const std::string language = LocalLanguage::getInstance()->pictureSuffix();
-    if (h.result == "2") {
+    if (h.result == "2" && vsSprite) {
         if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-draw-" + language + ".png")) {
-            badge->setPosition(w / 2, spriteBottom - badge->getContentSize().height / 3);
+            badge->setPosition(vsSprite->getPosition());
             badge->setName("drawBadge");
+            vsSprite->setVisible(false);
             cell->addChild(badge, 2);
         }
     } else if ((h.result == "1" && sideSprite[0]) || (h.result == "0" && sideSprite[1])) {
         const bool blackWon = h.result == "1";
         Sprite* winner = sideSprite[blackWon ? 0 : 1];
         if (RefPtr<Sprite> badge = Sprite::createWithFrameName("score-win-" + language + ".png")) {
-            const Size ws = winner->getContentSize();
             const float toMiddle = blackWon ? 1 : -1;
-            float x = winner->getPositionX() + toMiddle * ws.width / 2;
-            float y = winner->getPositionY() - ws.height / 2 + badge->getContentSize().height / 2;
-            if (zh) {
-                x += toMiddle * 10;
-                y -= 18;
-            }
-            badge->setPosition(x, y);
+            // A little smaller than on the game-over panel, so it also stays clear of "vs".
+            badge->setScale(kRowStampScale);
+            const float half = (winner->getContentSize().width + badge->getContentSize().width * kRowStampScale) / 2;
+            badge->setPosition(winner->getPositionX() + toMiddle * half, winner->getPositionY());
             badge->setName(blackWon ? "winBadgeBlack" : "winBadgeRed");
             cell->addChild(badge, 2);
+        }
+    }
+    // Who won and why in words, between the two clocks.
+    if (!h.result.empty()) {
+        const EndingWords ending{h.mode == 0 && h.valid, h.first, h.result[0] - '0', endReasonOf(storedIndex)};
+        RefPtr<Label> said = Label::createWithSystemFont(endingText(ending), CommonUtils::getSystemFont(), 24,
+                                                         Size(kEndingTextWidth, 0), TextHAlignment::CENTER);
+        if (said) {
+            said->setTextColor(kRowText);
+            said->setPosition(w / 2, timeY);
+            said->setName("endingText");
+            cell->addChild(said, 1);
         }
     }
 
@@ -425,8 +445,17 @@ void HistoryScene::confirmPendingDelete() {
     reload();
 }
 
+EndReason HistoryScene::endReasonOf(int storedIndex) {
+    if (storedIndex < 0 || storedIndex >= static_cast<int>(records.size())) return EndReason::None;
+    if (endReasons.size() != records.size()) endReasons.assign(records.size(), -1);
+    int& known = endReasons[storedIndex];
+    if (known < 0) known = static_cast<int>(savedEndReason(records[storedIndex]));
+    return static_cast<EndReason>(known);
+}
+
 void HistoryScene::reload() {
     records = Player::getRecordGame();
+    endReasons.clear();
     if (tableView) {
         Vec2 offset = tableView->getContentOffset();
         tableView->reloadData();

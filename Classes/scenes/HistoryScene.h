@@ -2,8 +2,11 @@
 // (Player::getRecordGame), newest at the top.
 //
 // What the player sees: the title, a warning line, then one 375-point row per game with the
-// kind of game and level, the date it ended, both sides' names and clocks, a win or draw badge,
-// and three buttons, Delete, Export and Replay. With no games the list is empty and "RecordEmpty" is shown.
+// kind of game and level, the date it ended, both sides' names and clocks, a win badge beside the
+// winner (or a draw badge in the middle), who won and why in words between the clocks
+// (EndingText.h; the reason stored with the record, or for an older record the one its final
+// position shows when that is certain), and three buttons, Delete, Export and Replay. With no
+// games the list is empty and "RecordEmpty" is shown.
 // The back button and the back key (Escape) return to the main menu (slide from the left).
 //
 // Actions and the store:
@@ -22,6 +25,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "Classes/notation/GameMoves.h"
 
 #include "platform/base/Value.h"
 #include "platform/scene/Scene.h"
@@ -76,9 +82,12 @@ protected:
     enum class RowAction { Delete, Export, Replay };
     void rowButtonReleased(int storedIndex, RowAction action);
     void openFileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    // The end reason of a record, read once per record (an older record is played through).
+    EndReason endReasonOf(int storedIndex);
 
     plat::ValueVector records;
     plat::RefPtr<plat::TableView> tableView;
     plat::RefPtr<plat::Label> emptyLabel;
     int pendingDelete = -1;
+    std::vector<int> endReasons;  // per stored index: an EndReason, or -1 not read yet
 };

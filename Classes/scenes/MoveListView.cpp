@@ -112,6 +112,32 @@ void MoveListView::setBlackFirst(bool blackFirst) {
     rebuild();
 }
 
+void MoveListView::setNotes(const std::vector<std::string>& notes) {
+    // A review adds notes a few at a time: only the labels whose note changed are set again.
+    const auto noteOf = [](const std::vector<std::string>& list, size_t ply) { return ply < list.size() ? list[ply] : ""; };
+    std::vector<std::string> before = std::move(notes_);
+    notes_ = notes;
+    if (labels_.size() != moves_.size()) return rebuild();
+    for (size_t ply = 0; ply < moves_.size(); ++ply) {
+        if (noteOf(before, ply) != noteOf(notes_, ply)) setMoveLabel(ply);
+    }
+}
+
+std::string MoveListView::moveText(size_t ply) const {
+    const std::string mark = markOf(moves_[ply]);
+    const std::string note = ply < notes_.size() ? notes_[ply] : "";
+    return moves_[ply].text + note + (mark.empty() ? "" : " " + mark);
+}
+
+void MoveListView::setMoveLabel(size_t ply) {
+    auto* label = dynamic_cast<Label*>(labels_[ply]);
+    if (!label) return;
+    label->setString(moveText(ply));
+    label->setScale(1);
+    const float room = columnWidth() - 2 * kTextInset, w = label->getContentSize().width;
+    if (w > room && w > 0) label->setScale(room / w);
+}
+
 void MoveListView::setEndText(const std::string& text) {
     endText_ = text;
     rebuild();
@@ -149,8 +175,7 @@ void MoveListView::rebuild() {
         const size_t slot = ply + lead_;
         if (slot % 2 == 0 || ply == 0)
             addLabel(std::to_string(slot / 2 + 1) + (slot % 2 == 0 ? "." : "..."), {0, at.y}, kNumberText, kNumberWidth);
-        const std::string mark = markOf(moves_[ply]);
-        Node* label = addLabel(moves_[ply].text + (mark.empty() ? "" : " " + mark), at, kText, columnWidth());
+        Node* label = addLabel(moveText(ply), at, kText, columnWidth());
         label->setName("Move" + std::to_string(ply + 1));
         labels_.push_back(label);
     }

@@ -41,6 +41,9 @@ public:
     void setBlackFirst(bool blackFirst);
     // The last row: the result and its reason; "" for none.
     void setEndText(const std::string& text);
+    // A note per ply glued to its move, as game files annotate (a review's "?!", "?", "??");
+    // missing and empty entries add nothing. Kept when the moves are replaced.
+    void setNotes(const std::vector<std::string>& notes);
     // Highlights the move of ply plies - 1 (none at 0) and scrolls it into view.
     void setCurrent(size_t plies);
     size_t getCurrent() const { return current_; }
@@ -59,6 +62,9 @@ protected:
     MoveListView() = default;
     bool initWithSize(plat::Size size);
     void rebuild();
+    // A ply's text in the list: the move, its note, its mark; and its label set to it.
+    std::string moveText(size_t ply) const;
+    void setMoveLabel(size_t ply);
     // The top-left corner of a ply's cell in container coordinates.
     plat::Vec2 cellOrigin(size_t ply) const;
     float columnWidth() const;
@@ -67,6 +73,7 @@ protected:
 
     std::vector<ShownMove> moves_;
     std::string endText_;
+    std::vector<std::string> notes_;
     size_t current_ = 0;
     size_t lead_ = 0;  // 1 when Black moved first
     plat::ScrollView* scroll_ = nullptr;

@@ -7,6 +7,7 @@
 #include "Classes/data/StoredRecord.h"
 #include "Classes/engine/pregen.h"
 #include "Classes/notation/PositionCheck.h"
+#include "Classes/notation/GameEnding.h"
 #include "Classes/notation/SavedGame.h"
 #include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
@@ -14,11 +15,13 @@
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/popups/TextButton.h"
+#include "Classes/scenes/EndingText.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/PlayerBar.h"
 #include "Classes/scenes/RecordsHeader.h"
 #include "Classes/scenes/SetupReason.h"
+#include "Classes/scenes/ReviewScene.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
 #include "platform/scene/EventDispatcher.h"
@@ -80,6 +83,7 @@ void ReplayScene::readRecord(const ValueVector& record) {
         redTime = h.redTime.value_or(0);
         if (h.sixth == "0" || h.sixth == "1" || h.sixth == "2") result = h.sixth[0] - '0';
         headerRead = true;
+        reason = savedEndReason(Value(record));
         // A game kept from a file: its names, no clocks, Red at the bottom.
         if (h.mode == stored_record::kModeKept) {
             mode = 1;
@@ -103,6 +107,7 @@ void ReplayScene::readGame(const PgnGame& game) {
     }
     playable = recordMoves.size();
     headerRead = true;
+    fromFile = true;
     playerFirst = true;
     mode = 1;
     clocksKnown = false;
@@ -229,27 +234,13 @@ RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
     return createTextButton(text, name, Size(kSmallButtonWidth, kSmallButtonHeight), kTextSize);
 }
 
-const char* reasonKey(EndReason reason) {
-    switch (reason) {
-    case EndReason::Checkmate: return "Reason_Checkmate";
-    case EndReason::NoMove: return "Reason_NoMove";
-    case EndReason::Perpetual: return "Reason_Perpetual";
-    case EndReason::Repetition: return "Reason_Repetition";
-    case EndReason::NoAttackers: return "Reason_NoAttackers";
-    case EndReason::NoCapture: return "Reason_NoCapture";
-    case EndReason::Length: return "Reason_Length";
-    case EndReason::None: break;
-    }
-    return nullptr;
-}
 }  // namespace
 
 std::string ReplayScene::endText() const {
-    static const char* const words[3] = {"ResultRedWins", "ResultBlackWins", "ResultDraw"};
     if (result < 0 || shown.size() < recordMoves.size()) return "";
-    const std::string said = localized(words[result]);
-    const char* why = shown.empty() ? nullptr : reasonKey(shown.back().reason);
-    return why ? popup_text::localizedFormat("ResultReason", std::vector<std::string>{said, localized(why)}) : said;
+    // A saved game's reason was read with it; a game file's is what its final position shows.
+    const EndReason why = fromFile ? endReasonShown(shown, result) : reason;
+    return endingText({mode == 0 && headerRead, playerFirst, result, why});
 }
 
 void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
@@ -276,6 +267,19 @@ void ReplayScene::buildMoveControls(Vec2 centre, Size bsz) {
                          ControlEvent::TOUCH_UP_INSIDE);
         addChild(file, 1);
         fileButton = file.get();
+    }
+    // Left of Flip: Review. The counter stands between File and Review, scaled down when its
+    // text is wider than the room.
+    const float reviewX = size.width - 96 - kSmallButtonWidth * 1.5f - 20;
+    if (RefPtr<ControlButton> review = textButton(localized("ReplayReview"), "reviewBtn")) {
+        review->setPosition(reviewX, top - 52);
+        review->addHandler(this, [this](Ref* s, ControlEvent e) { reviewBtnTouchUpInside(s, e); },
+                           ControlEvent::TOUCH_UP_INSIDE);
+        addChild(review, 1);
+        reviewButton = review.get();
+        const float fileRight = 96 + kSmallButtonWidth + 10, reviewLeft = reviewX - kSmallButtonWidth / 2;
+        counterRoom = reviewLeft - fileRight - 12;
+        if (counterLabel) counterLabel->setPositionX((fileRight + reviewLeft) / 2);
     }
     // Under the playback buttons: First, the list, Last.
     const float buttonsBottom = prevButton ? prevButton->getPosition().y - prevButton->getContentSize().height / 2
@@ -323,7 +327,11 @@ std::string ReplayScene::counterText() const {
 }
 
 void ReplayScene::refreshPosition() {
-    if (counterLabel) counterLabel->setString(counterText());
+    if (counterLabel) {
+        counterLabel->setString(counterText());
+        const float w = counterLabel->getContentSize().width;
+        counterLabel->setScale(counterRoom > 0 && w > counterRoom ? counterRoom / w : 1);
+    }
     if (moveList) moveList->setCurrent(moves.size());
     setButtonEnabled(firstButton, !autoPlaying && !moves.empty());
     setButtonEnabled(lastButton, !autoPlaying && moves.size() < playable);
@@ -374,6 +382,22 @@ void ReplayScene::lastBtnTouchUpInside(Ref*, ControlEvent) {
     if (animating) return;
     CommonUtils::playClickSound();
     jumpTo(playable);
+}
+
+void ReplayScene::reviewBtnTouchUpInside(Ref*, ControlEvent) {
+    if (animating || !boardBuilt) return;
+    CommonUtils::playClickSound();
+    ReviewScene::Source source;
+    for (size_t i = 0; i < playable && i < recordMoves.size(); ++i)
+        source.cells.emplace_back(recordMoves[i].from, recordMoves[i].to);
+    // A saved game's review is kept with it; a file's game (not in the history) keeps none.
+    if (!fileGame) source.record = Value(storedRecord);
+    source.turned = boardView && boardView->isTurned();
+    source.back = [record = storedRecord, game = fileGame]() -> RefPtr<Scene> {
+        if (game) return createFromGame(*game);
+        return create(record);
+    };
+    Navigation::forward(ReviewScene::create(std::move(source)));
 }
 
 void ReplayScene::flipBtnTouchUpInside(Ref*, ControlEvent) {

@@ -10,11 +10,13 @@
 // the automatic ticks until it closes; the back button and the back key (Escape) return to the
 // history list.
 //
-// Beside the board: "Move N of M" at the top, a Flip button that turns the board, and under
+// Beside the board: "Move N of M" at the top, a Review button left of Flip (the engine's review of the game,
+// ReviewScene, whose back button comes back to a new replay of the game), a Flip button that turns the board, and under
 // the playback buttons First (back to the start), the move list (MoveListView: the record's
 // moves in the notation of the language, the shown move highlighted, a tap on a move goes
 // there at once) and Last (to the end). At the end the list's last row says the result and
-// why ("Red wins: checkmate"). Keys: Left and Right step back and forward, Home and End jump
+// why (EndingText.h: "Red wins: checkmate", "You lose: resignation"): the reason stored with
+// the record, or for an older record the one its final position shows when that is certain. Keys: Left and Right step back and forward, Home and End jump
 // to the start and the end, F flips. Jumps and the keys stop automatic playback; like the
 // playback buttons they are ignored while a step's animation runs.
 //
@@ -82,6 +84,8 @@ public:
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void playHereBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     plat::ControlButton* getPlayHereButton() const { return playHereButton; }
+    // Opens the engine's review of the game (ReviewScene), whose back button returns here.
+    void reviewBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void fileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
 
     // The whole game as a game file holds it: the file's game as read, or the record's
@@ -111,6 +115,7 @@ public:
     plat::ControlButton* getFirstButton() const { return firstButton; }
     plat::ControlButton* getLastButton() const { return lastButton; }
     plat::ControlButton* getFlipButton() const { return flipButton; }
+    plat::ControlButton* getReviewButton() const { return reviewButton; }
     plat::ControlButton* getFileButton() const { return fileButton; }
     // "Move N of M".
     std::string counterText() const;
@@ -154,6 +159,8 @@ protected:
     bool autoPlaying = false;
     int mode = 0;
     int result = -1;  // the record's result: 0 Red won, 1 Black won, 2 draw; -1 unread
+    EndReason reason = EndReason::None;  // a saved game's end reason (GameEnding.h)
+    bool fromFile = false;               // a game read from a game file
     bool jumping = false;
     float blackTime = 0, redTime = 0;
     bool clocksKnown = true;
@@ -172,11 +179,13 @@ protected:
     plat::ControlButton* lastButton = nullptr;
     plat::ControlButton* flipButton = nullptr;
     plat::ControlButton* playHereButton = nullptr;
+    plat::ControlButton* reviewButton = nullptr;
     plat::ControlButton* fileButton = nullptr;
     plat::ValueVector storedRecord;        // the record replayed, when it is one
     std::optional<PgnGame> fileGame;       // the game of a file, when it is one
     bool kept = false;
     plat::Label* counterLabel = nullptr;
+    float counterRoom = 0;  // the counter's width between the top buttons (0: no limit)
     MoveListView* moveList = nullptr;
     std::vector<ShownMove> shown;
 };

@@ -13,6 +13,11 @@
 using namespace plat;
 using popup_text::localized;
 
+namespace {
+constexpr float kCorner = 30;  // the icon's and the code's distance from the card's edges
+constexpr float kGap = 10;
+}  // namespace
+
 void shareCard(const ShareCardLayout& layout, const RefPtr<Node>& picture, Vec2 origin) {
     const Size cardSize = layout.size;
     auto card = Scale9Sprite::createWithFrameName("share-box.png", Rect(27, 27, 2, 2));
@@ -29,6 +34,11 @@ void shareCard(const ShareCardLayout& layout, const RefPtr<Node>& picture, Vec2 
     icon->setAnchorPoint({1, 1});
     icon->setPosition(cardSize.width - 30, cardSize.height - 30);
     card->addChild(icon);
+    // The title stays clear of the icon badge in the corner: centred, it is at most as wide as
+    // the card less the badge's column (and a gap) on either side.
+    const float titleRoom = cardSize.width - 2 * (kCorner + icon->getContentSize().width + kGap);
+    if (title->getContentSize().width > titleRoom && title->getContentSize().width > 0)
+        title->setScale(titleRoom / title->getContentSize().width);
     auto qr = Sprite::createWithFrameName("qrcode.png");
     qr->setAnchorPoint({0, 0});
     qr->setPosition(30, 30);

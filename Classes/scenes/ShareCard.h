@@ -1,6 +1,7 @@
 // The picture the player shares from a game (the result panel, or the board for help): a
 // framed card around the picture with the game's title, the share icon and the QR code with its
-// line, drawn offscreen, saved as "share.png" and handed to the system's share sheet.
+// line, drawn offscreen, saved as "share.png" and handed to the system's share sheet. The title
+// is scaled down where it would run under the icon badge in the top-right corner.
 #pragma once
 
 #include "platform/base/Geometry.h"

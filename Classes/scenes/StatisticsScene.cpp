@@ -133,7 +133,8 @@ RefPtr<TableViewCell> StatisticsScene::tableCellAtIndex(TableView* table, long i
     }
     const int rate = Player::winRatePercent(played, wins);
     char rateText[16];
-    std::snprintf(rateText, sizeof rateText, "%d%%", rate);
+    // A level never played has no rate: a dash, not "0%".
+    std::snprintf(rateText, sizeof rateText, played == 0 ? "-" : "%d%%", rate);
 
     const struct {
         const char* name;

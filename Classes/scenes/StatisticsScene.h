@@ -1,6 +1,6 @@
 // StatisticsScene: the full-screen table of the play statistics, one 80-point row for each of
 // the ten levels: the level, the games played against the computer, the games won and the win
-// rate (the integer part, "66%" for two out of three; 0% for a level never played). Levels
+// rate (the integer part, "66%" for two out of three; a dash for a level never played). Levels
 // above the highest unlocked level are drawn dimmed with a lock, still with their counts.
 //
 // The rows are read from the store every time a row is filled; the scene keeps no copy.

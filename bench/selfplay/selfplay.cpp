@@ -11,7 +11,8 @@
 // "bestmove" expected, then "ponderhit" when that reply comes, or "stop" and a normal search).
 // A ponder hit's think time counts from the "ponderhit" to the "bestmove", as the player sees it.
 // delay=<ms> holds each answer of the side until that long after its "go": a slow opponent that
-// stands in for a person, giving the other side time to ponder.
+// stands in for a person, giving the other side time to ponder. threads=1|2 sets the Threads
+// option (default 0: the game's choice, a helper thread from level 9 up).
 // Game i plays opening i/2 of the list (each opening twice, the colours swapped: side A is Red
 // in the even games), so the games are paired. Every game gets two fresh engine processes; up
 // to --concurrency games run at once. The rules are the engine's own (tavrin::play on the
@@ -77,6 +78,7 @@ struct Setting {
   bool bKeepTable = true;
   bool bPonder = false;
   int nDelayMs = 0;  // each answer held until this long after its "go"
+  int nThreads = 0;  // the Threads option: 1 or 2, 0 for the game's choice by level
 };
 
 bool ParseSetting(const std::string &strText, Setting &setting, std::string &strError) {
@@ -105,9 +107,11 @@ bool ParseSetting(const std::string &strText, Setting &setting, std::string &str
       setting.bPonder = strValue == "on";
     } else if (strKey == "delay" && bNumber && n >= 0 && n <= 600000) {
       setting.nDelayMs = static_cast<int>(n);
+    } else if (strKey == "threads" && bNumber && n >= 0 && n <= 2) {
+      setting.nThreads = static_cast<int>(n);
     } else {
       strError = "bad setting '" + strItem +
-                 "' (level=1..100, guard=<ms>, book=on|off|<file>, table=kept|fresh, ponder=on|off, delay=<ms>)";
+                 "' (level=1..100, guard=<ms>, book=on|off|<file>, table=kept|fresh, ponder=on|off, delay=<ms>, threads=0|1|2)";
       return false;
     }
   }
@@ -233,6 +237,7 @@ bool Configure(Engine &engine, const Setting &setting) {
   }
   bOk &= engine.Send("setoption name ThinkLimit value " + std::to_string(setting.nGuardMs));
   bOk &= engine.Send(std::string("setoption name KeepTable value ") + (setting.bKeepTable ? "true" : "false"));
+  bOk &= engine.Send("setoption name Threads value " + std::to_string(setting.nThreads));
   bOk &= engine.Send("ucinewgame");
   bOk &= engine.Send("isready");
   std::string strLine;
@@ -589,7 +594,7 @@ void Usage() {
                "                [--log FILE]\n"
                "       selfplay --summarize --a SETTING --b SETTING [--games N] LOG...\n"
                "SETTING: level=<depth>,guard=<ms, 0 = none>,book=on|off|<file>,table=kept|fresh,ponder=on|off,\n"
-               "         delay=<ms>\n");
+               "         delay=<ms>,threads=0|1|2\n");
 }
 
 }  // namespace

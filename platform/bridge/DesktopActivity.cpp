@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "platform/bridge/DesktopJavaSide.h"
@@ -27,8 +28,10 @@ const char* kSponsorName = "DesktopSponsorScreen";
 // The sponsor screen: a dark layer over everything with a line of text and the seconds left.
 class SponsorScreen : public LayerColor {
 public:
-    static RefPtr<SponsorScreen> create() {
+    // onBack: the back key on the screen (the screen removes itself after it).
+    static RefPtr<SponsorScreen> create(std::function<void()> onBack) {
         RefPtr<SponsorScreen> s(new SponsorScreen());
+        s->onBack_ = std::move(onBack);
         return s->initWithColor({12, 10, 8, 235}) ? s : nullptr;
     }
     bool initWithColor(ColorRGBA color) override {
@@ -46,6 +49,20 @@ public:
         listener->setSwallowing(true);
         listener->onTouchBegan = [](Touch*, Event*) { return true; };
         Director::getInstance()->getEventDispatcher()->addListenerForNode(listener, this);
+        // The back key is this screen's, as on every other screen: it ends the break early,
+        // without the reward, and reaches nothing beneath.
+        auto keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](KeyCode key, Event* event) {
+            if (key != KeyCode::KEY_BACK) return;
+            event->stopPropagation();
+            RefPtr<SponsorScreen> keep(this);
+            if (onBack_) onBack_();
+            removeFromParent();
+        };
+        keys->onKeyPressed = [](KeyCode key, Event* event) {
+            if (key == KeyCode::KEY_BACK) event->stopPropagation();
+        };
+        Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
         return true;
     }
     void show(int seconds) {
@@ -61,6 +78,7 @@ private:
     SponsorScreen() = default;
     Label* count_ = nullptr;
     int shown_ = -1;
+    std::function<void()> onBack_;
 };
 
 }  // namespace
@@ -137,11 +155,17 @@ void DesktopActivity::showSponsorScreen() {
     int left = DesktopJavaSide::shared().sponsorSecondsLeft();
     auto* shown = static_cast<SponsorScreen*>(scene->getChildByName(kSponsorName));
     if (left < 0) {
+        sponsorDismissed_ = false;
         if (shown) shown->removeFromParent();
         return;
     }
+    // Dismissed by the back key: its countdown is ending without the reward.
+    if (sponsorDismissed_) return;
     if (!shown) {
-        auto screen = SponsorScreen::create();
+        auto screen = SponsorScreen::create([this] {
+            sponsorDismissed_ = true;
+            DesktopJavaSide::shared().cancelRewardedVideo();
+        });
         screen->setName(kSponsorName);
         scene->addChild(screen, 2147483647);
         shown = screen.get();

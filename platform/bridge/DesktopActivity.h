@@ -65,9 +65,13 @@ public:
 
     ~DesktopActivity();
 
+    // Shows, updates or removes the sponsor screen over the running scene as the Java side's
+    // countdown stands; the frame loop calls it before every frame (public for tests). The back
+    // key (Escape) on it ends the countdown without the reward and goes no further.
+    void showSponsorScreen();
+
 private:
     DesktopActivity() = default;
-    void showSponsorScreen();
 
     ActivityOptions options_;
     std::unique_ptr<SdlWindow> window_;
@@ -75,6 +79,7 @@ private:
     Renderer* renderer_ = nullptr;
     bool finishing_ = false;
     bool inBackground_ = false;
+    bool sponsorDismissed_ = false;  // the back key ended the sponsor screen now running out
     static inline std::atomic<bool> quitRequested_{false};
 };
 

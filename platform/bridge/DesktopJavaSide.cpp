@@ -230,6 +230,15 @@ void DesktopJavaSide::runSponsor(double seconds) {
     sponsorCv_.notify_all();
 }
 
+void DesktopJavaSide::cancelRewardedVideo() {
+    {
+        std::lock_guard lock(sponsorMutex_);
+        if (sponsorLeft_.load() < 0) return;
+        cancelSponsor_ = true;
+    }
+    sponsorCv_.notify_all();
+}
+
 void DesktopJavaSide::waitForSponsor() {
     std::unique_lock lock(sponsorMutex_);
     sponsorCv_.wait(lock, [this] { return sponsorLeft_.load() < 0; });

@@ -9,7 +9,8 @@
 //   exchange, use  analytics reports, appended one a line to a log file
 //   isVideoEnable  "1" unless a sponsor screen is already running
 //   videoShow      runs the sponsor screen: a countdown of a few seconds on a thread of its own,
-//                  after which the activity's reward native is called from that thread
+//                  after which the activity's reward native is called from that thread; the back
+//                  key (Escape) ends it early without the reward
 //   ExitByUser     ends the program (the exit handler)
 //
 // Openers are started from an argument vector (ProcessLauncher.h), never through a shell.
@@ -69,6 +70,9 @@ public:
     bool logAnalytics(const std::string& event, const std::vector<std::string>& fields);
     bool showRewardedVideo();
     void waitForSponsor();  // blocks until a running sponsor screen has finished
+    // Ends a running sponsor screen early, as the back key does on a video: no reward is given.
+    // Returns at once; the screen's thread finishes on its own (waitForSponsor waits for it).
+    void cancelRewardedVideo();
 
 private:
     bool openUrl(const std::string& url);

@@ -7,6 +7,7 @@ that does not read or does not follow its format, a scale-9 image too small for 
 a character map of the wrong glyph size, a board whose lines miss the board view's intersections,
 a format string with the wrong arguments, a sound that is not MP3 or of the wrong length.
 """
+import importlib.util
 import os
 import plistlib
 import re
@@ -140,7 +141,9 @@ def check_frame(sheets, name, arg):
             if x + iw > w or y + ih > h:
                 problem("%s: %s (%gx%g) is smaller than its cap insets %s" % (folder, name, w, h, arg))
             recorded = sheet["frames"][name].get("insets")
-            if recorded is not None and recorded[:2] != [int(x), int(y)]:
+            # All four: a centre given narrower or wider than drawn shifts the far caps off a
+            # pixel edge, and the slices leave a seam inside the right and bottom edges.
+            if recorded is not None and [float(v) for v in recorded] != [x, y, iw, ih]:
                 problem("%s: %s was drawn for the cap insets %r, the screens give %s" % (folder, name, recorded, arg))
     hd, fhd = sheets.get("hd"), sheets.get("fhd")
     if hd and fhd and name in hd["frames"] and name in fhd["frames"]:
@@ -349,7 +352,25 @@ def check_script(lang, t, keys):
             problem("vi string table: most texts are not Vietnamese")
 
 
-def check_tables(resources, entries, sheets):
+def check_generated(tables, names_path):
+    """The committed tables are what the generator's source writes: a key added by hand to a
+    plist would be lost at the next regeneration."""
+    source = os.path.join(os.path.dirname(names_path), "strings.py")
+    if not os.path.exists(source):
+        return
+    spec = importlib.util.spec_from_file_location("string_source", source)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    for lang, t in tables.items():
+        want = module.table(lang)
+        for key in sorted(set(t) | set(want)):
+            if t.get(key) != want.get(key):
+                problem("%s string table: %s differs from %s (regenerate: tools/assets/generate Resources strings)"
+                        % (lang, key, source))
+                break
+
+
+def check_tables(resources, entries, sheets, names_path):
     tables = {}
     for lang in LANGUAGES:
         path = os.path.join(resources, "data", "localized", lang, "string.plist")
@@ -386,6 +407,7 @@ def check_tables(resources, entries, sheets):
     keys = [n for kd, n, a in entries if kd == "key"]
     for lang, t in tables.items():
         check_script(lang, t, keys)
+    check_generated(tables, names_path)
     helps = {name for kd, name, a in entries if kd == "help"}
     for lang in LANGUAGES:
         if lang not in helps:
@@ -414,7 +436,7 @@ def main():
         elif kind not in ("key", "spritekey", "help"):
             problem("%s: unknown kind %s" % (names_path, kind))
     check_board(sheets)
-    check_tables(resources, entries, sheets)
+    check_tables(resources, entries, sheets, names_path)
     for p in problems:
         print("FAIL " + p)
     print("%d names checked (%s): %d problems" % (len(entries), ", ".join("%d %s" % (v, k) for k, v in sorted(counts.items())),

@@ -30,6 +30,13 @@ def shrink_scale9(res):
     edit_plist(os.path.join(res, "hd", "texture.plist"), lambda d: d["frames"]["window-bg.png"].update(w=300))
 
 
+def narrow_toast_centre(res):
+    # The toast's frame recorded as drawn for a centre half a point narrower than the screens give.
+    def change(d):
+        d["frames"]["window-tips.png"]["insets"] = [13, 13, 2.5, 2.5]
+    edit_plist(os.path.join(res, "hd", "texture.plist"), change)
+
+
 def shift_board(res):
     def change(d):
         d["frames"]["game-chessboard.png"]["x"] += 30
@@ -107,6 +114,10 @@ def missing_traditional_piece(res):
     edit_plist(os.path.join(res, "hd", "texture2.plist"), lambda d: d["frames"].pop("game-chessb-car2-hant.png"))
 
 
+def hand_added_key(res):
+    edit_plist(os.path.join(res, "data", "localized", "en", "string.plist"), lambda d: d.update(HandAdded="Typed in"))
+
+
 def frame_on_both_sheets(res):
     with open(os.path.join(res, "fhd", "texture.plist"), "rb") as f:
         board = plistlib.load(f)["frames"]["game-chessboard.png"]
@@ -125,6 +136,7 @@ def short_music(res):
 CASES = [
     (remove_frame, "frame game-chessr-horse2.png missing"),
     (shrink_scale9, "window-bg.png (300x208) is smaller than its cap insets"),
+    (narrow_toast_centre, "window-tips.png was drawn for the cap insets [13, 13, 2.5, 2.5], the screens give 13,13,3,3"),
     (shift_board, "the lines of game-chessboard.png miss the intersections"),
     (shift_traditional_board, "the lines of game-chessboard-hant.png miss the intersections"),
     (overlap_frames, "overlap"),
@@ -142,6 +154,7 @@ CASES = [
     (english_as_vietnamese, "vi string table: most texts are not Vietnamese"),
     (missing_traditional_help, "zh-Hant string table: help key Help_5_0 missing"),
     (missing_traditional_piece, "frame game-chessb-car2-hant.png missing"),
+    (hand_added_key, "en string table: HandAdded differs from"),
     (frame_on_both_sheets, "frame game-chessboard.png is on more than one sheet"),
     (not_mp3, "put.mp3: not an MP3 file"),
     (short_music, "the music should last a minute or more"),

@@ -38,7 +38,8 @@ TEST(StoredRecord, HeaderFieldsAsTheGameWritesThemAndForgedOnes) {
         {"a clock with trailing text", "0|1|0|12abc| 3|0|0", 7, false, 0, 1, false, -1, -1},
         {"numbers beyond int", "x|99999999999|2|1|1|0|0", 7, false, -1, -1, false, 1, 1},
         {"three fields", "0|6|1", 3, false, 0, 6, true, -1, -1},
-        {"eight fields", "0|6|1|1|1|0|0|9", 8, false, 0, 6, true, 1, 1},
+        {"a finished game with its end reason", "0|6|1|1|1|0|0|checkmate", 8, true, 0, 6, true, 1, 1},
+        {"nine fields", "0|6|1|1|1|0|0|checkmate|9", 9, false, 0, 6, true, 1, 1},
         {"empty", "", 0, false, -1, -1, false, -1, -1},
     };
     for (const auto& c : cases) {
@@ -51,6 +52,7 @@ TEST(StoredRecord, HeaderFieldsAsTheGameWritesThemAndForgedOnes) {
         EXPECT_EQ(h.first, c.first);
         EXPECT_FLOAT_EQ(h.blackTime.value_or(-1), c.black);
         EXPECT_FLOAT_EQ(h.redTime.value_or(-1), c.red);
+        EXPECT_EQ(h.reason, c.fields >= 8 ? "checkmate" : "") << "field 8 as stored, empty without it";
     }
 }
 

@@ -217,15 +217,32 @@ TEST(Rc4, RandomSeedIsTheClockInMilliseconds) {
   EXPECT_TRUE(bFound) << "no clock reading between " << tBefore << " and " << tAfter;
 }
 
-TEST(PreGenTables, ReproducibleAndPreEvalCleared) {
+TEST(PreGenTables, FilledOnceAndPreEvaluateWritesEveryEntryItReads) {
   PreGenInit();
   auto lpFirst = std::make_unique<PreGenStruct>(PreGen);
-  PreEval.ucvlWhitePieces[3][0x55] = 9;
-  PreEval.vlAdvanced = 3;
   PreGenInit();
   EXPECT_EQ(0, std::memcmp(lpFirst.get(), &PreGen, sizeof(PreGenStruct)));
-  EXPECT_EQ(PreEval.ucvlWhitePieces[3][0x55], 0);
-  EXPECT_EQ(PreEval.vlAdvanced, 0);
+
+  // Nothing clears PreEval between positions any more: what PreEvaluate leaves must not depend on
+  // what was there before it, for any position.
+  auto lpPos = std::make_unique<PositionStruct>();
+  for (const char *szFen : {cszStartFen, "3ak4/4a4/9/9/9/9/9/4B4/4A4/3AK1R2 w - - 0 1",
+                            "rnbakab1r/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2B2C1/9/RN1AKABNR b - - 0 1"}) {
+    lpPos->FromFen(szFen);
+    std::memset(&PreEval, 0, sizeof(PreEval));
+    lpPos->PreEvaluate();
+    auto lpClean = std::make_unique<PreEvalStruct>(PreEval);
+    std::memset(&PreEval, 0xab, sizeof(PreEval));
+    lpPos->PreEvaluate();
+    EXPECT_EQ(PreEval.vlAdvanced, lpClean->vlAdvanced) << szFen;
+    for (int pt = 0; pt < 7; pt++) {
+      for (int sq = 0; sq < 256; sq++) {
+        if (!IN_BOARD(sq)) continue;
+        ASSERT_EQ(PreEval.ucvlWhitePieces[pt][sq], lpClean->ucvlWhitePieces[pt][sq]) << szFen << " " << pt << " " << sq;
+        ASSERT_EQ(PreEval.ucvlBlackPieces[pt][sq], lpClean->ucvlBlackPieces[pt][sq]) << szFen << " " << pt << " " << sq;
+      }
+    }
+  }
 
   engine_test::InitTables();
 }

@@ -10,11 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "Classes/data/CommonUtils.h"
 #include "Classes/engine/iccs.h"
 #include "Classes/engine/position.h"
 #include "Classes/notation/Fen.h"
+#include "platform/base/Value.h"
 
 namespace notation_test {
+
+// A saved-game record as the game scene stores it: encrypted header and "%d,%d" cell moves.
+inline plat::Value savedRecord(const std::string &header, const std::vector<std::string> &iccsMoves) {
+  plat::ValueVector moves;
+  for (const std::string &move : iccsMoves) {
+    int mv = IccsToMove(move);
+    auto cell = [](int sq) { return (RANK_Y(sq) - 3) * 9 + FILE_X(sq) - 3; };
+    moves.push_back(plat::Value(CommonUtils::encrypt(std::to_string(cell(SRC(mv))) + "," + std::to_string(cell(DST(mv))))));
+  }
+  return plat::Value(plat::ValueVector{plat::Value(CommonUtils::encrypt(header)), plat::Value(moves)});
+}
 
 class NotationTest : public ::testing::Test {
  protected:

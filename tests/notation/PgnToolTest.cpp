@@ -115,16 +115,6 @@ TEST_F(PgnTool, ConvertAndFen) {
   EXPECT_EQ(runTool({}).exitCode, 2);
 }
 
-// A saved-game record as the game scene stores it: encrypted header and "%d,%d" cell moves.
-plat::Value savedRecord(const std::string &header, const std::vector<std::string> &iccsMoves) {
-  plat::ValueVector moves;
-  for (const std::string &move : iccsMoves) {
-    int mv = IccsToMove(move);
-    auto cell = [](int sq) { return (RANK_Y(sq) - 3) * 9 + FILE_X(sq) - 3; };
-    moves.push_back(plat::Value(CommonUtils::encrypt(std::to_string(cell(SRC(mv))) + "," + std::to_string(cell(DST(mv))))));
-  }
-  return plat::Value(plat::ValueVector{plat::Value(CommonUtils::encrypt(header)), plat::Value(moves)});
-}
 
 TEST_F(PgnTool, ExportReadsTheSavedGamesBesideARunningGameAndWritesNothing) {
   ToolRun none = runTool({"export"});

@@ -45,7 +45,8 @@ TEST_F(GamePlay, TwoPlayerGameToMateShowsGameOverAndRecordsTheGame) {
     ValueVector games = Player::getRecordGame();
     ASSERT_EQ(games.size(), 1u);
     std::vector<std::string> f = fields(decryptedHeader(games[0]));
-    ASSERT_EQ(f.size(), 7u);
+    ASSERT_EQ(f.size(), 8u);
+    EXPECT_EQ(f[7], "checkmate") << "the end reason";
     EXPECT_EQ(f[0], "1");
     EXPECT_EQ(f[1], "1");
     EXPECT_EQ(f[2], "1");
@@ -380,7 +381,7 @@ TEST_F(GamePlay, ALostGameOffersTheRelive) {
             EXPECT_EQ(wins, 0u);
             ASSERT_EQ(Player::getRecordGame().size(), 1u);
             EXPECT_EQ(fields(decryptedHeader(Player::getRecordGame()[0]))[5], "0") << "red (the computer) won";
-            EXPECT_TRUE(d.hasText("This level: 1 games, 0 won, win rate 0%"));
+            EXPECT_TRUE(d.hasText("This level: 1 game, 0 won, win rate 0%")) << "one game, not \"1 games\"";
         }
     }
 }

@@ -31,6 +31,15 @@ void storeGames(int n) {
     }
 }
 
+// Rectangles that share more than an edge.
+bool overlap(const plat::Rect& a, const plat::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+bool inside(const plat::Rect& outer, const plat::Rect& inner) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
 std::string rowDate(long long endTime) {
     std::time_t t = static_cast<std::time_t>(endTime);
     std::tm tm{};
@@ -65,14 +74,19 @@ TEST_F(HistoryTest, OneGameRowShowsSidesLevelDateClocksAndResult) {
         const char* black;
         const char* red;
         const char* badge;  // node name of the badge, or "" for none
+        const char* ending;  // who won and why; the reason only where the moves show it
     } cases[] = {
-        {"en", 0, 3, true, "0", "VS Computer\xEF\xBC\x88Level 3\xEF\xBC\x89", "AI", "Player", "winBadgeRed"},
+        // The mate's record says Red won: the reason is certain.
+        {"en", 0, 3, true, "0", "VS Computer (Level 3)", "AI", "Player", "winBadgeRed", "You win: checkmate"},
         // Black won a game the player played as black: the badge is on black's side, the left.
-        {"en", 0, 7, false, "1", "VS Computer\xEF\xBC\x88Level 7\xEF\xBC\x89", "Player", "AI", "winBadgeBlack"},
-        {"en", 1, 1, true, "2", "Two Players", "Black", "Red", "drawBadge"},
+        // The same moves end in Red's mate, so they tell nothing of why: the result alone.
+        {"en", 0, 7, false, "1", "VS Computer (Level 7)", "Player", "AI", "winBadgeBlack", "You win"},
+        {"en", 1, 1, true, "2", "Two Players", "Black", "Red", "drawBadge", "Draw"},
         {"zh", 0, 2, true, "1", "\xE4\xBA\xBA\xE6\x9C\xBA\xE5\xAF\xB9\xE6\x88\x98\xEF\xBC\x88\xE7\xAC\xAC" "2"
                                 "\xE5\x85\xB3\xEF\xBC\x89",
-         "\xE7\x94\xB5\xE8\x84\x91", "\xE7\x8E\xA9\xE5\xAE\xB6", "winBadgeBlack"},
+         "\xE7\x94\xB5\xE8\x84\x91", "\xE7\x8E\xA9\xE5\xAE\xB6", "winBadgeBlack", "\xE4\xBD\xA0\xE8\xBE\x93\xE4\xBA\x86"},
+        // The Vietnamese stamp ("THẮNG") is the widest: it too stays whole beside the face.
+        {"vi", 0, 4, true, "0", "Đấu với máy (Cấp 4)", "Máy", "Bạn", "winBadgeRed", "Bạn thắng: chiếu bí"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.title);
@@ -92,14 +106,23 @@ TEST_F(HistoryTest, OneGameRowShowsSidesLevelDateClocksAndResult) {
         EXPECT_EQ(labelText(cell, "redName"), c.red);
         EXPECT_EQ(labelText(cell, "blackTime"), "01:05");
         EXPECT_EQ(labelText(cell, "redTime"), "01:02:05");
+        EXPECT_EQ(labelText(cell, "endingText"), c.ending);
         const char* badges[3] = {"winBadgeRed", "winBadgeBlack", "drawBadge"};
         for (const char* b : badges) EXPECT_EQ(cell->getChildByName(b) != nullptr, std::string(b) == c.badge) << b;
-        if (std::string(c.badge) == "winBadgeBlack") {
-            // On the inner edge of black's picture, the side facing the middle.
-            plat::Node* badge = cell->getChildByName("winBadgeBlack");
-            plat::Node* black = cell->getChildByName("blackSprite");
-            float edge = black->getPositionX() + black->getContentSize().width / 2;
-            EXPECT_NEAR(badge->getPositionX(), edge + (std::string(c.language) == "zh" ? 10 : 0), 0.01);
+        plat::Node* badge = cell->getChildByName(c.badge);
+        ASSERT_NE(badge, nullptr);
+        const plat::Rect stamp = badge->getBoundingBox();
+        // Whole inside the row, and clear of both faces and of the words between the clocks.
+        EXPECT_TRUE(inside(plat::Rect(0, 0, cell->getContentSize().width, cell->getContentSize().height), stamp));
+        for (const char* face : {"blackSprite", "redSprite"})
+            EXPECT_FALSE(overlap(stamp, cell->getChildByName(face)->getBoundingBox())) << face;
+        EXPECT_FALSE(overlap(stamp, cell->getChildByName("endingText")->getBoundingBox()));
+        if (std::string(c.badge) != "drawBadge") {
+            // Beside the winner's picture on the side facing the middle, level with it.
+            plat::Node* winner = cell->getChildByName(std::string(c.badge) == "winBadgeBlack" ? "blackSprite" : "redSprite");
+            const bool left = winner->getPositionX() < cell->getContentSize().width / 2;
+            EXPECT_EQ(badge->getPositionX() > winner->getPositionX(), left);
+            EXPECT_NEAR(badge->getPositionY(), winner->getPositionY(), 0.01);
         }
     }
 }
@@ -257,7 +280,7 @@ TEST_F(HistoryTest, DamagedRecordsShowAsFarAsTheyReadAndTouchNoOtherRecord) {
     // Three fields: what is there counts, the rest is zero or empty.
     plat::TableViewCell* shortRow = cellOf(4);
     ASSERT_NE(shortRow, nullptr);
-    EXPECT_EQ(labelText(shortRow, "title"), "VS Computer\xEF\xBC\x88Level 6\xEF\xBC\x89");
+    EXPECT_EQ(labelText(shortRow, "title"), "VS Computer (Level 6)");
     EXPECT_EQ(labelText(shortRow, "date"), "");
     // Forged numbers: drawn as zero (no level) without a crash; result 7 is no result.
     plat::TableViewCell* forged = cellOf(5);
@@ -286,7 +309,7 @@ TEST_F(HistoryTest, ForgedClocksShowAsZeroInTheListAndTheReplay) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(labelText(row, "blackTime"), "00:00");
     EXPECT_EQ(labelText(row, "redTime"), "00:00");
-    EXPECT_EQ(labelText(row, "title"), "VS Computer\xEF\xBC\x88Level 4\xEF\xBC\x89") << "the other fields still read";
+    EXPECT_EQ(labelText(row, "title"), "VS Computer (Level 4)") << "the other fields still read";
 
     ASSERT_TRUE(tapRowButton(d, history, 0, true));
     ASSERT_TRUE(d.waitForScene<ReplayScene>());

@@ -47,8 +47,9 @@ TEST(StatisticsTest, NewPlayerSeesLevelOneOpenAndTheRestLocked) {
     ScreenDriver d;
     StatisticsScene* stats = openStatistics(d);
     ASSERT_NE(stats, nullptr);
-    std::vector<Row> rows = {{"Level 1", "0", "0", "0%", false}};
-    for (int l = 2; l <= 5; ++l) rows.push_back({"Level " + std::to_string(l), "0", "0", "0%", true});
+    // A level never played has no rate: a dash.
+    std::vector<Row> rows = {{"Level 1", "0", "0", "-", false}};
+    for (int l = 2; l <= 5; ++l) rows.push_back({"Level " + std::to_string(l), "0", "0", "-", true});
     expectRows(stats, rows);
     EXPECT_TRUE(d.hasText("Games"));
     EXPECT_TRUE(d.hasText("Rate"));
@@ -66,14 +67,15 @@ TEST(StatisticsTest, WinsAndLossesAtTwoLevelsUnlockTheNextLevels) {
     Player::savePlayInfo(2, true, false);   // 2/3: level 3 unlocked
     Player::savePlayInfo(1, false, true);   // a draw below the highest level: only its counts
     Player::savePlayInfo(7, true, false);   // counts of a locked level (a damaged store's leftovers)
+    Player::savePlayInfo(3, false, false);  // 0/1: played and never won is 0%, not a dash
     ASSERT_EQ(Player::getLevel(), 3);
 
     StatisticsScene* stats = openStatistics(d);
     ASSERT_NE(stats, nullptr);
     expectRows(stats, {{"Level 1", "2", "1", "50%", false},
                        {"Level 2", "3", "2", "66%", false},
-                       {"Level 3", "0", "0", "0%", false},
-                       {"Level 4", "0", "0", "0%", true}});
+                       {"Level 3", "1", "0", "0%", false},
+                       {"Level 4", "0", "0", "-", true}});
     // Row 7 is locked but shows its counts: drag the list to it.
     plat::TableView* table = stats->getTableView();
     const plat::Vec2 mid = table->convertToWorldSpace({table->getViewSize().width / 2, table->getViewSize().height / 2});
@@ -122,7 +124,7 @@ TEST(StatisticsTest, FromTheGamesLevelPanelBackReturnsToANewGameOfThatLevel) {
     ASSERT_TRUE(d.tap(d.findByName("LevelButton")));
     ASSERT_TRUE(d.waitForScene<StatisticsScene>());
     StatisticsScene* stats = d.scene<StatisticsScene>();
-    expectRows(stats, {{"Level 1", "1", "1", "100%", false}, {"Level 2", "0", "0", "0%", false}});
+    expectRows(stats, {{"Level 1", "1", "1", "100%", false}, {"Level 2", "0", "0", "-", false}});
     ASSERT_TRUE(d.tap(d.findByName("backBtn")));
     ASSERT_TRUE(d.waitForScene<GameScene>());
     EXPECT_EQ(d.scene<GameScene>()->getMode(), GameScene::kModeComputer);

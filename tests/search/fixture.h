@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Classes/engine/hash.h"
 #include "Classes/engine/iccs.h"
@@ -26,6 +28,28 @@ class EngineTest : public ::testing::Test {
     Search.pos.FromFen(fen.c_str());
     Search.pos.PreEvaluate();
     return Search.pos;
+  }
+  // Loads fen and plays the moves (ICCS) on it, as a game reaches a position.
+  static void LoadAndPlay(const char *fen, const std::vector<const char *> &moves) {
+    PositionStruct &pos = Load(fen);
+    for (const char *sz : moves) {
+      int mv = IccsToMove(sz);
+      ASSERT_TRUE(pos.LegalMove(mv) && pos.MakeMove(mv)) << sz;
+    }
+  }
+  // The last search's best line, played on Search.pos, mates after exactly as many plies as the
+  // score says; the position is restored.
+  static void ExpectLineMatesAt(int vl) {
+    PositionStruct &pos = Search.pos;
+    const int nMoveNum = pos.nMoveNum;
+    int nPlies = 0;
+    while (SearchRun.wmvBestLine[nPlies] != 0) {
+      ASSERT_TRUE(pos.MakeMove(SearchRun.wmvBestLine[nPlies])) << nPlies;
+      nPlies++;
+    }
+    EXPECT_TRUE(pos.IsMate());
+    EXPECT_EQ(MATE_VALUE - std::abs(vl), nPlies);
+    while (pos.nMoveNum > nMoveNum) pos.UndoMakeMove();
   }
 };
 

@@ -35,13 +35,7 @@ class KeptTableTest : public EngineTest {
  protected:
   void TearDown() override { SetSearchIterationHook(nullptr, nullptr); }
 
-  static void Reach(const Reached &r) {
-    PositionStruct &pos = Load(r.fen);
-    for (const char *sz : r.moves) {
-      int mv = IccsToMove(sz);
-      ASSERT_TRUE(pos.LegalMove(mv) && pos.MakeMove(mv)) << sz;
-    }
-  }
+  static void Reach(const Reached &r) { LoadAndPlay(r.fen, r.moves); }
   // Searches the reached position; the score of its last iteration.
   static int SearchScore(const Reached &r, int nDepth, TableUse use) {
     Reach(r);
@@ -51,19 +45,6 @@ class KeptTableTest : public EngineTest {
     SetSearchIterationHook(nullptr, nullptr);
     EXPECT_GT(last.nIterations, 0);
     return last.vl;
-  }
-  // The best line mates after exactly as many plies as the score says.
-  static void ExpectLineMatesAt(int vl) {
-    PositionStruct &pos = Search.pos;
-    const int nMoveNum = pos.nMoveNum;
-    int nPlies = 0;
-    while (SearchRun.wmvBestLine[nPlies] != 0) {
-      ASSERT_TRUE(pos.MakeMove(SearchRun.wmvBestLine[nPlies])) << nPlies;
-      nPlies++;
-    }
-    EXPECT_TRUE(pos.IsMate());
-    EXPECT_EQ(MATE_VALUE - std::abs(vl), nPlies);
-    while (pos.nMoveNum > nMoveNum) pos.UndoMakeMove();
   }
 };
 

@@ -148,6 +148,20 @@ TEST_F(SearchCommands, BenchNodeCountIsTheSignature) {
   EXPECT_EQ(Matching(out, R"(Nodes/second: \d+)").size(), 1u);
 }
 
+// "Threads": 0 to 2 are taken, anything else is answered and changes nothing; two threads search
+// and answer as one does, and bench keeps its one thread and its node count whatever the option.
+TEST_F(SearchCommands, TheThreadsOption) {
+  // The end of input lets the search finish (a bench command after it would stop it first).
+  std::vector<std::string> out = Run(
+      "setoption name Threads value 3\nsetoption name Threads value x\nsetoption name Threads value 2\n"
+      "setoption name ThinkLimit value 0\nposition startpos moves h2e2 h9g7\ngo depth 5\n");
+  EXPECT_EQ(Matching(out, "info string Threads .*").size(), 2u);
+  EXPECT_EQ(Matching(out, kBestMove).size(), 1u);
+  EXPECT_EQ(Matching(out, "info depth 5 .*").size(), 1u);
+  out = Run("setoption name Threads value 2\nbench 3\n");
+  EXPECT_GE(IndexOf(out, "Nodes searched: " + std::to_string(RunBench(3).nNodes)), 0);
+}
+
 // The nodes of the last "info depth" line before the "bestmove" of one search.
 int64_t SearchedNodes(EnginePipe &engine, const std::string &strGo) {
   engine.Send(strGo);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "Classes/notation/GameEnding.h"
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
@@ -29,6 +30,7 @@
 #include "Classes/scenes/LoadingScene.h"
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/ReplayScene.h"
+#include "Classes/scenes/ReviewScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/base/FileUtils.h"
 #include "platform/bridge/DesktopJavaSide.h"
@@ -86,6 +88,10 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
         return false;
     }
     const auto& parts = record.asValueVector();
+    if (entries == 3 && (!finished || parts[2].getType() != Value::Type::MAP)) {
+        why = "a third entry that is not a kept game's tags";
+        return false;
+    }
     if (parts[0].getType() != Value::Type::STRING || parts[1].getType() != Value::Type::VECTOR) {
         why = "header or moves of the wrong type";
         return false;
@@ -94,10 +100,16 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
     std::vector<std::string> fields;
     std::stringstream in(header);
     for (std::string f; std::getline(in, f, '|');) fields.push_back(f);
-    if (fields.size() != 7) {
-        why = "header \"" + header + "\" does not have seven fields";
+    // A finished game has eight: the last is its end reason. A snapshot has seven, and so has a
+    // game kept from a file (mode 2): its moves follow the rules, but the file decides its end.
+    const bool kept = finished && !fields.empty() && fields[0] == "2";
+    if (kept && fields.size() == 7) fields.push_back("");
+    if (fields.size() != (finished ? 8u : 7u)) {
+        why = "header \"" + header + "\" does not have " + (finished ? "eight" : "seven") + " fields";
         return false;
     }
+    const EndReason decided = finished ? endReasonOfWord(fields[7]) : EndReason::None;
+    const bool byDecision = decided == EndReason::Resignation || decided == EndReason::Agreement;
     auto pos = std::make_unique<PositionStruct>();
     const std::string startFen = stored_record::readStartFen(record);
     if (stored_record::hasStartFen(record)) {
@@ -136,9 +148,22 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
             return false;
         }
     }
-    if (finished) {
+    if (finished && byDecision) {
+        // Resigned or drawn by agreement: no move decided it, and the result goes with the reason.
+        if (endsGame(last) || !endReasonFits(decided, fields[5] == "0" ? 0 : fields[5] == "1" ? 1 : fields[5] == "2" ? 2 : -1)) {
+            why = "game ended by " + fields[7] + " with result " + fields[5] + (endsGame(last) ? " after a deciding move" : "");
+            return false;
+        }
+    } else if (kept) {
+        // Nothing to check against: a kept game may end anywhere, with any result the file gave.
+    } else if (finished) {
         if (!endsGame(last)) {
             why = "finished game of " + std::to_string(moves.size()) + " moves is not decided by its last move";
+            return false;
+        }
+        if (fields[7] != endReasonWord(endReasonAfter(*pos, last))) {
+            why = "end reason \"" + fields[7] + "\" but the last move shows \"" +
+                  endReasonWord(endReasonAfter(*pos, last)) + "\"";
             return false;
         }
         const size_t n = moves.size() + (blackFirst ? 1 : 0);
@@ -271,6 +296,9 @@ void RandomPlay::event(long) {
 void RandomPlay::settle(bool waitForWorkers) {
     driver_->step(1 + below(30));
     if (!waitForWorkers) return;
+    // A review keeps the engine's worker busy for as long as it runs, by design: the stream goes
+    // on meanwhile, as the player can.
+    if (ReviewScene* review = driver_->scene<ReviewScene>(); review && review->getState() == ReviewState::Running) return;
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     const bool idle = driver_->waitUntil(
         [&] {

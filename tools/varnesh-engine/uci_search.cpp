@@ -13,6 +13,11 @@
 // so far (the deepest completed iteration's, or a better one the interrupted iteration found) and
 // says so in one "info string ThinkLimit ..." line before its "bestmove". "go movetime" and
 // "go infinite" are not guarded.
+//
+// "setoption name Threads value <n>" sets the search threads: 1 or 2 (a helper thread sharing the
+// table, search.h), or 0, the default, for the game's choice: two from depth 9 up, one below
+// (GameSearchThreads; "go movetime" and "go infinite" count as deep). "bench" always searches with
+// one thread.
 #include <chrono>
 #include <charconv>
 #include <condition_variable>
@@ -41,6 +46,8 @@ constexpr int kMaxThinkLimit = 24 * 3600 * 1000;
 int nThinkLimitMs = THINK_LIMIT_MS;
 // Whether the searches keep the table of the ones before ("KeepTable"). Command thread only.
 bool bKeepTable = true;
+// The search threads ("Threads"): 1 or 2, 0 for the game's choice by depth. Command thread only.
+int nThreadsOption = 0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -161,7 +168,8 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0, bool
   searcher.tStart = Clock::now();
   SetSearchIterationHook(ReportIteration, &searcher);
   const TableUse use = bKeepTable ? TableUse::kKept : TableUse::kFresh;
-  searcher.thread = std::thread([&searcher, nDepth, nMillis, bInfinite, nGuardMs, use] {
+  const int nThreads = nThreadsOption > 0 ? nThreadsOption : GameSearchThreads(nDepth);
+  searcher.thread = std::thread([&searcher, nDepth, nMillis, bInfinite, nGuardMs, use, nThreads] {
     std::thread timer;
     if (nMillis > 0) {
       timer = std::thread([&searcher, nMillis] {
@@ -179,7 +187,8 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0, bool
     }
     bool bSearched = true;
     if (nGuardMs > 0 || searcher.guardStart) {
-      GuardedSearchResult guarded = GuardedSearchMain(nDepth, nGuardMs, use, searcher.guardStart.get());
+      GuardedSearchResult guarded =
+          GuardedSearchMain(nDepth, nGuardMs, use, searcher.guardStart.get(), nThreads);
       bSearched = guarded.nCompletedDepth > 0;
       if (guarded.bStopped) {
         uci::SendInfo("ThinkLimit " + std::to_string(nGuardMs) + " ms reached after depth " +
@@ -189,7 +198,7 @@ void StartSearch(int nDepth, int nMillis, bool bInfinite, int nGuardMs = 0, bool
                                                                std::to_string(guarded.nCompletedDepth + 1)));
       }
     } else {
-      SearchMain(nDepth, use);
+      SearchMain(nDepth, use, nThreads);
     }
     {
       std::unique_lock<std::mutex> lock(searcher.mtx);
@@ -286,6 +295,16 @@ void HandleKeepTable(const uci::Tokens &value) {
   }
 }
 
+void HandleThreads(const uci::Tokens &value) {
+  int n;
+  if (value.size() == 1 && ParseInt(value[0], 0, MAX_SEARCH_THREADS, n)) {
+    nThreadsOption = n;
+  } else {
+    uci::SendInfo("Threads takes 1 or " + std::to_string(MAX_SEARCH_THREADS) +
+                  " threads, or 0 for the game's choice by depth");
+  }
+}
+
 void HandleNewGame(const uci::Tokens &) {
   Searcher().StopAndJoin();
   uci::CurrentSession().pos.FromFen(cszStartFen);
@@ -323,6 +342,9 @@ void Register() {
                      " min 0 max " + std::to_string(kMaxThinkLimit),
                  HandleThinkLimit);
   uci::AddOption("KeepTable", "option name KeepTable type check default true", HandleKeepTable);
+  uci::AddOption("Threads",
+                 "option name Threads type spin default 0 min 0 max " + std::to_string(MAX_SEARCH_THREADS),
+                 HandleThreads);
   uci::AddShutdownHook([] {
     SearchThread &searcher = Searcher();
     if (uci::CurrentSession().bQuit || searcher.bInfinite || searcher.bPondering) {
