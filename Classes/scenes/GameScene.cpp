@@ -938,7 +938,7 @@ EndReason GameScene::moveEndReason() const {
     std::vector<std::pair<int, int>> cells;
     cells.reserve(moves.size());
     for (const PieceMove& m : moves) cells.emplace_back(m.from, m.to);
-    const std::vector<ShownMove> shown = shownMoves(cells, Notation::Iccs);
+    const std::vector<ShownMove> shown = shownMoves(cells, Notation::Iccs, startFen);
     if (shown.size() != moves.size() || shown.empty() || !shown.back().ends()) return EndReason::None;
     return shown.back().reason;
 }

@@ -88,8 +88,9 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
         return false;
     }
     const auto& parts = record.asValueVector();
-    if (entries == 3 && (!finished || parts[2].getType() != Value::Type::MAP)) {
-        why = "a third entry that is not a kept game's tags";
+    // Only a finished game, or the snapshot of a set-up game, has the third entry.
+    if (parts.size() == 3 && !finished && !stored_record::hasStartFen(record)) {
+        why = "a third entry in a snapshot that is not of a set-up game";
         return false;
     }
     if (parts[0].getType() != Value::Type::STRING || parts[1].getType() != Value::Type::VECTOR) {
