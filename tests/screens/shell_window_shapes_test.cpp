@@ -8,10 +8,12 @@
 
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/PauseLayer.h"
+#include "Classes/popups/PlayPositionLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
 #include "Classes/popups/SettingLayer.h"
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/scenes/BoardView.h"
+#include "Classes/scenes/EditorScene.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/LevelScene.h"
@@ -101,6 +103,12 @@ const Place kPlaces[] = {
          return openGame(d) && closeHelp(d) &&
                 tapAndSettle(d, d.scene<GameScene>()->getPropButton(GameScene::kPropHint)) &&
                 d.find<PropsPurchaseLayer>();
+     }},
+    {"position editor", [](ScreenDriver& d) { return openScreen(d, MenuScene::kTagSetup) && d.find<EditorScene>(); }},
+    {"play popup over the editor",
+     [](ScreenDriver& d) {
+         return openScreen(d, MenuScene::kTagSetup) && tapAndSettle(d, d.findByName("playBtn")) &&
+                d.find<PlayPositionLayer>();
      }},
 };
 
