@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/StoredRecord.h"
 #include "Classes/notation/Pgn.h"
 #include "Classes/notation/SavedGame.h"
