@@ -41,22 +41,22 @@ bool DrawOfferLayer::init() {
     panel->addChild(question);
     text = question.get();
 
-    struct Spec {
+    struct ButtonRow {
         const char* label;
         bool green;
         const char* name;
         void (DrawOfferLayer::*handler)(Ref*, ControlEvent);
     };
-    const Spec specs[4] = {
+    const ButtonRow rows[4] = {
         {"Confirm", true, "DrawOfferConfirm", &DrawOfferLayer::confirmBtnTouchUpInside},
         {"Cancel", false, "DrawOfferCancel", &DrawOfferLayer::cancelBtnTouchUpInside},
         {"DrawAccept", true, "DrawAccept", &DrawOfferLayer::acceptBtnTouchUpInside},
         {"DrawDecline", false, "DrawDecline", &DrawOfferLayer::declineBtnTouchUpInside},
     };
     for (int i = 0; i < 4; ++i) {
-        auto button = ContinueLayer::createPairButton(localized(specs[i].label), specs[i].green);
-        button->setName(specs[i].name);
-        auto handler = specs[i].handler;
+        auto button = ContinueLayer::createPairButton(localized(rows[i].label), rows[i].green);
+        button->setName(rows[i].name);
+        auto handler = rows[i].handler;
         button->addHandler(this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); },
                            ControlEvent::TOUCH_UP_INSIDE);
         panel->addChild(button);

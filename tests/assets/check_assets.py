@@ -7,10 +7,10 @@ that does not read or does not follow its format, a scale-9 image too small for 
 a character map of the wrong glyph size, a board whose lines miss the board view's intersections,
 a format string with the wrong arguments, a sound that is not MP3 or of the wrong length.
 """
-import importlib.util
 import os
 import plistlib
 import re
+import runpy
 import struct
 import sys
 import unicodedata
@@ -358,11 +358,9 @@ def check_generated(tables, names_path):
     source = os.path.join(os.path.dirname(names_path), "strings.py")
     if not os.path.exists(source):
         return
-    spec = importlib.util.spec_from_file_location("string_source", source)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    table_of = runpy.run_path(source)["table"]
     for lang, t in tables.items():
-        want = module.table(lang)
+        want = table_of(lang)
         for key in sorted(set(t) | set(want)):
             if t.get(key) != want.get(key):
                 problem("%s string table: %s differs from %s (regenerate: tools/assets/generate Resources strings)"

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 
+#include "Classes/data/GameInPlay.h"
 #include "Classes/popups/PauseLayer.h"
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/scenes/MoveListView.h"
@@ -199,7 +200,7 @@ TEST(WideLayoutTest, EveryControlOfTheWideGameAndReplayAnswersATap) {
     EXPECT_TRUE(d.waitForScene<StatisticsScene>());
 
     // The replay of the game: every control beside the board answers (Back last).
-    InfoUtils::getInstance()->setValueForKey(store::kGroupGame, GameScene::snapshotKey(1, 1), Value());
+    game_in_play::clearSnapshot(GameScene::snapshotKey(1, 1));
     ASSERT_TRUE(d.show(MenuScene::create()));
     ReplayScene* replay = replayOfAMate(d);
     ASSERT_NE(replay, nullptr);

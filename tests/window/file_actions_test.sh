@@ -18,14 +18,8 @@ xvfb_require "file actions test" Xvfb xdotool xclip import python3
 xvfb_start KEEP_FILE_ACTIONS_TEST
 export XDG_DOCUMENTS_DIR="$WORK/docs"
 
-cat > "$WORK/mate.pgn" <<'PGN'
-[Event "Window test"]
-[Red "Ann"]
-[Black "Bo"]
-[Result "1-0"]
-
-1. h0g2 a9a8 2. b2b9 h7h5 3. g3g4 h5b5 4. b9b5 h9i7 5. h2h6 a6a5 6. h6e6 a8b8 7. b5e5 1-0
-PGN
+# A mate in seven moves, shared with the other game-file window test.
+cp "$HERE/mate.pgn" "$WORK/mate.pgn"
 expected=$("$VARNESH_PGN" fen "$WORK/mate.pgn") || fail "varnesh-pgn fen failed"
 
 start_game "$WORK/mate.pgn"

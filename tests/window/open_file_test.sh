@@ -24,14 +24,8 @@ board() {  # board NAME OUT
 differ() { compare -metric AE -fuzz 10% "$WORK/$1.png" "$WORK/$2.png" null: 2>&1 | cut -d' ' -f1; }
 still() { shot s1; board s1 s1b; sleep 0.4; shot s2; board s2 s2b; [ "$(differ s1b s2b)" = 0 ]; }
 
-cat > "$WORK/mate.pgn" <<'PGN'
-[Event "Window test"]
-[Red "Ann"]
-[Black "Bo"]
-[Result "1-0"]
-
-1. h0g2 a9a8 2. b2b9 h7h5 3. g3g4 h5b5 4. b9b5 h9i7 5. h2h6 a6a5 6. h6e6 a8b8 7. b5e5 1-0
-PGN
+# A mate in seven moves, shared with the other game-file window test.
+cp "$HERE/mate.pgn" "$WORK/mate.pgn"
 
 start_game "$WORK/mate.pgn"
 
