@@ -29,12 +29,10 @@ bool isSnapshotKey(const std::string& key) {
     return key == store::kTwoPlayerSnapshot || (key.size() > n && key.compare(0, n, store::kLevelSnapshotPrefix) == 0);
 }
 
-// A finished record as the game writes it: two entries, the header of seven fields and a list.
+// A finished record as the game writes it: the header of seven (or eight) fields and a list of
+// moves, and for a game from a set-up position a third entry with its start FEN.
 bool isFinishedRecord(const Value& record) {
-    if (record.getType() != Value::Type::VECTOR) return false;
-    const ValueVector& parts = record.asValueVector();
-    return parts.size() == 2 && parts[1].getType() == Value::Type::VECTOR &&
-           stored_record::readHeader(record).complete();
+    return stored_record::hasRecordShape(record) && stored_record::readHeader(record).complete();
 }
 
 const Value& headerOf(const Value& record) { return record.asValueVector()[0]; }

@@ -10,6 +10,7 @@
 #include "Classes/scenes/MenuScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/RecordsHeader.h"
+#include "Classes/scenes/ScreenFit.h"
 #include "Classes/scenes/SetupReason.h"
 #include "platform/base/FileUtils.h"
 #include "platform/bridge/Clipboard.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr float kTrayPiece = 72;      // a tray piece's box (the board's pieces are 81)
 constexpr float kTrayScale = 0.85f;
 constexpr float kToolHeight = 60;
+constexpr float kToolGap = 8;
+constexpr float kToolWidths[] = {116, 168, 100, 170, 150};  // Clear, Start position, Flip, side, Paste
 constexpr float kPlayHeight = 76;
 constexpr float kGap = 10;
 constexpr float kStatusHeight = 64;
@@ -47,15 +50,15 @@ bool EditorScene::init(const std::string& fen) {
     setName("EditorScene");
     std::string error;
     if (fen.empty() || !setupOfFen(fen, setup, error)) setupOfFen(BoardView::kStartFen, setup, error);
-    layout();
-    return boardView != nullptr;
+    build();
+    if (!boardView) return false;
+    placeForScreen();
+    return true;
 }
 
-void EditorScene::layout() {
-    const Size size = getContentSize();
-    const float W = size.width, H = size.height;
+void EditorScene::build() {
     addCenteredBackground(this);
-    const float titleY = addBackButton(this, 10, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
+    titleLine = addBackButton(this, 10, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
     RefPtr<BoardView> board = BoardView::create();
     if (!board) return;
     const Size bs = board->getContentSize();
@@ -64,53 +67,25 @@ void EditorScene::layout() {
     addChild(board, 0);
     boardView = board.get();
 
-    // The column of words and controls, top-down: title, the line, the tray, the tools, Play.
-    const float column = kStatusHeight + 36 + 2 * kTrayPiece + kGap + kToolHeight + kGap + kPlayHeight + 3 * kGap;
-    float centreX = W / 2, top = titleY, statusWidth = W - 40;
-    if (W > H) {
-        // A wide window: the board at full height on the left (clear of the back button), the
-        // column beside it, in the middle of the height.
-        const float scale = std::min((H - 2 * kGap - CommonUtils::designMarginTop()) / bs.height, (W / 2) / bs.width);
-        board->setScale(scale);
-        const float left = kWideBoardLeft;
-        board->setPosition(left + bs.width * scale / 2, (H - CommonUtils::designMarginTop()) / 2);
-        const float columnLeft = left + bs.width * scale + 2 * kGap;
-        centreX = (columnLeft + W - kGap) / 2;
-        statusWidth = W - kGap - columnLeft;
-        top = std::min(titleY, H / 2 + column / 2 + 36);
+    if (RefPtr<Label> label = Label::createWithSystemFont(localized("SetupTitle"), CommonUtils::getSystemFont(), 40)) {
+        label->setTextColor(kStatusText);
+        label->setName("setupTitle");
+        addChild(label, 1);
+        title = label.get();
     }
-    if (RefPtr<Label> title = Label::createWithSystemFont(localized("SetupTitle"), CommonUtils::getSystemFont(), 40)) {
-        title->setTextColor(kStatusText);
-        title->setPosition(centreX, top);
-        addChild(title, 1);
-    }
-    const float statusTop = top - 36;
-    const float statusBottom = statusTop - kStatusHeight;
-    const float trayTop = W > H ? statusBottom - kGap : kGap + kPlayHeight + kGap + kToolHeight + kGap + 2 * kTrayPiece;
-    const float toolsY = trayTop - 2 * kTrayPiece - kGap - kToolHeight / 2;
-    const float playY = toolsY - kToolHeight / 2 - kGap - kPlayHeight / 2;
-    if (W <= H) {
-        // Portrait: the board takes what is left between the line and the tray.
-        const float room = statusBottom - trayTop - kGap;
-        board->setScale(std::min({1.0f, room / bs.height, W / bs.width}));
-        board->setPosition(W / 2, trayTop + kGap / 2 + room / 2);
-    }
-
-    if (RefPtr<Label> line = Label::createWithSystemFont("", CommonUtils::getSystemFont(), 26, Size(statusWidth, 0),
+    if (RefPtr<Label> line = Label::createWithSystemFont("", CommonUtils::getSystemFont(), 26, Size(getContentSize().width - 40, 0),
                                                          TextHAlignment::CENTER)) {
-        line->setPosition(centreX, (statusTop + statusBottom) / 2);
         line->setName("setupStatus");
         addChild(line, 1);
         status = line.get();
     }
-
-    buildTray({centreX, trayTop});
-    buildTools({centreX, toolsY});
+    buildTray();
+    buildTools();
     if (RefPtr<ControlButton> play = createTextButton(localized("SetupPlay"), "playBtn", Size(320, kPlayHeight), 36)) {
-        play->setPosition(centreX, playY);
         play->addHandler(this, [this](Ref* s, ControlEvent e) { playBtnTouchUpInside(s, e); },
                          ControlEvent::TOUCH_UP_INSIDE);
         addChild(play, 1);
+        playButton = play.get();
     }
 
     // Taps on the board: the point where a touch began and ended.
@@ -129,8 +104,50 @@ void EditorScene::layout() {
     Director::getInstance()->getEventDispatcher()->addListenerForNode(touch, boardView->getBoardLayer());
 }
 
-void EditorScene::buildTray(Vec2 topCentre) {
-    const float left = topCentre.x - 7 * kTrayPiece / 2, top = topCentre.y;
+void EditorScene::placeForScreen() {
+    if (!boardView) return;
+    const Size size = getContentSize();
+    const float W = size.width, H = size.height;
+    const Size bs = boardView->getContentSize();
+    wide = screen_fit::isWide(size);
+
+    // The column of words and controls, top-down: title, the line, the tray, the tools, Play.
+    const float column = kStatusHeight + 36 + 2 * kTrayPiece + kGap + kToolHeight + kGap + kPlayHeight + 3 * kGap;
+    float centreX = W / 2, top = titleLine, statusWidth = W - 40;
+    if (wide) {
+        // A wide window: the board at full height on the left (clear of the back button), the
+        // column beside it, in the middle of the height.
+        const float scale = std::min((H - 2 * kGap - CommonUtils::designMarginTop()) / bs.height, (W / 2) / bs.width);
+        boardView->setScale(scale);
+        const float left = kWideBoardLeft;
+        boardView->setPosition(left + bs.width * scale / 2, (H - CommonUtils::designMarginTop()) / 2);
+        const float columnLeft = left + bs.width * scale + 2 * kGap;
+        centreX = (columnLeft + W - kGap) / 2;
+        statusWidth = W - kGap - columnLeft;
+        top = std::min(titleLine, H / 2 + column / 2 + 36);
+    }
+    if (title) title->setPosition(centreX, top);
+    const float statusTop = top - 36;
+    const float statusBottom = statusTop - kStatusHeight;
+    const float trayTop = wide ? statusBottom - kGap : kGap + kPlayHeight + kGap + kToolHeight + kGap + 2 * kTrayPiece;
+    const float toolsY = trayTop - 2 * kTrayPiece - kGap - kToolHeight / 2;
+    const float playY = toolsY - kToolHeight / 2 - kGap - kPlayHeight / 2;
+    if (!wide) {
+        // Portrait: the board takes what is left between the line and the tray.
+        const float room = statusBottom - trayTop - kGap;
+        boardView->setScale(std::min({1.0f, room / bs.height, W / bs.width}));
+        boardView->setPosition(W / 2, trayTop + kGap / 2 + room / 2);
+    }
+    if (status) {
+        status->setDimensions(statusWidth, 0);
+        status->setPosition(centreX, (statusTop + statusBottom) / 2);
+    }
+    placeTray({centreX, trayTop});
+    placeTools({centreX, toolsY});
+    if (playButton) playButton->setPosition(centreX, playY);
+}
+
+void EditorScene::buildTray() {
     for (int i = 0; i < kTraySize; ++i) {
         RefPtr<ControlButton> button = ControlButton::create();
         if (!button) continue;
@@ -146,7 +163,6 @@ void EditorScene::buildTray(Vec2 topCentre) {
         }
         button->setTag(i);
         button->setName(std::string("tray") + letter);
-        button->setPosition(left + (i % 7 + 0.5f) * kTrayPiece, top - (i / 7 + 0.5f) * kTrayPiece);
         button->addHandler(this, [this](Ref* s, ControlEvent e) { trayBtnTouchUpInside(s, e); },
                            ControlEvent::TOUCH_UP_INSIDE);
         addChild(button, 1);
@@ -154,34 +170,44 @@ void EditorScene::buildTray(Vec2 topCentre) {
     }
 }
 
-void EditorScene::buildTools(Vec2 centre) {
-    const float y = centre.y;
+void EditorScene::placeTray(Vec2 topCentre) {
+    const float left = topCentre.x - 7 * kTrayPiece / 2, top = topCentre.y;
+    for (int i = 0; i < kTraySize; ++i)
+        if (trayButtons[i]) trayButtons[i]->setPosition(left + (i % 7 + 0.5f) * kTrayPiece, top - (i / 7 + 0.5f) * kTrayPiece);
+}
+
+void EditorScene::buildTools() {
     struct Tool {
         const char* key;
         const char* name;
         void (EditorScene::*handler)(Ref*, ControlEvent);
     };
-    const Tool tools[] = {
+    const Tool tools[kToolCount] = {
         {"SetupClear", "clearBtn", &EditorScene::clearBtnTouchUpInside},
         {"SetupStart", "startBtn", &EditorScene::startBtnTouchUpInside},
         {"ReplayFlip", "flipBtn", &EditorScene::flipBtnTouchUpInside},
         {"SetupRedToMove", "sideBtn", &EditorScene::sideBtnTouchUpInside},
         {"SetupPaste", "pasteBtn", &EditorScene::pasteBtnTouchUpInside},
     };
-    const float widths[] = {116, 168, 100, 170, 150};
-    float total = (std::size(tools) - 1) * 8;
-    for (float w : widths) total += w;
-    float x = centre.x - total / 2;
-    for (size_t i = 0; i < std::size(tools); ++i) {
-        RefPtr<ControlButton> button = createTextButton(localized(tools[i].key), tools[i].name, Size(widths[i], kToolHeight), 24);
+    for (int i = 0; i < kToolCount; ++i) {
+        RefPtr<ControlButton> button = createTextButton(localized(tools[i].key), tools[i].name, Size(kToolWidths[i], kToolHeight), 24);
         if (!button) continue;
-        button->setPosition(x + widths[i] / 2, y);
         auto handler = tools[i].handler;
         button->addHandler(this, [this, handler](Ref* s, ControlEvent e) { (this->*handler)(s, e); },
                            ControlEvent::TOUCH_UP_INSIDE);
         addChild(button, 1);
+        toolButtons[i] = button.get();
         if (std::strcmp(tools[i].name, "sideBtn") == 0) sideButton = button.get();
-        x += widths[i] + 8;
+    }
+}
+
+void EditorScene::placeTools(Vec2 centre) {
+    float total = (kToolCount - 1) * kToolGap;
+    for (float w : kToolWidths) total += w;
+    float x = centre.x - total / 2;
+    for (int i = 0; i < kToolCount; ++i) {
+        if (toolButtons[i]) toolButtons[i]->setPosition(x + kToolWidths[i] / 2, centre.y);
+        x += kToolWidths[i] + kToolGap;
     }
 }
 

@@ -20,7 +20,9 @@
 // which side, and starts the game (GameScene::createFromSetup).
 //
 // In a window wider than tall the board stands at full height on the left and the rest, in the
-// same order, in a column beside it (the shape is read when the editor opens).
+// same order, in a column beside it; a change of the window's shape moves the same nodes between
+// the two layouts (placeForScreen), keeping the position, the chosen piece, the board's turn and
+// a popup that is open.
 //
 // The back button and the back key (Escape) return to the menu; a popup open over the editor
 // takes the key first. The editor writes nothing to the store.
@@ -30,6 +32,7 @@
 
 #include "Classes/notation/PositionCheck.h"
 #include "Classes/scenes/BoardView.h"
+#include "Classes/scenes/ScreenFit.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ControlButton.h"
 
@@ -37,7 +40,7 @@ namespace plat {
 class Label;
 }  // namespace plat
 
-class EditorScene : public plat::Scene {
+class EditorScene : public plat::Scene, public screen_fit::ShapeAwareScene {
 public:
     // The tray's kinds in order: Red's, then Black's.
     static constexpr const char* kTrayLetters = "KABNRCPkabnrcp";
@@ -48,6 +51,7 @@ public:
     bool init(const std::string& fen);
     void onEnter() override;
     void onExitTransitionDidStart() override;
+    void placeForScreen() override;
 
     void trayBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void clearBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
@@ -66,14 +70,19 @@ public:
     int getChosen() const { return chosen; }
     // The words under the title.
     std::string statusText() const;
+    bool isWideLayout() const { return wide; }
 
 protected:
     EditorScene() = default;
 
 private:
-    void layout();
-    void buildTray(plat::Vec2 topCentre);
-    void buildTools(plat::Vec2 centre);
+    static constexpr int kToolCount = 5;
+    // The nodes, once; placeForScreen places them for the scene's shape.
+    void build();
+    void buildTray();
+    void buildTools();
+    void placeTray(plat::Vec2 topCentre);
+    void placeTools(plat::Vec2 centre);
     // After every change: the board shows the setup, the line says what the check found.
     void refresh();
     void choose(int trayIndex);
@@ -84,7 +93,12 @@ private:
     bool engineStarted = false;
 
     BoardView* boardView = nullptr;
+    plat::Label* title = nullptr;
     plat::Label* status = nullptr;
+    plat::ControlButton* playButton = nullptr;
+    plat::ControlButton* toolButtons[kToolCount] = {};
+    float titleLine = 0;  // the height of the back button's middle
+    bool wide = false;
     plat::ControlButton* trayButtons[kTraySize] = {};
     plat::ControlButton* sideButton = nullptr;
     int touchedCell = -1;

@@ -470,6 +470,7 @@ void ReplayScene::reviewBtnTouchUpInside(Ref*, ControlEvent) {
         source.cells.emplace_back(recordMoves[i].from, recordMoves[i].to);
     // A saved game's review is kept with it; a file's game (not in the history) keeps none.
     if (!fileGame) source.record = Value(storedRecord);
+    source.startFen = startFen;
     source.turned = boardView && boardView->isTurned();
     source.back = [record = storedRecord, game = fileGame]() -> RefPtr<Scene> {
         if (game) return createFromGame(*game);
