@@ -4,13 +4,14 @@
 // from it, not counted in the level's statistics), and "Play from here" in the replay.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "Classes/data/GameInPlay.h"
 #include "Classes/data/StoredRecord.h"
-#include "Classes/notation/Pgn.h"
-#include "Classes/notation/SavedGame.h"
 #include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/GameOverLayer.h"
@@ -78,6 +79,26 @@ ReplayScene* replayNewestAfterTheGame(ScreenDriver& d) {
     if (!history || !tapRowButton(d, history, 0, true) || !d.waitForScene<ReplayScene>()) return nullptr;
     return d.scene<ReplayScene>();
 }
+
+// The player's documents folder inside the driver's directory, for the time of a test: where an
+// export writes.
+struct DocumentsFolder {
+    std::string path;
+    explicit DocumentsFolder(const ScreenDriver& d) : path(d.home() + "/Documents") {
+        setenv("XDG_DOCUMENTS_DIR", path.c_str(), 1);
+    }
+    ~DocumentsFolder() { unsetenv("XDG_DOCUMENTS_DIR"); }
+    // The text of the one file in the folder; "" unless there is exactly one.
+    std::string onlyFile() const {
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+            files.push_back(it->path());
+        if (files.size() != 1) return "";
+        std::ifstream in(files[0], std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
 
 struct LevelOne {
     std::uint32_t played = 0, wins = 0;
@@ -218,6 +239,44 @@ TEST(Editor, PiecesArePlacedFromTheTrayAndTakenOffByATap) {
     EXPECT_TRUE(d.waitForScene<MenuScene>());
 }
 
+TEST(Editor, AWindowResizedWhileSettingUpKeepsThePositionTheChoiceAndThePopup) {
+    ScreenDriver d;
+    EditorScene* editor = openEditor(d);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_FALSE(editor->isWideLayout());
+    ASSERT_TRUE(d.tap(d.findByName("clearBtn")));
+    ASSERT_TRUE(d.tap(editor->getTrayButton('K')));
+    ASSERT_TRUE(d.tap(d.findByName("flipBtn")));
+
+    d.resize({1366, 768});
+    ASSERT_EQ(d.scene<EditorScene>(), editor) << "the same editor, laid out again";
+    EXPECT_TRUE(editor->isWideLayout());
+    EXPECT_EQ(editor->getChosen(), 0) << "the chosen piece stays chosen";
+    EXPECT_TRUE(editor->getBoardView()->isTurned());
+    // Taps land on the points of the board where it stands now.
+    tapCell(d, editor, "e0");
+    ASSERT_TRUE(d.tap(editor->getTrayButton('k')));
+    tapCell(d, editor, "d9");
+    ASSERT_TRUE(d.tap(editor->getTrayButton('R')));
+    tapCell(d, editor, "a8");
+    tapCell(d, editor, "i0");
+    EXPECT_EQ(editor->fen(), kMateInOne);
+    EXPECT_EQ(editor->statusText(), "The position can be played: tap Play.");
+
+    // The play popup stays open through a resize and starts the game from the position.
+    ASSERT_TRUE(d.tap(d.findByName("playBtn")));
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<PlayPositionLayer>() != nullptr; }, 2));
+    d.advance(0.3f);
+    d.resize({768, 1366});
+    EXPECT_FALSE(editor->isWideLayout());
+    EXPECT_EQ(editor->fen(), kMateInOne);
+    ASSERT_NE(d.find<PlayPositionLayer>(), nullptr);
+    ASSERT_TRUE(d.tap(d.findByName("vsPlayerBtn")));
+    ASSERT_TRUE(d.tap(d.findByName("playPositionBtn")));
+    ASSERT_TRUE(d.waitForScene<GameScene>());
+    EXPECT_EQ(d.scene<GameScene>()->getStartFen(), kMateInOne);
+}
+
 TEST(SetUpGame, AgainstTheComputerIsRecordedWithItsFenReplayedExportedAndNotCounted) {
     ScreenDriver d;
     const LevelOne before = LevelOne::now();
@@ -244,14 +303,6 @@ TEST(SetUpGame, AgainstTheComputerIsRecordedWithItsFenReplayedExportedAndNotCoun
     const ValueVector records = Player::getRecordGame();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(stored_record::readStartFen(records[0]), kMateInOne);
-    std::string why;
-    std::optional<PgnGame> exported = gameOfSavedRecord(records[0], why);
-    ASSERT_TRUE(exported) << why;
-    const std::string pgn = PgnWriter().write(*exported, Notation::Wxf);
-    EXPECT_NE(pgn.find("[FEN \"3k5/R8/9/9/9/9/9/9/9/4K3R w\"]"), std::string::npos) << pgn;
-    EXPECT_NE(pgn.find("[SetUp \"1\"]"), std::string::npos) << pgn;
-    EXPECT_NE(pgn.find("1. R1+9"), std::string::npos) << pgn;
-    EXPECT_NE(pgn.find("1-0"), std::string::npos) << pgn;
 
     // The replay starts from the set-up position and plays the mate.
     ReplayScene* replay = replayNewestAfterTheGame(d);
@@ -261,6 +312,18 @@ TEST(SetUpGame, AgainstTheComputerIsRecordedWithItsFenReplayedExportedAndNotCoun
     ASSERT_TRUE(d.tap(replay->getLastButton()));
     EXPECT_EQ(replay->shownFen(), "3k4R/R8/9/9/9/9/9/9/9/4K4 b - - 1 1") << "the counters count from the set-up position";
     ASSERT_NE(replay->getMoveList()->endLabel(), nullptr);
+
+    // Exported from the replay's File popup: the file names its start.
+    DocumentsFolder documents(d);
+    ASSERT_TRUE(d.tap(replay->getFileButton()));
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<GameFileLayer>() != nullptr; }, 2));
+    d.advance(0.3f);
+    ASSERT_TRUE(d.tap(d.findByName("exportBtn", d.find<GameFileLayer>())));
+    const std::string pgn = documents.onlyFile();
+    EXPECT_NE(pgn.find("[FEN \"3k5/R8/9/9/9/9/9/9/9/4K3R w\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[SetUp \"1\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("1. R1+9"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("1-0"), std::string::npos) << pgn;
 }
 
 TEST(SetUpGame, AgainstTheComputerWithBlackToMoveContinuesAfterARestart) {
@@ -357,6 +420,20 @@ TEST(SetUpGame, BetweenTwoPlayersBlackMovesFirstAndTheReplayNumbersFromIt) {
     EXPECT_TRUE(d.hasText("1...", list)) << "Black's first move is numbered as Black's";
     // Black's column: right of Red's.
     EXPECT_GT(ScreenDriver::centerOf(list->moveLabel(0)).x, list->convertToWorldSpace({list->getContentSize().width / 2, 0}).x);
+
+    // Exported from its history row: the file starts from the position, Black's move first.
+    DocumentsFolder documents(d);
+    ASSERT_TRUE(d.tap(d.findByName("backBtn")));
+    HistoryScene* history = nullptr;
+    ASSERT_TRUE(d.waitUntil([&] { return (history = d.scene<HistoryScene>()) && !d.inTransition(); }, 3));
+    plat::TableViewCell* row = history->getTableView()->cellAtIndex(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(d.tap(d.findByName("exportBtn", row)));
+    const std::string pgn = documents.onlyFile();
+    EXPECT_NE(pgn.find("[FEN \"4k4/9/9/9/9/9/9/7r1/2p6/3K5 b"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("[SetUp \"1\"]"), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("1... "), std::string::npos) << pgn;
+    EXPECT_NE(pgn.find("0-1"), std::string::npos) << pgn;
 }
 
 TEST(PlayFromHere, FromTheShownMoveOfAReplayAgainstTheComputerOrTwoPlayers) {
