@@ -882,6 +882,11 @@ const std::vector<TourStep>& tourSteps() {
          }},
         {"help", [](TourContext& t) { return openHelpFromSettings(t) != nullptr; }},
         {"editor-start", [](TourContext& t) { return openEditor(t) != nullptr; }},
+        {"editor-empty",
+         [](TourContext& t) {
+             EditorScene* editor = openEditor(t);
+             return editor && t.tap(t.findByName("clearBtn"));
+         }},
         {"editor-refused", [](TourContext& t) { return editorWithFault(t) != nullptr; }},
         {"editor-refused-toast",
          [](TourContext& t) {

@@ -39,6 +39,7 @@ RefPtr<PlayPositionLayer> PlayPositionLayer::create(const std::string& fen, bool
     if (!setupOfFen(fen, board, error) || !checkSetup(board).ok()) return nullptr;
     RefPtr<PlayPositionLayer> layer(new PlayPositionLayer());
     layer->fen = fenOfSetup(board);
+    layer->blackToMove = board.sideToMove == 1;
     layer->red = playerRed;
     return layer->init() ? layer : nullptr;
 }
@@ -115,6 +116,17 @@ bool PlayPositionLayer::init() {
     panel->addChild(levels);
     levelRow = levels.get();
 
+    // Between two players, in the room of the two hidden rows: who plays where, who moves first.
+    if (RefPtr<Label> note = Label::createWithSystemFont(
+            popup_text::localizedFormat("SetupTwoPlayersNote", localized(blackToMove ? "SetupSide1" : "SetupSide0")),
+            CommonUtils::getSystemFont(), 30, Size(kPanelWidth - 120, 0), TextHAlignment::CENTER)) {
+        note->setTextColor(kRowText);
+        note->setPosition(kPanelWidth / 2, kHeight - 310);
+        note->setName("twoPlayersNote");
+        panel->addChild(note);
+        twoPlayersNote = note.get();
+    }
+
     RefPtr<ControlButton> play = ContinueLayer::createPairButton(localized("SetupPlay"), true);
     play->setName("playPositionBtn");
     play->setPosition(kPanelWidth / 2, 90);
@@ -131,7 +143,9 @@ void PlayPositionLayer::refresh() {
     showChosen(sideButtons[1], !red);
     if (sideRow) sideRow->setVisible(computer);
     if (levelRow) levelRow->setVisible(computer);
-    if (levelLabel) levelLabel->setString(popup_text::levelName(level));
+    if (twoPlayersNote) twoPlayersNote->setVisible(!computer);
+    // The row says "Level": the number alone between − and +.
+    if (levelLabel) levelLabel->setString(std::to_string(level));
     showChosen(levelButtons[0], level > 1);
     showChosen(levelButtons[1], level < highest);
 }

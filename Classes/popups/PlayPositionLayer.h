@@ -5,9 +5,9 @@
 // What the player sees: a popup titled "Play this position" with a close button and three rows
 // of choices, the chosen one bright and the others dimmed: the opponent (Computer, Two players),
 // the player's side against the computer (Red, Black; at first the side shown below on the
-// board) and the level (−, "Level N", +; from 1 to the highest unlocked level, at first the
+// board) and the level (−, its number, +; from 1 to the highest unlocked level, at first the
 // level chosen last in the level list). Between two players the side and level rows are
-// hidden. The Play button drops the set-up game stored under way (there is one such game),
+// hidden and a line says that Red plays from the bottom and which side moves first. The Play button drops the set-up game stored under way (there is one such game),
 // then starts the new one (GameScene::createFromSetup). The close button and the back key
 // (Escape) close the popup.
 #pragma once
@@ -53,4 +53,6 @@ private:
     plat::Node* sideRow = nullptr;
     plat::Node* levelRow = nullptr;
     plat::Label* levelLabel = nullptr;
+    plat::Label* twoPlayersNote = nullptr;
+    bool blackToMove = false;
 };

@@ -49,6 +49,12 @@ void tapCell(ScreenDriver& d, EditorScene* editor, const char* iccs) {
     d.tap(cellPoint(editor->getBoardView(), cellOf(iccs)));
 }
 
+// The words of a label that shows ("" for none, or hidden).
+std::string shownText(Node* node) {
+    auto* label = dynamic_cast<plat::Label*>(node);
+    return label && label->isVisibleInTree() ? label->getString() : "";
+}
+
 bool paste(ScreenDriver& d, const std::string& text) {
     plat::setClipboardText(text);
     return d.tap(d.findByName("pasteBtn"));
@@ -271,7 +277,10 @@ TEST(Editor, AWindowResizedWhileSettingUpKeepsThePositionTheChoiceAndThePopup) {
     EXPECT_FALSE(editor->isWideLayout());
     EXPECT_EQ(editor->fen(), kMateInOne);
     ASSERT_NE(d.find<PlayPositionLayer>(), nullptr);
+    EXPECT_EQ(shownText(d.findByName("levelText", d.find<PlayPositionLayer>())), "1");
     ASSERT_TRUE(d.tap(d.findByName("vsPlayerBtn")));
+    EXPECT_EQ(shownText(d.findByName("twoPlayersNote", d.find<PlayPositionLayer>())),
+              "Red plays from the bottom, Black from the top; Red moves first.");
     ASSERT_TRUE(d.tap(d.findByName("playPositionBtn")));
     ASSERT_TRUE(d.waitForScene<GameScene>());
     EXPECT_EQ(d.scene<GameScene>()->getStartFen(), kMateInOne);

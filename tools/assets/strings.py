@@ -239,6 +239,7 @@ ZH = {
     "SetupVsPlayer": "双人",
     "SetupYourSide": "你执",
     "SetupLevel": "难度",
+    "SetupTwoPlayersNote": "红方在下，黑方在上；%s先走。",
     "ReplayPlayHere": "从这里下",
 }
 
@@ -510,6 +511,7 @@ EN = {
     "SetupVsPlayer": "Two players",
     "SetupYourSide": "You play",
     "SetupLevel": "Level",
+    "SetupTwoPlayersNote": "Red plays from the bottom, Black from the top; %s moves first.",
     "ReplayPlayHere": "Play from here",
 }
 
@@ -782,6 +784,7 @@ ZH_HANT = {
     "SetupVsPlayer": "雙人",
     "SetupYourSide": "你執",
     "SetupLevel": "難度",
+    "SetupTwoPlayersNote": "紅方在下，黑方在上；%s先走。",
     "ReplayPlayHere": "從這裡下",
 }
 
@@ -1054,6 +1057,7 @@ VI = {
     "SetupVsPlayer": "Hai người",
     "SetupYourSide": "Bạn cầm",
     "SetupLevel": "Cấp",
+    "SetupTwoPlayersNote": "Đỏ ở dưới, Đen ở trên; %s đi trước.",
     "ReplayPlayHere": "Chơi từ đây",
 }
 
