@@ -350,6 +350,7 @@ void GameScene::buildMoveLists() {
     if (RefPtr<MoveListView> strip = MoveListView::create(Size(bw - 6 - kAllMovesWidth - 10, kStripHeight))) {
         strip->setName("MoveStrip");
         strip->onMoveChosen = [this](size_t) { allMovesBtnTouchUpInside(this, ControlEvent::TOUCH_UP_INSIDE); };
+        strip->setBlackFirst(startBlack);
         addChild(strip, kListZ);
         moveStrip = strip.get();
     }
@@ -372,6 +373,7 @@ void GameScene::buildMoveLists() {
     const float rows = std::max(1.0f, std::floor((barBottom - propsTop - 20) / MoveListView::kRowHeight));
     if (RefPtr<MoveListView> list = MoveListView::create(Size(bw - 6, rows * MoveListView::kRowHeight + 20))) {
         list->setName("SideMoveList");
+        list->setBlackFirst(startBlack);
         addChild(list, kListZ);
         sideMoveList = list.get();
     }
@@ -442,7 +444,7 @@ void GameScene::refreshMoveLists() {
     std::vector<std::pair<int, int>> pairs;
     pairs.reserve(moves.size());
     for (const PieceMove& m : moves) pairs.emplace_back(m.from, m.to);
-    shownList = shownMoves(pairs, MoveListView::preferredNotation());
+    shownList = shownMoves(pairs, MoveListView::preferredNotation(), startFen);
     ++shownVersion;
     showMovesInLists();
 }
@@ -461,7 +463,7 @@ void GameScene::showMovesInLists() {
 void GameScene::allMovesBtnTouchUpInside(Ref*, ControlEvent) {
     if (!allows(GameControl::MoveList)) return;
     CommonUtils::playClickSound();
-    auto layer = MoveListLayer::create(shownList);
+    auto layer = MoveListLayer::create(shownList, startBlack);
     if (!layer) return;
     cover();
     layer->onClose = [this] { uncover(); };

@@ -16,6 +16,7 @@
 #include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/MoveListLayer.h"
 #include "Classes/popups/PlayPositionLayer.h"
 #include "Classes/scenes/EditorScene.h"
 #include "platform/bridge/Clipboard.h"
@@ -366,6 +367,9 @@ TEST(SetUpGame, AgainstTheComputerWithBlackToMoveContinuesAfterARestart) {
     std::vector<std::pair<int, int>> played;
     for (const auto& m : game->getMoves()) played.emplace_back(m.from, m.to);
     const std::string board = boardLetters(game->getBoard());
+    // The game's move list reads the moves from the set-up position, Black's first.
+    ASSERT_EQ(game->getMoveStrip()->getMoves().size(), 3u);
+    EXPECT_TRUE(d.hasText("1...", game->getMoveStrip()) || d.hasText("2.", game->getMoveStrip()));
     const LevelOne before = LevelOne::now();
     // Nothing of it took a level's snapshot.
     EXPECT_TRUE(game_in_play::snapshot(GameScene::snapshotKey(0, 1)).isNull());
@@ -400,6 +404,46 @@ TEST(SetUpGame, AgainstTheComputerWithBlackToMoveContinuesAfterARestart) {
     game = d.scene<GameScene>();
     EXPECT_EQ(game->getStartFen(), kBlackToMove);
     EXPECT_TRUE(game->getMoves().size() <= 1u);
+    EXPECT_TRUE(LevelOne::now() == before);
+}
+
+TEST(SetUpGame, TheComputerJudgesADrawOfferOnTheSetUpPosition) {
+    // The start position with Black to move: the computer (Black) moves first, and after its
+    // move the position is as even as after Red's first move in a game from the start.
+    ScreenDriver d;
+    EditorScene* editor = openEditor(d);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(d.tap(d.findByName("sideBtn")));
+    ASSERT_TRUE(d.tap(d.findByName("playBtn")));
+    GameScene* game = playFromPopup(d, true, true);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(d.waitUntil([&] { return game->getMoves().size() == 1 && !game->isThinking() && !game->isAnimating(); }, 30));
+    EXPECT_EQ(game->getMoveStrip()->getMoves().size(), 1u);
+    // The whole list numbers the computer's first move as Black's.
+    ASSERT_TRUE(d.tap(d.findByName("AllMovesButton")));
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<MoveListLayer>() != nullptr; }, 2));
+    EXPECT_TRUE(d.hasText("1...", d.find<MoveListLayer>()));
+    d.advance(0.3f);
+    d.backKey();
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<MoveListLayer>() == nullptr && !game->isPaused(); }, 2));
+    const LevelOne before = LevelOne::now();
+    std::uint32_t draws = 0, wins = 0, losses = 0;
+    std::string key;
+    playInfo(1, key, wins, draws, losses);
+
+    ASSERT_TRUE(d.tap(d.findByName("PauseButton")));
+    d.advance(0.3f);
+    ASSERT_TRUE(d.tap(d.findByName("OfferDrawButton")));
+    ASSERT_TRUE(d.tap(d.findByName("DrawOfferConfirm")));
+    ASSERT_TRUE(d.waitUntil([&] { return d.find<GameOverLayer>() != nullptr; }, 20)) << d.toastText();
+    EXPECT_TRUE(d.hasText("Draw: by agreement", d.find<GameOverLayer>()));
+    const ValueVector records = Player::getRecordGame();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(stored_record::readHeader(records[0]).sixth, "2");
+    EXPECT_EQ(stored_record::readStartFen(records[0]), std::string(BoardView::kStartFen) + " b");
+    std::uint32_t drawsAfter = 0;
+    playInfo(1, key, wins, drawsAfter, losses);
+    EXPECT_EQ(drawsAfter, draws) << "a set-up game's draw is not counted";
     EXPECT_TRUE(LevelOne::now() == before);
 }
 
