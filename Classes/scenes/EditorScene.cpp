@@ -107,44 +107,79 @@ void EditorScene::build() {
 void EditorScene::placeForScreen() {
     if (!boardView) return;
     const Size size = getContentSize();
-    const float W = size.width, H = size.height;
+    const float W = size.width, H = size.height, T = CommonUtils::designMarginTop();
     const Size bs = boardView->getContentSize();
     wide = screen_fit::isWide(size);
 
-    // The column of words and controls, top-down: title, the line, the tray, the tools, Play.
-    const float column = kStatusHeight + 36 + 2 * kTrayPiece + kGap + kToolHeight + kGap + kPlayHeight + 3 * kGap;
-    float centreX = W / 2, top = titleLine, statusWidth = W - 40;
+    // The column of words and controls, top-down from the title's line: the line of words, the
+    // tray, the tools, Play. Its sizes at scale 1:
+    const float statusY = 36 + kStatusHeight / 2;
+    const float trayDown = 36 + kStatusHeight + kGap;
+    const float toolsDown = trayDown + 2 * kTrayPiece + kGap + kToolHeight / 2;
+    const float playDown = toolsDown + kToolHeight / 2 + kGap + kPlayHeight / 2;
+    const float columnHeight = playDown + kPlayHeight / 2 + 30;  // and half the title above its line
+    float toolsWidth = (kToolCount - 1) * kToolGap;
+    for (float w : kToolWidths) toolsWidth += w;
+
+    float centreX = W / 2, top = titleLine, scale = 1, statusWidth = W - 40;
+    float trayTop = 0, toolsY = 0, playY = 0;
     if (wide) {
-        // A wide window: the board at full height on the left (clear of the back button), the
-        // column beside it, in the middle of the height.
-        const float scale = std::min((H - 2 * kGap - CommonUtils::designMarginTop()) / bs.height, (W / 2) / bs.width);
-        boardView->setScale(scale);
-        const float left = kWideBoardLeft;
-        boardView->setPosition(left + bs.width * scale / 2, (H - CommonUtils::designMarginTop()) / 2);
-        const float columnLeft = left + bs.width * scale + 2 * kGap;
-        centreX = (columnLeft + W - kGap) / 2;
-        statusWidth = W - kGap - columnLeft;
-        top = std::min(titleLine, H / 2 + column / 2 + 36);
-    }
-    if (title) title->setPosition(centreX, top);
-    const float statusTop = top - 36;
-    const float statusBottom = statusTop - kStatusHeight;
-    const float trayTop = wide ? statusBottom - kGap : kGap + kPlayHeight + kGap + kToolHeight + kGap + 2 * kTrayPiece;
-    const float toolsY = trayTop - 2 * kTrayPiece - kGap - kToolHeight / 2;
-    const float playY = toolsY - kToolHeight / 2 - kGap - kPlayHeight / 2;
-    if (!wide) {
-        // Portrait: the board takes what is left between the line and the tray.
+        // A wide window: the board at full height on the left (clear of the back button); the
+        // column beside it, in the middle of the height, as large as the room beside the board
+        // allows (up to the board's own scale, so that the tray's pieces stay smaller than the
+        // board's).
+        const float boardScale = std::min((H - 2 * kGap - T) / bs.height, (W / 2) / bs.width);
+        boardView->setScale(boardScale);
+        boardView->setPosition(kWideBoardLeft + bs.width * boardScale / 2, (H - T) / 2);
+        const float columnLeft = kWideBoardLeft + bs.width * boardScale + 2 * kGap;
+        const float room = W - kGap - columnLeft;
+        scale = std::clamp(std::min(room / (toolsWidth + 2 * kGap), (H - T - 4 * kGap) / columnHeight), 1.0f,
+                           std::max(1.0f, boardScale));
+        centreX = columnLeft + room / 2;
+        statusWidth = room / scale - 2 * kGap;
+        top = std::min(titleLine, (H - T) / 2 + scale * columnHeight / 2 - 30 * scale);
+        trayTop = top - scale * trayDown;
+        toolsY = top - scale * toolsDown;
+        playY = top - scale * playDown;
+    } else {
+        // Portrait: the tray, the tools and Play at the foot; the board takes what is left
+        // between the line of words and the tray.
+        playY = kGap + kPlayHeight / 2;
+        toolsY = playY + kPlayHeight / 2 + kGap + kToolHeight / 2;
+        trayTop = toolsY + kToolHeight / 2 + kGap + 2 * kTrayPiece;
+        const float statusBottom = top - 36 - kStatusHeight;
         const float room = statusBottom - trayTop - kGap;
         boardView->setScale(std::min({1.0f, room / bs.height, W / bs.width}));
         boardView->setPosition(W / 2, trayTop + kGap / 2 + room / 2);
     }
+    if (title) {
+        title->setScale(scale);
+        title->setPosition(centreX, top);
+    }
     if (status) {
         status->setDimensions(statusWidth, 0);
-        status->setPosition(centreX, (statusTop + statusBottom) / 2);
+        status->setScale(scale);
+        status->setPosition(centreX, top - scale * statusY);
     }
-    placeTray({centreX, trayTop});
-    placeTools({centreX, toolsY});
-    if (playButton) playButton->setPosition(centreX, playY);
+    const float trayLeft = centreX - scale * 7 * kTrayPiece / 2;
+    for (int i = 0; i < kTraySize; ++i) {
+        if (!trayButtons[i]) continue;
+        trayButtons[i]->setScale(scale);
+        trayButtons[i]->setPosition(trayLeft + scale * (i % 7 + 0.5f) * kTrayPiece,
+                                    trayTop - scale * (i / 7 + 0.5f) * kTrayPiece);
+    }
+    float x = centreX - scale * toolsWidth / 2;
+    for (int i = 0; i < kToolCount; ++i) {
+        if (toolButtons[i]) {
+            toolButtons[i]->setScale(scale);
+            toolButtons[i]->setPosition(x + scale * kToolWidths[i] / 2, toolsY);
+        }
+        x += scale * (kToolWidths[i] + kToolGap);
+    }
+    if (playButton) {
+        playButton->setScale(scale);
+        playButton->setPosition(centreX, playY);
+    }
 }
 
 void EditorScene::buildTray() {
@@ -170,12 +205,6 @@ void EditorScene::buildTray() {
     }
 }
 
-void EditorScene::placeTray(Vec2 topCentre) {
-    const float left = topCentre.x - 7 * kTrayPiece / 2, top = topCentre.y;
-    for (int i = 0; i < kTraySize; ++i)
-        if (trayButtons[i]) trayButtons[i]->setPosition(left + (i % 7 + 0.5f) * kTrayPiece, top - (i / 7 + 0.5f) * kTrayPiece);
-}
-
 void EditorScene::buildTools() {
     struct Tool {
         const char* key;
@@ -198,16 +227,6 @@ void EditorScene::buildTools() {
         addChild(button, 1);
         toolButtons[i] = button.get();
         if (std::strcmp(tools[i].name, "sideBtn") == 0) sideButton = button.get();
-    }
-}
-
-void EditorScene::placeTools(Vec2 centre) {
-    float total = (kToolCount - 1) * kToolGap;
-    for (float w : kToolWidths) total += w;
-    float x = centre.x - total / 2;
-    for (int i = 0; i < kToolCount; ++i) {
-        if (toolButtons[i]) toolButtons[i]->setPosition(x + kToolWidths[i] / 2, centre.y);
-        x += kToolWidths[i] + kToolGap;
     }
 }
 

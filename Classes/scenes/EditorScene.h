@@ -20,9 +20,9 @@
 // which side, and starts the game (GameScene::createFromSetup).
 //
 // In a window wider than tall the board stands at full height on the left and the rest, in the
-// same order, in a column beside it; a change of the window's shape moves the same nodes between
-// the two layouts (placeForScreen), keeping the position, the chosen piece, the board's turn and
-// a popup that is open.
+// same order, in a column beside it, scaled up to the room there; a change of the window's shape
+// moves the same nodes between the two layouts (placeForScreen), keeping the position, the chosen
+// piece, the board's turn and a popup that is open.
 //
 // The back button and the back key (Escape) return to the menu; a popup open over the editor
 // takes the key first. The editor writes nothing to the store.
@@ -81,8 +81,6 @@ private:
     void build();
     void buildTray();
     void buildTools();
-    void placeTray(plat::Vec2 topCentre);
-    void placeTools(plat::Vec2 centre);
     // After every change: the board shows the setup, the line says what the check found.
     void refresh();
     void choose(int trayIndex);
