@@ -317,6 +317,7 @@ void GameScene::buildMoveLists() {
     auto frame = Scale9Sprite::createWithFrameName("game-btn.png");
     if (title && frame) {
         auto all = ControlButton::create(title, frame);
+        all->setMargins(std::ceil(kStripHeight / 3) + 2, 2);  // the caption clear of the rounded ends
         all->setPreferredSize({kAllMovesWidth, kStripHeight});
         all->setName("AllMovesButton");
         all->addHandler(this, [this](Ref* s, ControlEvent e) { allMovesBtnTouchUpInside(s, e); },

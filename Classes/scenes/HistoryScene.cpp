@@ -113,7 +113,8 @@ bool HistoryScene::init() {
     if (RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png")) {
         RefPtr<Label> caption = makeLabel(localized("FileOpenShort"), 28, {238, 221, 204, 255});
         if (RefPtr<ControlButton> open = caption ? ControlButton::create(caption, bg) : nullptr) {
-            const Size bs(std::max(130.0f, caption->getContentSize().width + 36), 64);
+            // Wide enough that the caption stays clear of the rounded ends.
+            const Size bs(std::max(130.0f, std::ceil(caption->getContentSize().width) + 2 * (std::ceil(64.0f / 3) + 2)), 64);
             open->setPreferredSize(bs);
             open->setPosition(size.width - kBackInset - bs.width / 2, backY);
             open->setName("openFileBtn");

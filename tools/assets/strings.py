@@ -34,7 +34,7 @@ ZH = {
     "FileNoneFound": "文稿、下载文件夹和程序启动的文件夹里都没有棋谱文件（.pgn）",
     "FileGameCount": "%d局",
     "FileMoveCount": "%d步",
-    "ReplayReview": "复盘",
+    "ReplayReview": "分析",
     "ReviewTitle": "复盘分析",
     "ReviewStart": "开始",
     "ReviewAgain": "重新分析",
@@ -439,7 +439,7 @@ EN_HELP = [
 
 
 ZH_HANT = {
-    "FileRefused": "無法打開這個棋譜檔案：%s",
+    "FileRefused": "無法開啟這個棋譜檔案：%s",
     "FileMoveRefused": "棋譜只能復盤到這一步之前：%s",
     "FileButton": "棋譜",
     "FileTitle": "棋譜檔案",
@@ -447,24 +447,24 @@ ZH_HANT = {
     "FileExportShort": "匯出",
     "FileCopyFen": "複製局面（FEN）",
     "FileCopyPgn": "複製棋譜（PGN）",
-    "FileKeep": "保存到對局記錄",
+    "FileKeep": "儲存到對局紀錄",
     "FileCannotWrite": "這局棋無法寫出：%s",
     "FileExported": "已儲存到 %s",
     "FileExportFailed": "棋譜檔案沒有寫成：%s",
     "FileFenCopied": "局面（FEN）已複製到剪貼簿",
     "FilePgnCopied": "棋譜（PGN）已複製到剪貼簿",
     "FileCopyFailed": "剪貼簿沒有接受這段文字",
-    "FileKept": "這局棋已保存到對局記錄",
-    "FileKeepFailed": "這局棋沒有保存：對局記錄寫入失敗",
+    "FileKept": "這局棋已儲存到對局紀錄",
+    "FileKeepFailed": "這局棋沒有儲存：對局紀錄寫入失敗",
     "FileKeptTitle": "棋譜檔案中的對局",
-    "FileOpen": "打開棋譜檔案",
-    "FileOpenShort": "打開檔案",
-    "FileLookIn": "查找位置：%s",
+    "FileOpen": "開啟棋譜檔案",
+    "FileOpenShort": "開啟檔案",
+    "FileLookIn": "搜尋位置：%s",
     "FileGamesIn": "檔案中有%d局棋",
     "FileNoneFound": "文件、下載資料夾和程式啟動的資料夾裡都沒有棋譜檔案（.pgn）",
     "FileGameCount": "%d局",
     "FileMoveCount": "%d步",
-    "ReplayReview": "復盤",
+    "ReplayReview": "分析",
     "ReviewTitle": "復盤分析",
     "ReviewStart": "開始",
     "ReviewAgain": "重新分析",
@@ -474,7 +474,7 @@ ZH_HANT = {
     "ReviewProgress": "已分析 %s/%s · 還需 %s 秒",
     "ReviewCancelled": "已取消，分析了 %s/%s",
     "ReviewDone": "已按深度 %d 分析",
-    "ReviewKept": "已按深度 %d 分析（已保存）",
+    "ReviewKept": "已按深度 %d 分析（已儲存）",
     "ReviewRed": "紅方",
     "ReviewBlack": "黑方",
     "ReviewCounts": "%s：%s ?!  %s ?  %s ??",
@@ -485,7 +485,7 @@ ZH_HANT = {
     "SettingHint": "提示",
     "SettingHintPlay": "直接走棋",
     "SettingHintArrow": "顯示箭頭",
-    "FileNotDuringGame": "對局中不能打開棋譜檔案",
+    "FileNotDuringGame": "對局中不能開啟棋譜檔案",
     "MoveMark_Capture": "吃",
     "MoveMark_Check": "將",
     "MoveMark_Mate": "殺",
@@ -566,7 +566,7 @@ ZH_HANT = {
     "RecordWarning": "最多儲存最近的101盤對局",
     "RecordEmpty": "還沒有下完的對局紀錄",
     "Delete": "刪除",
-    "Replay": "複盤",
+    "Replay": "復盤",
     "ConfirmDelete": "刪除紀錄",
     "ConfirmDeleteIntro": "確定要刪除這盤對局紀錄嗎？",
     "Language": "語言",
@@ -638,7 +638,7 @@ ZH_HANT_HELP = [
     ("關卡與戰績",
      "一開始只開放第1關。在已開放的最高關卡中，勝局超過對局數的一半，就會開放下一關。\n"
      "贏了一盤之後，下一盤由電腦先走，你執黑棋，棋盤會轉過來，讓你的棋子一直在下方。\n"
-     "每一關的對局數、勝局和勝率都記在「戰績統計」裡；下完的對局存在「對局紀錄」中，隨時可以複盤。\n"
+     "每一關的對局數、勝局和勝率都記在「戰績統計」裡；下完的對局存在「對局紀錄」中，隨時可以復盤。\n"
      "中途離開的對局會自動儲存，下次進入同一關卡時可以接著下。"),
     ("道具與銅錢",
      "第一次進入遊戲贈送10000銅錢，每看一次廣告可再得1200銅錢。\n"
@@ -648,7 +648,7 @@ ZH_HANT_HELP = [
      "商店裡也可以五個一組購買，價格是單買的五倍。雙人對戰時悔棋和提示免費，不消耗道具。"),
     ("操作說明",
      "點一下自己的棋子把它拿起來，再點目標位置，或拖過去放開，就能走棋。\n"
-     "打開「走法提示」後，拿起棋子時會標出它能走到的位置。\n"
+     "開啟「走法提示」後，拿起棋子時會標出它能走到的位置。\n"
      "對局中點「幫助」，會把目前的棋局做成圖片分享給朋友，請他們幫你出主意。\n"
      "暫停選單裡可以開關音樂、音效和走法提示，也可以回到首頁或重新開始。\n"
      "在「設定」裡可以選擇語言，以及棋子上用簡體字還是繁體字。"),
@@ -829,7 +829,7 @@ VI = {
     "PlayerInfoOne": "Cấp này: %d ván, thắng %d, tỉ lệ thắng %d%%",
     "HistoryTitleVSAI": "%s (%s)",
     # The game scene's move strip and its whole list.
-    "AllMoves": "Tất cả nước đi",
+    "AllMoves": "Nước đi",
     "MoveListTitle": "Nước đi",
 }
 
