@@ -158,7 +158,13 @@ long rowOfTourMate() {
 bool openReplay(TourContext& t, long row, int steps) {
     if (!ensureRecords(t) || !openHistory(t)) return false;
     auto* history = t.sceneAs<HistoryScene>();
-    TableViewCell* cell = history->getTableView()->cellAtIndex(rowOfTourMate() + row);
+    // The row at the top of the list's view (games of later steps stand above it).
+    TableView* table = history->getTableView();
+    const long wanted = rowOfTourMate() + row;
+    const Vec2 top(0, table->getViewSize().height - table->offsetFromIndex(wanted).y - HistoryScene::kRowHeight);
+    table->setContentOffset(Vec2(0, std::max(table->minContainerOffset().y, std::min(table->maxContainerOffset().y, top.y))));
+    t.step();
+    TableViewCell* cell = table->cellAtIndex(wanted);
     if (!cell) return false;
     Node* button = nullptr;
     for (const auto& child : cell->getChildren())
