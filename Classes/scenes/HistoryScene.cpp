@@ -111,7 +111,7 @@ bool HistoryScene::init() {
     const float backY = addBackButton(this, kBackInset, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
 
     if (RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png")) {
-        RefPtr<Label> caption = makeLabel(localized("FileOpenShort"), 28, {238, 221, 204, 255});
+        RefPtr<Label> caption = makeLabel(localized("FileOpenShort"), 26, {238, 221, 204, 255});
         if (RefPtr<ControlButton> open = caption ? ControlButton::create(caption, bg) : nullptr) {
             // Wide enough that the caption stays clear of the rounded ends.
             const Size bs(std::max(130.0f, std::ceil(caption->getContentSize().width) + 2 * (std::ceil(64.0f / 3) + 2)), 64);
