@@ -1193,5 +1193,6 @@ void GameScene::shareHelp(Vec2 buttonWorld) {
     auto picture = Sprite::createWithTexture(boardShot->getTexture());
     picture->setPosition(boardImage->getContentSize().width / 2, boardImage->getContentSize().height / 2);
     boardImage->addChild(picture);
+    board->addFileLabelsTo(boardImage.get());
     shareCard({Size(788, 1260), 50, 560}, boardImage, buttonWorld);
 }
