@@ -27,6 +27,20 @@ void drop(ScreenDriver& d, const std::string& path) {
     d.step();
 }
 
+// Back on the history (from the menu or the replay a file opened), then "damaged.pgn" with the
+// bytes (none: no such file) dropped on the window; whether the history could be reached.
+bool dropOnTheHistory(ScreenDriver& d, const std::string* bytes) {
+    if (!d.scene<HistoryScene>()) {
+        if (!d.scene<MenuScene>() && !d.show(MenuScene::create())) return false;
+        if (!openHistory(d)) return false;
+    }
+    const std::string path = d.home() + "/damaged.pgn";
+    std::remove(path.c_str());
+    if (bytes) writeFile(path, *bytes);
+    drop(d, path);
+    return true;
+}
+
 // The newest stored game as a game file, written by the notation module.
 std::string storedGameAsFile(Notation notation) {
     const Value record = Player::getRecordGame().back();
@@ -89,14 +103,7 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
     const ValueVector before = Player::getRecordGame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!d.scene<HistoryScene>()) {
-            if (!d.scene<MenuScene>()) ASSERT_TRUE(d.show(MenuScene::create()));
-            ASSERT_NE(openHistory(d), nullptr);
-        }
-        const std::string path = d.home() + "/damaged.pgn";
-        std::remove(path.c_str());
-        if (!c.missing) writeFile(path, c.bytes);
-        drop(d, path);
+        ASSERT_TRUE(dropOnTheHistory(d, c.missing ? nullptr : &c.bytes));
         d.step(40);
         const std::string toast = d.toastText();
         EXPECT_NE(toast.find(c.said), std::string::npos) << toast;
@@ -140,14 +147,7 @@ TEST(GameFileTest, ARefusalSaysWhyInTheWordsOfTheScreens) {
     ScreenDriver d(options);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!d.scene<HistoryScene>()) {
-            if (!d.scene<MenuScene>()) ASSERT_TRUE(d.show(MenuScene::create()));
-            ASSERT_NE(openHistory(d), nullptr);
-        }
-        const std::string path = d.home() + "/damaged.pgn";
-        std::remove(path.c_str());
-        if (!c.missing) writeFile(path, c.bytes);
-        drop(d, path);
+        ASSERT_TRUE(dropOnTheHistory(d, c.missing ? nullptr : &c.bytes));
         ASSERT_TRUE(d.waitUntil([&] { return !d.toastText().empty(); }, 2));
         EXPECT_EQ(d.toastText(), c.toast);
         d.advance(3.5f);  // the toast goes
