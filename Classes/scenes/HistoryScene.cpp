@@ -276,13 +276,20 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         }
         spriteBottom = spriteY - avatarSize.height / 2;
         const float plateY = spriteBottom - plateHeight / 2;
+        // The plate grows with a long name (a game file's players) up to twice the face's
+        // width; a longer name is scaled down inside it.
+        RefPtr<Label> name = makeLabel(side == 0 ? blackName : redName, zh ? 24 : 20, {255, 255, 255, 255});
+        const float nameRoom = avatarSize.width * 2 - 24, nameW = name ? name->getContentSize().width : 0;
+        const float plateW = std::max(avatarSize.width - 10, std::min(nameW, nameRoom) + 24);
         if (RefPtr<Scale9Sprite> plate = Scale9Sprite::createWithFrameName("score-name-bg.png", Rect(19, 17, 2, 2))) {
-            plate->setPreferredSize(Size(avatarSize.width - 10, plateHeight));
+            plate->setPreferredSize(Size(plateW, plateHeight));
+            plate->setName(side == 0 ? "blackPlate" : "redPlate");
             plate->setAnchorPoint({0.5f, 0.5f});
             plate->setPosition(cx, plateY);
             cell->addChild(plate);
         }
-        if (RefPtr<Label> name = makeLabel(side == 0 ? blackName : redName, zh ? 24 : 20, {255, 255, 255, 255})) {
+        if (name) {
+            if (nameW > nameRoom) name->setScale(nameRoom / nameW);
             name->setPosition(cx, plateY);
             name->setName(side == 0 ? "blackName" : "redName");
             cell->addChild(name);
