@@ -93,8 +93,9 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
         {"a zero byte", std::string("[Event \"x\"]\n\n1. h2e2\0 h9g7", 27), false, false, 0, "cannot be opened"},
         {"no game in it", "just some words, nothing of a game\n", false, false, 0, "cannot be opened"},
         {"a refused move", "[Event \"x\"]\n\n1. h2e2 h9g7 2. h0g2 a9a1 3. b0c2 *\n", false, true, 3, "refused move"},
-        {"not from the start", "[FEN \"3k5/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
-         "start position"},
+        {"from a set-up position", "[FEN \"3k5/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, true, 1, ""},
+        {"a piece where it cannot stand", "[FEN \"3k5/9/9/9/9/4b4/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
+         "FEN refused"},
         {"a refused board", "[FEN \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
          "cannot be opened"},
     };
@@ -114,7 +115,7 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
             d.advance(3.5f);  // the toast goes
             ASSERT_TRUE(d.tap(replay->getLastButton()));
             EXPECT_EQ(replay->getMoves().size(), c.moves);
-            EXPECT_EQ(replay->counterText(), "Move 3 of 3");
+            EXPECT_EQ(replay->counterText(), "Move " + std::to_string(c.moves) + " of " + std::to_string(c.moves));
             ASSERT_TRUE(d.tap(d.findByName("backBtn")));
             ASSERT_TRUE(d.waitForScene<HistoryScene>());
         } else {
@@ -137,8 +138,6 @@ TEST(GameFileTest, ARefusalSaysWhyInTheWordsOfTheScreens) {
          "无法打开这个棋谱文件：这不是棋谱文件（含有二进制数据）"},
         {"no game in it", "just some words, nothing of a game\n", false,
          "无法打开这个棋谱文件：这不是棋谱文件（没有可读的标签或着法）"},
-        {"not from the start", "[FEN \"3k5/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false,
-         "无法打开这个棋谱文件：这局棋不是从开局局面开始的"},
         {"a refused move", "[Event \"x\"]\n\n1. h2e2 h9g7 2. h0g2 a9a1 3. b0c2 *\n", false,
          "棋谱只能复盘到这一步之前：第2回合黑方 a9a1：不合规则"},
     };
