@@ -43,7 +43,7 @@ constexpr float kTopInset = 10;  // the back and pause buttons from the top corn
 constexpr int kForbidTag = 4;
 const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
-constexpr float kPlayHereWidth = 200, kPlayHereHeight = 60;
+constexpr float kPlayHereWidth = 210, kPlayHereHeight = 60;  // "Play from here" clear of the rounded ends
 
 }  // namespace
 
