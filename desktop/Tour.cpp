@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/data/GameInPlay.h"
 #include "Classes/data/Player.h"
 #include "Classes/popups/ConfirmQuitLayer.h"
 #include "Classes/popups/PopupLayer.h"
@@ -139,11 +140,33 @@ bool ensureRecords(TourContext& t) {
     return t.show(MenuScene::create());
 }
 
-// The replay of history row `row` (0 = newest), after `steps` taps on Next.
+// The history row of the two-player mate that ensureRecords played (0 = newest): games kept
+// from files by later steps stand above it.
+long rowOfTourMate() {
+    const ValueVector records = Player::getRecordGame();
+    const size_t plies = kTourMate.size() / 2;
+    for (size_t row = 0; row < records.size(); ++row) {
+        const Value& record = records[records.size() - 1 - row];
+        if (record.getType() != Value::Type::VECTOR || record.asValueVector().size() < 2) continue;
+        const Value& moves = record.asValueVector()[1];
+        if (moves.getType() == Value::Type::VECTOR && moves.asValueVector().size() == plies)
+            return static_cast<long>(row);
+    }
+    return 0;
+}
+
+// The replay of the history row `row` below the two-player mate (0: the mate, 1: the draw at
+// level 2, 2: the game lost as black at level 5), after `steps` taps on Next.
 bool openReplay(TourContext& t, long row, int steps) {
     if (!ensureRecords(t) || !openHistory(t)) return false;
     auto* history = t.sceneAs<HistoryScene>();
-    TableViewCell* cell = history->getTableView()->cellAtIndex(row);
+    // The row at the top of the list's view (games of later steps stand above it).
+    TableView* table = history->getTableView();
+    const long wanted = rowOfTourMate() + row;
+    const Vec2 top(0, table->getViewSize().height - table->offsetFromIndex(wanted).y - HistoryScene::kRowHeight);
+    table->setContentOffset(Vec2(0, std::max(table->minContainerOffset().y, std::min(table->maxContainerOffset().y, top.y))));
+    t.step();
+    TableViewCell* cell = table->cellAtIndex(wanted);
     if (!cell) return false;
     Node* button = nullptr;
     for (const auto& child : cell->getChildren())
@@ -157,7 +180,7 @@ bool openReplay(TourContext& t, long row, int steps) {
     return t.waitUntil([&] { return !replay->isAnimating(); }, 1);
 }
 
-// The review of history row 0 (the two-player mate) from its replay.
+// The review of the two-player mate from its replay.
 bool openReview(TourContext& t) {
     if (!openReplay(t, 0, 0) || !t.tap(t.findByName("reviewBtn"))) return false;
     return t.waitUntil([&] { return t.sceneAs<ReviewScene>() && transitionDone(); });
@@ -219,7 +242,7 @@ bool openFileGame(TourContext& t) {
 // A game scene in play: the start effect over and the first-time help closed. Fresh unless
 // asked to continue: an earlier step may have left a game of this mode and level.
 GameScene* startGame(TourContext& t, int mode, int level, bool fresh = true) {
-    if (fresh) InfoUtils::getInstance()->setValueForKey("Game", GameScene::snapshotKey(mode, level), Value());
+    if (fresh) game_in_play::clearSnapshot(GameScene::snapshotKey(mode, level));
     if (!t.show(GameScene::create(mode, level))) return nullptr;
     auto* game = t.sceneAs<GameScene>();
     if (!game || !t.waitUntil([&] { return !game->isStopped(); }, 10)) return nullptr;
@@ -274,7 +297,7 @@ void storeLevelOneSnapshot(const char* header, std::initializer_list<const char*
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.emplace_back(std::move(texts));
-    InfoUtils::getInstance()->setValueForKey("Game", GameScene::snapshotKey(0, 1), Value(std::move(record)));
+    game_in_play::storeSnapshot(GameScene::snapshotKey(0, 1), Value(std::move(record)));
 }
 
 // A game at level 1 lost to the computer (red, one move from mate in the stored game), the

@@ -88,9 +88,13 @@ struct PgnLimits {
   size_t maxGames = 1000000;  // games of one file; the rest of the file is not read
 };
 
+// Why a file as a whole is refused, for words of the reader's own.
+enum class FileRefusal { None, Unreadable, TooLarge, Binary, NothingReadable };
+
 struct PgnFile {
   std::vector<PgnGame> games;
   std::string refusal;   // the file as a whole is refused: one line, and no games
+  FileRefusal refusalKind = FileRefusal::None;  // the same, as a kind
   std::string problem;   // the file was read only in part: why ("" when it was read whole)
   std::string encoding;  // "UTF-8" or "GBK"
 };

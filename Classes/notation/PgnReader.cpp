@@ -417,10 +417,12 @@ PgnFile PgnReader::read(std::string_view bytes) {
   file.encoding = "UTF-8";
   if (bytes.size() > impl_->limits.maxFileBytes) {
     file.refusal = "not read: larger than " + std::to_string(impl_->limits.maxFileBytes) + " bytes";
+    file.refusalKind = FileRefusal::TooLarge;
     return file;
   }
   if (bytes.find('\0') != std::string_view::npos) {
     file.refusal = "not a game file: it holds binary data";
+    file.refusalKind = FileRefusal::Binary;
     return file;
   }
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
@@ -445,6 +447,7 @@ PgnFile PgnReader::read(std::string_view bytes) {
   }
   if (!anything) {
     file.refusal = "not a game file: nothing in it reads as a tag or a move";
+    file.refusalKind = FileRefusal::NothingReadable;
     return file;
   }
   for (ScannedGame &game : scanned) {
@@ -473,16 +476,19 @@ PgnFile PgnReader::readFile(const std::string &path) {
   auto size = std::filesystem::file_size(path, error);
   if (error) {
     file.refusal = "cannot read " + path + ": " + error.message();
+    file.refusalKind = FileRefusal::Unreadable;
     return file;
   }
   if (size > impl_->limits.maxFileBytes) {
     file.refusal = "not read: larger than " + std::to_string(impl_->limits.maxFileBytes) + " bytes";
+    file.refusalKind = FileRefusal::TooLarge;
     return file;
   }
   std::ifstream in(path, std::ios::binary);
   std::string bytes(size, '\0');
   if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size))) {
     file.refusal = "cannot read " + path;
+    file.refusalKind = FileRefusal::Unreadable;
     return file;
   }
   return read(bytes);

@@ -1,5 +1,7 @@
 #include "Classes/popups/ContinueLayer.h"
 
+#include <cmath>
+
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/GameInPlay.h"
 #include "Classes/data/InfoUtils.h"
@@ -36,7 +38,10 @@ RefPtr<ControlButton> ContinueLayer::createPairButton(const std::string& text, b
     label->setTextColor({255, 255, 255, 255});
     label->enableOutline({0, 0, 0, 140}, 2);
     auto bg = Scale9Sprite::createWithFrameName(confirm ? "window-btn-g.png" : "window-btn-r.png");
-    return ControlButton::create(label, bg);
+    auto button = ControlButton::create(label, bg);
+    // A long caption widens the button past its picture, clear of the rounded ends.
+    if (button && bg) button->setMargins(std::ceil(bg->getOriginalSize().height / 3) + 2, 2);
+    return button;
 }
 
 void ContinueLayer::placePair(ControlButton* confirm, ControlButton* cancel) {

@@ -109,10 +109,11 @@ bool OpenFileLayer::initWith(State first) {
         panel->addChild(line);
         subtitle = line.get();
     }
-    // Back to the files, at the title's left, while a file's games show.
+    // Back to the files, at the title's left, while a file's games show: over the title bar's
+    // ornament, wholly (its small ring reaches 74 points in).
     if (RefPtr<ControlButton> back = createSpriteButton("home-back.png", 1.2f)) {
         back->setScale(0.8f);
-        back->setPosition(16 + back->getContentSize().width * 0.4f, height - 45);
+        back->setPosition(24 + back->getContentSize().width * 0.4f, height - 45);
         back->setName("filesBackBtn");
         back->addHandler(this, [this](Ref*, ControlEvent) { backKeyPressed(); }, ControlEvent::TOUCH_UP_INSIDE);
         panel->addChild(back, 1);

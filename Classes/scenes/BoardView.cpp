@@ -119,6 +119,20 @@ void BoardView::placeFileLabels() {
     }
 }
 
+void BoardView::addFileLabelsTo(Node* picture) const {
+    if (!picture) return;
+    for (const auto& side : fileLabels_)
+        for (Node* node : side) {
+            auto* label = dynamic_cast<Label*>(node);
+            if (!label) continue;
+            auto copy = Label::createWithSystemFont(label->getString(), CommonUtils::getSystemFont(), kFileFontSize);
+            if (!copy) continue;
+            copy->setTextColor(kFileColor);
+            copy->setPosition(label->getPosition());
+            picture->addChild(copy, 2);
+        }
+}
+
 Node* BoardView::fileLabel(int side, int file) const {
     if (side < 0 || side > 1 || file < 1 || file > kColumns) return nullptr;
     return fileLabels_[side][file - 1];

@@ -110,6 +110,9 @@ public:
     // The label of a side's file (side 0 Red, 1 Black; file 1..9 from that side's right),
     // null for any other.
     plat::Node* fileLabel(int side, int file) const;
+    // Copies of the file labels, where they stand now, onto a picture of the board's size (the
+    // shared card's board, drawn from the board layer alone).
+    void addFileLabelsTo(plat::Node* picture) const;
 
     // ---- selection and marks ----------------------------------------------------------------
     // Hides the piece of the cell and raises its style-2 sprite there (tag = cell index, depth 2);

@@ -4,6 +4,7 @@
 #include "Classes/engine/pregen.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/popups/OpenFileLayer.h"
+#include "Classes/scenes/GameFileWords.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/ReplayScene.h"
@@ -32,7 +33,7 @@ std::optional<PgnFile> GameFileOpener::read(const std::string& path, std::string
     PgnReader reader;
     PgnFile file = reader.readFile(path);
     if (!file.refusal.empty() || file.games.empty()) {
-        refusal = localizedFormat("FileRefused", file.refusal.empty() ? std::string("no game") : file.refusal);
+        refusal = localizedFormat("FileRefused", fileRefusalWords(file));
         return std::nullopt;
     }
     return file;
@@ -62,13 +63,12 @@ bool GameFileOpener::openGame(const PgnGame& game) {
     }
     RefPtr<ReplayScene> replay = ReplayScene::createFromGame(game);
     if (!replay) {
-        say(localizedFormat("FileRefused", game.problem.empty() ? std::string("its start position cannot arise in a game")
-                                                                  : game.problem));
+        say(localizedFormat("FileRefused", game.problem.empty() ? localized("FileWhyStart") : game.problem));
         return false;
     }
     // The note belongs to the replay: it shows once the replay has slid in.
     if (game.refusal) {
-        const std::string note = localizedFormat("FileMoveRefused", describeRefusal(*game.refusal));
+        const std::string note = localizedFormat("FileMoveRefused", moveRefusalWords(*game.refusal));
         replay->scheduleOnce([note](float) { say(note); }, Navigation::kSlideSeconds + 0.05f, "fileNote");
     }
     Navigation::forward(replay);

@@ -358,6 +358,7 @@ void GameScene::buildMoveLists() {
     auto frame = Scale9Sprite::createWithFrameName("game-btn.png");
     if (title && frame) {
         auto all = ControlButton::create(title, frame);
+        all->setMargins(std::ceil(kStripHeight / 3) + 2, 2);  // the caption clear of the rounded ends
         all->setPreferredSize({kAllMovesWidth, kStripHeight});
         all->setName("AllMovesButton");
         all->addHandler(this, [this](Ref* s, ControlEvent e) { allMovesBtnTouchUpInside(s, e); },
@@ -1250,5 +1251,6 @@ void GameScene::shareHelp(Vec2 buttonWorld) {
     auto picture = Sprite::createWithTexture(boardShot->getTexture());
     picture->setPosition(boardImage->getContentSize().width / 2, boardImage->getContentSize().height / 2);
     boardImage->addChild(picture);
+    board->addFileLabelsTo(boardImage.get());
     shareCard({Size(788, 1260), 50, 560}, boardImage, buttonWorld);
 }

@@ -111,9 +111,10 @@ bool HistoryScene::init() {
     const float backY = addBackButton(this, kBackInset, [this](Ref* s, ControlEvent e) { backBtnTouchUpInside(s, e); });
 
     if (RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png")) {
-        RefPtr<Label> caption = makeLabel(localized("FileOpenShort"), 28, {238, 221, 204, 255});
+        RefPtr<Label> caption = makeLabel(localized("FileOpenShort"), 26, {238, 221, 204, 255});
         if (RefPtr<ControlButton> open = caption ? ControlButton::create(caption, bg) : nullptr) {
-            const Size bs(std::max(130.0f, caption->getContentSize().width + 36), 64);
+            // Wide enough that the caption stays clear of the rounded ends.
+            const Size bs(std::max(130.0f, std::ceil(caption->getContentSize().width) + 2 * (std::ceil(64.0f / 3) + 2)), 64);
             open->setPreferredSize(bs);
             open->setPosition(size.width - kBackInset - bs.width / 2, backY);
             open->setName("openFileBtn");
@@ -275,13 +276,20 @@ void HistoryScene::fillCell(TableViewCell* cell, int storedIndex) {
         }
         spriteBottom = spriteY - avatarSize.height / 2;
         const float plateY = spriteBottom - plateHeight / 2;
+        // The plate grows with a long name (a game file's players) up to twice the face's
+        // width; a longer name is scaled down inside it.
+        RefPtr<Label> name = makeLabel(side == 0 ? blackName : redName, zh ? 24 : 20, {255, 255, 255, 255});
+        const float nameRoom = avatarSize.width * 2 - 24, nameW = name ? name->getContentSize().width : 0;
+        const float plateW = std::max(avatarSize.width - 10, std::min(nameW, nameRoom) + 24);
         if (RefPtr<Scale9Sprite> plate = Scale9Sprite::createWithFrameName("score-name-bg.png", Rect(19, 17, 2, 2))) {
-            plate->setPreferredSize(Size(avatarSize.width - 10, plateHeight));
+            plate->setPreferredSize(Size(plateW, plateHeight));
+            plate->setName(side == 0 ? "blackPlate" : "redPlate");
             plate->setAnchorPoint({0.5f, 0.5f});
             plate->setPosition(cx, plateY);
             cell->addChild(plate);
         }
-        if (RefPtr<Label> name = makeLabel(side == 0 ? blackName : redName, zh ? 24 : 20, {255, 255, 255, 255})) {
+        if (name) {
+            if (nameW > nameRoom) name->setScale(nameRoom / nameW);
             name->setPosition(cx, plateY);
             name->setName(side == 0 ? "blackName" : "redName");
             cell->addChild(name);

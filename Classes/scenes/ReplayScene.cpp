@@ -43,7 +43,7 @@ constexpr float kTopInset = 10;  // the back and pause buttons from the top corn
 constexpr int kForbidTag = 4;
 const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
-constexpr float kPlayHereWidth = 200, kPlayHereHeight = 60;
+constexpr float kPlayHereWidth = 210, kPlayHereHeight = 60;  // "Play from here" clear of the rounded ends
 
 }  // namespace
 
@@ -224,8 +224,16 @@ namespace {
 constexpr float kSmallButtonWidth = 110, kSmallButtonHeight = 64;
 constexpr float kTextSize = 28;
 
+// At least kSmallButtonWidth, wider when the caption needs it to stay clear of the rounded ends.
 RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
-    return createTextButton(text, name, Size(kSmallButtonWidth, kSmallButtonHeight), kTextSize);
+    RefPtr<ControlButton> button = createTextButton(text, name, Size(kSmallButtonWidth, kSmallButtonHeight), kTextSize);
+    if (!button || !button->getTitleLabel()) return button;
+    const float ends = std::ceil(kSmallButtonHeight / 3) + 2;
+    button->setMargins(ends, 2);
+    button->setPreferredSize(Size(
+        std::max(kSmallButtonWidth, std::ceil(button->getTitleLabel()->getContentSize().width) + 2 * ends), kSmallButtonHeight));
+    setTextButtonTitle(button.get(), text);  // fitted again to the width it has now
+    return button;
 }
 
 }  // namespace
@@ -327,17 +335,19 @@ void ReplayScene::placeForScreen() {
         const Size bs = pauseButton->getContentSize();
         pauseButton->setPosition(right - bs.width / 1.5f / 2 - 10, top - bs.height / 1.5f / 2 - 10);
     }
-    if (counterLabel) counterLabel->setPosition((left + right) / 2, top - 52);
-    if (flipButton) flipButton->setPosition(right - 96 - kSmallButtonWidth / 2 - 10, top - 52);
-    if (fileButton) fileButton->setPosition(left + 96 + kSmallButtonWidth / 2 + 10, top - 52);
-    if (reviewButton) {
-        // Left of Flip; the counter stands between File and Review, scaled down when its text is
-        // wider than the room.
-        const float reviewX = right - 96 - kSmallButtonWidth * 1.5f - 20;
-        reviewButton->setPosition(reviewX, top - 52);
-        const float fileRight = left + 96 + kSmallButtonWidth + 10, reviewLeft = reviewX - kSmallButtonWidth / 2;
-        counterRoom = reviewLeft - fileRight - 12;
-        if (counterLabel) counterLabel->setPositionX((fileRight + reviewLeft) / 2);
+    // File after the back button, Flip before the pause button and Review left of it, each as wide
+    // as its caption needs; the counter between File and Review, scaled down when its text is
+    // wider than the room.
+    auto widthOf = [](const Node* n) { return n ? n->getContentSize().width : kSmallButtonWidth; };
+    const float flipLeft = right - 96 - 10 - widthOf(flipButton), fileRight = left + 96 + 10 + widthOf(fileButton);
+    const float reviewLeft = reviewButton ? flipLeft - 10 - widthOf(reviewButton) : flipLeft;
+    if (flipButton) flipButton->setPosition(flipLeft + widthOf(flipButton) / 2, top - 52);
+    if (fileButton) fileButton->setPosition(fileRight - widthOf(fileButton) / 2, top - 52);
+    if (reviewButton) reviewButton->setPosition(reviewLeft + widthOf(reviewButton) / 2, top - 52);
+    counterRoom = reviewLeft - fileRight - 16;
+    if (counterLabel) {
+        counterLabel->setPosition((fileRight + reviewLeft) / 2, top - 52);
+        fitCounter();
     }
     if (!boardView) return;
     boardView->setScale(wide ? columns.boardScale : 1);
@@ -387,6 +397,11 @@ void ReplayScene::placeForScreen() {
     }
 }
 
+void ReplayScene::fitCounter() {
+    const float w = counterLabel->getContentSize().width;
+    counterLabel->setScale(counterRoom > 0 && w > counterRoom ? counterRoom / w : 1);
+}
+
 std::string ReplayScene::counterText() const {
     return popup_text::localizedFormat("MoveOfMoves", std::vector<std::string>{std::to_string(moves.size()), std::to_string(playable)});
 }
@@ -394,8 +409,7 @@ std::string ReplayScene::counterText() const {
 void ReplayScene::refreshPosition() {
     if (counterLabel) {
         counterLabel->setString(counterText());
-        const float w = counterLabel->getContentSize().width;
-        counterLabel->setScale(counterRoom > 0 && w > counterRoom ? counterRoom / w : 1);
+        fitCounter();
     }
     if (moveList) moveList->setCurrent(moves.size());
     setButtonEnabled(firstButton, !autoPlaying && !moves.empty());

@@ -142,6 +142,8 @@ public:
 
 
 protected:
+    // Scales the counter down to counterRoom when its text is wider.
+    void fitCounter();
     ReplayScene() = default;
 
     void select(int column, int row);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Classes/data/CommonUtils.h"
+#include "Classes/notation/MoveNotation.h"
 #include "Classes/popups/LocalizedFormat.h"
 #include "Classes/review/ReviewPositions.h"
 #include "Classes/review/ReviewRun.h"
@@ -81,6 +82,29 @@ void fitLabel(Label* label, const std::string& text, float width) {
     label->setScale(1);
     const float w = label->getContentSize().width;
     if (w > width && w > 0) label->setScale(width / w);
+}
+
+// The engine's line ("ReviewLine" around moves apart by spaces) at the label's own size: as
+// many of its moves as fit `width`, "…" for the rest; a first move alone that does not fit is
+// scaled down as fitLabel does.
+void fitLine(Label* label, const std::string& line, float width) {
+    if (!label) return;
+    std::vector<std::string> moves;
+    for (size_t start = 0; start < line.size();) {
+        size_t space = line.find(' ', start);
+        if (space == std::string::npos) space = line.size();
+        if (space > start) moves.push_back(line.substr(start, space - start));
+        start = space + 1;
+    }
+    for (size_t n = moves.size(); n > 1; --n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += (i ? " " : "") + moves[i];
+        if (n < moves.size()) text += " …";
+        label->setString(localizedFormat("ReviewLine", text));
+        label->setScale(1);
+        if (label->getContentSize().width <= width) return;
+    }
+    fitLabel(label, localizedFormat("ReviewLine", moves.empty() ? line : moves.front()), width);
 }
 
 std::string signedScore(int redScore) {
@@ -454,12 +478,14 @@ void ReviewScene::show(size_t index) {
         tavrin::mvinboard(p->bestMove, c1, r1, c2, r2);
         board_->showArrow(r1 * 9 + c1, r2 * 9 + c2);
         const Notation notation = MoveListView::preferredNotation();
-        const std::string line = lineTextAt(fens_[shown_], p->line.empty() ? std::vector<int>{p->bestMove} : p->line, notation);
+        std::string line = lineTextAt(fens_[shown_], p->line.empty() ? std::vector<int>{p->bestMove} : p->line, notation);
+        // In the characters of the pieces on the board, as the move list writes them.
+        if (CommonUtils::getTraditionalPieces()) line = traditionalChinese(line);
         const std::string best = line.substr(0, line.find(' '));
         fitLabel(bestLabel_,
                  localizedFormat("ReviewBest", std::vector<std::string>{best, signedScore(p->redScore), std::to_string(p->depth)}),
                  textWidth_);
-        fitLabel(lineLabel_, localizedFormat("ReviewLine", line), textWidth_);
+        fitLine(lineLabel_, line, textWidth_);
     } else {
         board_->hideArrow();
         fitLabel(bestLabel_, p && p->searched ? signedScore(p->redScore) + "  " + localized("ReviewGameOver")

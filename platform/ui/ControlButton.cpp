@@ -120,7 +120,18 @@ void ControlButton::needsLayout() {
         bg->setPreferredSize(size);
         bg->setPosition(size.width / 2, size.height / 2);
     }
-    if (title_) title_->setPosition(size.width / 2, size.height / 2);
+    if (title_) {
+        title_->setPosition(size.width / 2, size.height / 2);
+        // A preferred size holds its title: one wider than the room between the margins shrinks.
+        const float w = title_->getContentSize().width, room = size.width - 2 * marginH_;
+        if (preferred_.width > 0 && w > room && room > 0) {
+            title_->setScale(room / w);
+            titleShrunk_ = true;
+        } else if (titleShrunk_) {
+            title_->setScale(1);
+            titleShrunk_ = false;
+        }
+    }
     inLayout_ = false;
 }
 

@@ -4,7 +4,8 @@
 //
 // Size: the preferred size when one is set; otherwise the title's size plus the margins, and
 // at least the background's original size. The background is stretched to the button's size;
-// the title sits at its centre. Pressed, it zooms to 1.1 (unless zoom on touch-down is off).
+// the title sits at its centre, scaled down when a preferred width leaves it less room than its
+// width between the margins. Pressed, it zooms to 1.1 (unless zoom on touch-down is off).
 //
 // Touch events: TOUCH_DOWN when a touch begins inside; DRAG_INSIDE / DRAG_OUTSIDE while it
 // moves, DRAG_ENTER / DRAG_EXIT when it crosses the edge; TOUCH_UP_INSIDE or TOUCH_UP_OUTSIDE
@@ -66,6 +67,7 @@ protected:
     float marginH_ = 12, marginV_ = 2;
     bool zoomOnTouchDown_ = true;
     bool inLayout_ = false;
+    bool titleShrunk_ = false;  // the layout scaled the title down to fit
     bool touchInside_ = false;
     float baseScaleX_ = 1, baseScaleY_ = 1;
 };

@@ -352,6 +352,23 @@ def check_script(lang, t, keys):
             problem("vi string table: most texts are not Vietnamese")
 
 
+# Traditional Chinese in the words of Taiwan, one spelling per notion: the game record is 紀錄
+# (as the history's title picture draws it), going over a game 復盤, saving 儲存, opening 開啟.
+HANT_SPELLINGS = {"記錄": "紀錄", "複盤": "復盤", "保存": "儲存", "打開": "開啟"}
+
+
+def check_terms(tables):
+    """One word per notion: zh-Hant spells each term one way; in every language the replay's
+    button that starts the engine's review is not the history's word for a replay."""
+    for key, text in sorted(tables.get("zh-Hant", {}).items()):
+        for other, used in sorted(HANT_SPELLINGS.items()):
+            if other in text:
+                problem("zh-Hant string table: %s writes %s where the tables write %s" % (key, other, used))
+    for lang, t in tables.items():
+        if t.get("ReplayReview") and t.get("ReplayReview") == t.get("Replay"):
+            problem("%s string table: ReplayReview and Replay are both %r" % (lang, t["Replay"]))
+
+
 def check_generated(tables, names_path):
     """The committed tables are what the generator's source writes: a key added by hand to a
     plist would be lost at the next regeneration."""
@@ -405,6 +422,7 @@ def check_tables(resources, entries, sheets, names_path):
     keys = [n for kd, n, a in entries if kd == "key"]
     for lang, t in tables.items():
         check_script(lang, t, keys)
+    check_terms(tables)
     check_generated(tables, names_path)
     helps = {name for kd, name, a in entries if kd == "help"}
     for lang in LANGUAGES:

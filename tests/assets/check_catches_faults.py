@@ -114,6 +114,15 @@ def missing_traditional_piece(res):
     edit_plist(os.path.join(res, "hd", "texture2.plist"), lambda d: d["frames"].pop("game-chessb-car2-hant.png"))
 
 
+def mixed_traditional_spelling(res):
+    edit_plist(os.path.join(res, "data", "localized", "zh-Hant", "string.plist"),
+               lambda d: d.update(FileKeep="儲存到對局記錄"))
+
+
+def review_called_replay(res):
+    edit_plist(os.path.join(res, "data", "localized", "zh", "string.plist"), lambda d: d.update(ReplayReview="复盘"))
+
+
 def hand_added_key(res):
     edit_plist(os.path.join(res, "data", "localized", "en", "string.plist"), lambda d: d.update(HandAdded="Typed in"))
 
@@ -154,6 +163,8 @@ CASES = [
     (english_as_vietnamese, "vi string table: most texts are not Vietnamese"),
     (missing_traditional_help, "zh-Hant string table: help key Help_5_0 missing"),
     (missing_traditional_piece, "frame game-chessb-car2-hant.png missing"),
+    (mixed_traditional_spelling, "zh-Hant string table: FileKeep writes 記錄 where the tables write 紀錄"),
+    (review_called_replay, "zh string table: ReplayReview and Replay are both '复盘'"),
     (hand_added_key, "en string table: HandAdded differs from"),
     (frame_on_both_sheets, "frame game-chessboard.png is on more than one sheet"),
     (not_mp3, "put.mp3: not an MP3 file"),

@@ -217,6 +217,12 @@ TEST_F(GameFiles, ManyGamesAndTagsAreBounded) {
   EXPECT_EQ(iccsOf(file.games[0].moves), "h2e2");
   EXPECT_EQ(*findTag(file.games[1], "Event"), "2");
   EXPECT_EQ(reader.read("Dear friend, 1-0").refusal, "not a game file: nothing in it reads as a tag or a move");
+  EXPECT_EQ(reader.read("Dear friend, 1-0").refusalKind, FileRefusal::NothingReadable);
+  limits.maxFileBytes = 8;
+  EXPECT_EQ(PgnReader(limits).read("1. h2e2 h9g7 *").refusalKind, FileRefusal::TooLarge);
+  EXPECT_EQ(reader.read(std::string("1. h2e2\0", 9)).refusalKind, FileRefusal::Binary);
+  EXPECT_EQ(reader.readFile("/no/such/file.pgn").refusalKind, FileRefusal::Unreadable);
+  EXPECT_EQ(reader.read("1. h2e2 *").refusalKind, FileRefusal::None);
 }
 
 TEST_F(GameFiles, ARefusedMoveIsNumberedAsTheGameNumbersIt) {

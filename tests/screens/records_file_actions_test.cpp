@@ -392,6 +392,48 @@ TEST(FileActionsTest, KeepAddsOneRecordAndLeavesTheStatisticsAlone) {
     EXPECT_FALSE(replay->canKeep());
 }
 
+TEST(FileActionsTest, AKeptGamesNamesStayOnTheirPlates) {
+    // Players' names of a file, short to very long, as the history shows a kept game.
+    const char* const names[][2] = {{"Li", "Wu"},
+                                    {"Chen Jie", "Li Wei"},
+                                    {"Alexander Montgomery-Smith", "Nguyễn Thị Phương Thảo"},
+                                    {"欧阳修远", "司马相如之后人"}};
+    ScreenDriver d;
+    PreGenInit();
+    for (const auto& pair : names) {
+        PgnFile file = PgnReader().read(std::string("[Red \"") + pair[0] + "\"]\n[Black \"" + pair[1] +
+                                        "\"]\n\n1. b2g2 d9e8 2. g2g6 b7g7 3. g6g9 1-0\n");
+        ASSERT_EQ(file.games.size(), 1u);
+        Player::recordGame(keptRecordOfGame(file.games[0], 1766000000));
+    }
+    HistoryScene* history = openHistory(d);
+    ASSERT_NE(history, nullptr);
+    auto box = [](plat::Node* n) {
+        const plat::Vec2 a = n->convertToWorldSpace({0, 0});
+        const plat::Vec2 b = n->convertToWorldSpace({n->getContentSize().width, n->getContentSize().height});
+        return std::make_pair(a, b);
+    };
+    for (long row = 0; row < static_cast<long>(std::size(names)); ++row) {
+        plat::TableViewCell* cell = scrollToRow(d, history, row);
+        ASSERT_NE(cell, nullptr) << row;
+        for (const char* side : {"red", "black"}) {
+            plat::Node* name = d.findByName(std::string(side) + "Name", cell);
+            plat::Node* plate = d.findByName(std::string(side) + "Plate", cell);
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(plate, nullptr);
+            const auto [n0, n1] = box(name);
+            const auto [p0, p1] = box(plate);
+            const std::string text = labelText(cell, (std::string(side) + "Name").c_str());
+            // Inside the plate, clear of its rounded ends, and still readable.
+            EXPECT_GE(n0.x, p0.x + 10) << text;
+            EXPECT_LE(n1.x, p1.x - 10) << text;
+            EXPECT_GE(name->getScaleX(), 0.6f) << text;
+            // The plate stays under its face and clear of the words in the middle.
+            EXPECT_LE(p1.x - p0.x, 200) << text;
+        }
+    }
+}
+
 TEST(FileActionsTest, AFileOfSeveralGamesListsThemAndADamagedFileIsRefused) {
     ScreenDriver d;
     Folders folders(d);

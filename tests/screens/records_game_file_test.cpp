@@ -27,6 +27,20 @@ void drop(ScreenDriver& d, const std::string& path) {
     d.step();
 }
 
+// Back on the history (from the menu or the replay a file opened), then "damaged.pgn" with the
+// bytes (none: no such file) dropped on the window; whether the history could be reached.
+bool dropOnTheHistory(ScreenDriver& d, const std::string* bytes) {
+    if (!d.scene<HistoryScene>()) {
+        if (!d.scene<MenuScene>() && !d.show(MenuScene::create())) return false;
+        if (!openHistory(d)) return false;
+    }
+    const std::string path = d.home() + "/damaged.pgn";
+    std::remove(path.c_str());
+    if (bytes) writeFile(path, *bytes);
+    drop(d, path);
+    return true;
+}
+
 // The newest stored game as a game file, written by the notation module.
 std::string storedGameAsFile(Notation notation) {
     const Value record = Player::getRecordGame().back();
@@ -90,14 +104,7 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
     const ValueVector before = Player::getRecordGame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!d.scene<HistoryScene>()) {
-            if (!d.scene<MenuScene>()) ASSERT_TRUE(d.show(MenuScene::create()));
-            ASSERT_NE(openHistory(d), nullptr);
-        }
-        const std::string path = d.home() + "/damaged.pgn";
-        std::remove(path.c_str());
-        if (!c.missing) writeFile(path, c.bytes);
-        drop(d, path);
+        ASSERT_TRUE(dropOnTheHistory(d, c.missing ? nullptr : &c.bytes));
         d.step(40);
         const std::string toast = d.toastText();
         EXPECT_NE(toast.find(c.said), std::string::npos) << toast;
@@ -115,6 +122,38 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
             EXPECT_NE(d.scene<HistoryScene>(), nullptr);
         }
         EXPECT_EQ(Player::getRecordGame(), before);
+    }
+}
+
+TEST(GameFileTest, ARefusalSaysWhyInTheWordsOfTheScreens) {
+    // The toasts of a Chinese screen, whole: the reason in Chinese, the move as the file wrote it.
+    struct Case {
+        const char* name;
+        std::string bytes;  // "" with missing: no file at all
+        bool missing;
+        const char* toast;
+    } cases[] = {
+        {"missing", "", true, "无法打开这个棋谱文件：文件无法读取"},
+        {"a zero byte", std::string("[Event \"x\"]\n\n1. h2e2\0 h9g7", 27), false,
+         "无法打开这个棋谱文件：这不是棋谱文件（含有二进制数据）"},
+        {"no game in it", "just some words, nothing of a game\n", false,
+         "无法打开这个棋谱文件：这不是棋谱文件（没有可读的标签或着法）"},
+        {"a refused move", "[Event \"x\"]\n\n1. h2e2 h9g7 2. h0g2 a9a1 3. b0c2 *\n", false,
+         "棋谱只能复盘到这一步之前：第2回合黑方 a9a1：不合规则"},
+    };
+    DriverOptions options;
+    options.language = "zh";
+    ScreenDriver d(options);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dropOnTheHistory(d, c.missing ? nullptr : &c.bytes));
+        ASSERT_TRUE(d.waitUntil([&] { return !d.toastText().empty(); }, 2));
+        EXPECT_EQ(d.toastText(), c.toast);
+        d.advance(3.5f);  // the toast goes
+        if (ReplayScene* replay = d.scene<ReplayScene>()) {
+            ASSERT_TRUE(d.tap(d.findByName("backBtn")));
+            ASSERT_TRUE(d.waitForScene<HistoryScene>());
+        }
     }
 }
 

@@ -129,6 +129,34 @@ TEST(ReviewScreen, CancelThenFinishMarksTheBlunderAndKeepsTheReviewAcrossARestar
     EXPECT_EQ(d.scene<ReplayScene>()->playableMoves(), kChariotBlunder.size() / 2);
 }
 
+TEST(ReviewScreen, TheBestLineIsReadAtFullSizeInThePiecesCharacters) {
+    // Traditional Chinese: the longest move texts, in the characters of the pieces on the board.
+    DriverOptions options;
+    options.language = "zh_TW.UTF-8";
+    ScreenDriver d(options);
+    Player::recordGame(makeRecord(1, 1, true, 20, 25, "1", 1766000000, kChariotBlunder));
+    ReviewScene* review = openReview(d);
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(d.tap(review->getActionButton()));
+    ASSERT_TRUE(d.waitUntil([&] { return review->getState() == ReviewState::Done; }, kReviewBound));
+    const float screen = plat::Director::getInstance()->getVisibleSize().width;
+    for (size_t shown = 0; shown < review->positionCount(); ++shown) {
+        SCOPED_TRACE(shown);
+        d.tap(review->getGraph()->worldPointOf(shown));
+        ASSERT_EQ(review->getShown(), shown);
+        for (plat::Label* label : {review->getBestLabel(), review->getLineLabel()}) {
+            const std::string t = label->getString();
+            EXPECT_FLOAT_EQ(label->getScaleX(), 1.0f) << t << ": cut by moves, not shrunk";
+            const plat::Vec2 left = label->convertToWorldSpace({0, 0});
+            const plat::Vec2 right = label->convertToWorldSpace({label->getContentSize().width, 0});
+            EXPECT_GE(left.x, 0) << t;
+            EXPECT_LE(right.x, screen) << t;
+            for (const char* simplified : {"进", "马", "车", "将", "帅"}) EXPECT_EQ(t.find(simplified), std::string::npos) << t;
+        }
+        EXPECT_EQ(text(review->getLineLabel()).rfind("變化：", 0), 0u) << text(review->getLineLabel());
+    }
+}
+
 TEST(ReviewScreen, ASetUpGameIsReviewedFromItsStartFenAndKeptWithIt) {
     ScreenDriver d;
     ValueVector record = makeRecord(1, 1, true, 20, 25, "0", 1766000000, kChariotLeft).asValueVector();

@@ -1,0 +1,31 @@
+#include "Classes/scenes/GameFileWords.h"
+
+#include "Classes/popups/LocalizedFormat.h"
+
+using popup_text::localized;
+using popup_text::localizedFormat;
+
+std::string fileRefusalWords(const PgnFile& file) {
+    switch (file.refusalKind) {
+        case FileRefusal::Unreadable: return localized("FileWhyUnreadable");
+        case FileRefusal::TooLarge: return localized("FileWhyTooLarge");
+        case FileRefusal::Binary: return localized("FileWhyBinary");
+        case FileRefusal::NothingReadable: return localized("FileWhyNothing");
+        case FileRefusal::None: break;
+    }
+    return file.refusal.empty() ? localized("FileWhyNoGame") : file.refusal;
+}
+
+std::string moveRefusalWords(const MoveRefusal& refusal) {
+    const char* why = "MoveWhyUnreadable";
+    switch (refusal.reason) {
+        case MoveError::NoSuchPiece: why = "MoveWhyNoSuchPiece"; break;
+        case MoveError::Ambiguous: why = "MoveWhyAmbiguous"; break;
+        case MoveError::Illegal: why = "MoveWhyIllegal"; break;
+        case MoveError::Unreadable:
+        case MoveError::None: break;
+    }
+    return localizedFormat("FileMoveAt", std::vector<std::string>{std::to_string(refusal.moveNumber),
+                                                                  localized(refusal.black ? "ReviewBlack" : "ReviewRed"),
+                                                                  refusal.text, localized(why)});
+}

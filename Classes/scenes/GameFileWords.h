@@ -1,0 +1,15 @@
+// The words of a game file's refusal in the language of the screens: the notation floor says
+// why a file or a move was refused in English for the logs and the command line; a player reads
+// the same reason in the words of the string tables.
+#pragma once
+
+#include <string>
+
+#include "Classes/notation/Pgn.h"
+
+// Why the file as a whole was refused (its kind); the reader's own line for a kind without
+// words of its own.
+std::string fileRefusalWords(const PgnFile& file);
+// "move 12 (black) 马８进７: illegal" in the screens' words: the move's number, the side, the
+// move as written and why it did not read.
+std::string moveRefusalWords(const MoveRefusal& refusal);
