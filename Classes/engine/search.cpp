@@ -124,14 +124,43 @@ int MateDrawCutoff(const PositionStruct &pos, int vlBeta) {
     return vl;
   }
   if (pos.IsDraw()) {
+    // Only the want of attacking material is the position's own; the no-capture count and the
+    // length of the ply list come with the path.
+    if ((pos.dwBitPiece & BOTH_BITPIECE(0xFFE0)) != 0) {
+      lpRun->nPathVerdicts++;
+    }
     return 0;
   }
   int nRep = pos.RepStatus(1);
   if (nRep > 0) {
+    lpRun->nPathVerdicts++;
     return pos.RepValue(nRep);
   }
   return -MATE_VALUE;
 }
+
+namespace {
+
+// A table probe for the search: a value from a bound that rests on a verdict of the path counts
+// as one met here.
+int ProbeHashOnPath(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv) {
+  bool bPath = false;
+  int vl = ProbeHash(pos, vlAlpha, vlBeta, nDepth, bNoNull, mv, &bPath);
+  if (vl > -MATE_VALUE && bPath) {
+    lpRun->nPathVerdicts++;
+  }
+  return vl;
+}
+
+// Whether the verdicts counted since nSince bear on the result, which then counts as one verdict
+// for the node's parent: the count is left at nNode (its value at the node's start) plus that one.
+bool PathBound(SearchState &run, int64_t nNode, int64_t nSince) {
+  const bool bPath = run.nPathVerdicts != nSince;
+  run.nPathVerdicts = nNode + (bPath ? 1 : 0);
+  return bPath;
+}
+
+}  // namespace
 
 int SearchQuiesc(PositionStruct &pos, int vlAlpha, int vlBeta) {
   lpRun->nQuiescNodes++;
@@ -198,7 +227,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     return vl;
   }
   int mvHash;
-  vl = ProbeHash(pos, vlBeta - 1, vlBeta, nDepth, bNoNull, mvHash);
+  vl = ProbeHashOnPath(pos, vlBeta - 1, vlBeta, nDepth, bNoNull, mvHash);
   if (vl > -MATE_VALUE) {
     return vl;
   }
@@ -213,6 +242,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     return vlBest;
   }
 
+  const int64_t nPathNode = run.nPathVerdicts;
   bool bInCheck = InCheck(pos);
   if (!bNoNull && !bInCheck && pos.NullOkay()) {
     pos.NullMove();
@@ -223,14 +253,15 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     }
     if (vl >= vlBeta) {
       if (pos.NullSafe()) {
-        RecordHash(pos, HASH_LOWER, vl, MAX(nDepth, NULL_DEPTH + 1), 0);
+        RecordHash(pos, HASH_LOWER, vl, MAX(nDepth, NULL_DEPTH + 1), 0, PathBound(run, nPathNode, nPathNode));
         return vl;
       }
       if (SearchCut(vlBeta, nDepth - NULL_DEPTH, true) >= vlBeta) {
-        RecordHash(pos, HASH_LOWER, vl, MAX(nDepth, NULL_DEPTH), 0);
+        RecordHash(pos, HASH_LOWER, vl, MAX(nDepth, NULL_DEPTH), 0, PathBound(run, nPathNode, nPathNode));
         return vl;
       }
     }
+    run.nPathVerdicts = nPathNode;  // the moves decide, not the null move
   }
 
   uint16_t *lpwmvKiller = run.wmvKillerTable[pos.nDistance];
@@ -248,6 +279,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
       continue;
     }
     int nNewDepth = InCheck(pos) || mvSingle != 0 ? nDepth : nDepth - 1;
+    const int64_t nPathMove = run.nPathVerdicts;
     vl = -SearchCut(1 - vlBeta, nNewDepth, false);
     pos.UndoMakeMove();
     if (Aborted()) {
@@ -256,7 +288,8 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     if (vl > vlBest) {
       vlBest = vl;
       if (vl >= vlBeta) {
-        RecordHash(pos, HASH_LOWER, vl, nDepth, mv);
+        // The bound rests on the cutting move alone.
+        RecordHash(pos, HASH_LOWER, vl, nDepth, mv, PathBound(run, nPathNode, nPathMove));
         if (!mvsSort.GoodCap(pos, mv)) {
           SetBestMove(mv, nDepth, lpwmvKiller);
         }
@@ -269,7 +302,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     ENGINE_ASSERT(pos.IsMate());
     return pos.nDistance - MATE_VALUE;
   }
-  RecordHash(pos, HASH_UPPER, vlBest, nDepth, mvSingle);
+  RecordHash(pos, HASH_UPPER, vlBest, nDepth, mvSingle, PathBound(run, nPathNode, nPathNode));
   return vlBest;
 }
 
@@ -288,7 +321,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     return vl;
   }
   int mvHash;
-  vl = ProbeHash(pos, vlAlpha, vlBeta, nDepth, true, mvHash);
+  vl = ProbeHashOnPath(pos, vlAlpha, vlBeta, nDepth, true, mvHash);
   if (vl > -MATE_VALUE) {
     return vl;
   }
@@ -303,6 +336,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     return -MATE_VALUE;
   }
 
+  const int64_t nPathNode = run.nPathVerdicts;
   uint16_t wmvLine[LIMIT_DEPTH];
   if (nDepth > IID_DEPTH && mvHash == 0) {
     ENGINE_ASSERT(nDepth / 2 <= nDepth - IID_DEPTH);
@@ -314,6 +348,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
       return -MATE_VALUE;
     }
     mvHash = wmvLine[0];
+    run.nPathVerdicts = nPathNode;  // the shallow search only orders the moves
   }
 
   int vlBest = -MATE_VALUE;
@@ -328,12 +363,14 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     mvsSort.InitFull(pos, mvHash, lpwmvKiller);
   }
 
+  int64_t nPathSince = nPathNode;  // the cutting move's count for a lower bound, else the node's
   int mv;
   while ((mv = mvsSort.NextFull(pos)) != 0) {
     if (!pos.MakeMove(mv)) {
       continue;
     }
     int nNewDepth = InCheck(pos) || mvSingle != 0 ? nDepth : nDepth - 1;
+    const int64_t nPathMove = run.nPathVerdicts;
     if (vlBest == -MATE_VALUE) {
       vl = -SearchPV(-vlBeta, -vlAlpha, nNewDepth, wmvLine);
     } else {
@@ -351,6 +388,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
       if (vl >= vlBeta) {
         mvBest = mv;
         nHashFlag = HASH_LOWER;
+        nPathSince = nPathMove;
         break;
       }
       if (vl > vlAlpha) {
@@ -366,7 +404,8 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     ENGINE_ASSERT(pos.IsMate());
     return pos.nDistance - MATE_VALUE;
   }
-  RecordHash(pos, nHashFlag, vlBest, nDepth, mvSingle != 0 ? mvSingle : mvBest);
+  RecordHash(pos, nHashFlag, vlBest, nDepth, mvSingle != 0 ? mvSingle : mvBest,
+             PathBound(run, nPathNode, nPathSince));
   if (mvBest != 0 && !mvsSort.GoodCap(pos, mvBest)) {
     SetBestMove(mvBest, nDepth, lpwmvKiller);
   }
@@ -412,7 +451,7 @@ int SearchRoot(int nDepth) {
   return vlBest;
 }
 
-bool BestIsOnlyMove(int vlLose, int nDepth) {
+bool BestIsOnlyMove(int vlLose, int nDepth, bool bForeignBounds) {
   PositionStruct &pos = *lpPos;
   MoveSortStruct &mvsSort = lpRun->mvsRootSort;
   mvsSort.ResetRoot(true);
@@ -426,6 +465,9 @@ bool BestIsOnlyMove(int vlLose, int nDepth) {
     pos.UndoMakeMove();
     if (Aborted() || vl >= vlLose) {
       return false;
+    }
+    if (bForeignBounds && vl < -BAN_VALUE && MATE_VALUE + vl > nDepth) {
+      return false;  // mated further away than this iteration looks: the best move may be no better
     }
   }
   return true;
@@ -508,7 +550,7 @@ void SearchMain(int nMaxDepth, TableUse use, int nThreads) {
       break;
     }
     // A stop during the only-move test ends the deepening as well.
-    if (BestIsOnlyMove(1 - WIN_VALUE, i) || Aborted()) {
+    if (BestIsOnlyMove(1 - WIN_VALUE, i, bForeignBounds) || Aborted()) {
       break;
     }
   }
