@@ -120,6 +120,46 @@ TEST_F(KeptTableTest, AMateBoundFromAnEarlierSearchDoesNotLengthenTheMate) {
   ExpectLineMatesAt(vlFresh);
 }
 
+// A game's searches one after the other in lost endings (from selfplay games), each at depth 7,
+// the way the game plays them: where a cleared table finds the mate, the kept one finds it at the
+// same distance. Bounds of the earlier searches that rested on their paths' repetitions once hid
+// the mate, and mates of the other moves, taken from the table at iteration 2, stopped the
+// deepening as if the best move, searched two plies deep, were the only one not lost.
+TEST_F(KeptTableTest, AGamesSearchesFindTheMateAClearedTableFinds) {
+  struct GameCase {
+    const char *name;
+    const char *fen;
+    std::vector<std::vector<const char *>> searched;  // moves from fen before each search
+  };
+  const std::vector<GameCase> cases = {
+      {"black king hunted by rook and cannon, one search before",
+       "9/3k5/3a2R2/9/2b6/9/8P/3A2C1B/9/3AK4 b",
+       {{}, {"d7e8", "g2g1"}}},
+      {"the same hunt, two searches before",
+       "9/3k5/3ab1R2/9/9/9/8P/3AC3B/9/3AK4 b",
+       {{}, {"e7c5", "e2g2"}, {"e7c5", "e2g2", "d7e8", "g2g1"}}},
+      {"red king against rook, horse and cannon",
+       "2b1kc3/9/9/p3N4/9/8P/P8/9/3r1K3/1cB3B2 w",
+       {{}, {"f1f2", "d1e1"}, {"f1f2", "d1e1", "e6c5", "e1e7"}}},
+  };
+  for (const GameCase &c : cases) {
+    std::vector<int> fresh;
+    for (const auto &moves : c.searched) fresh.push_back(SearchScore({c.fen, moves}, 7, TableUse::kFresh));
+    ClearHash();  // the game starts
+    for (size_t i = 0; i < c.searched.size(); i++) {
+      SCOPED_TRACE(std::string(c.name) + ", search " + std::to_string(i));
+      const int vl = SearchScore({c.fen, c.searched[i]}, 7, TableUse::kKept);
+      const int mv = Search.mvResult;
+      ASSERT_TRUE(mv != 0 && Search.pos.LegalMove(mv) && Search.pos.MakeMove(mv));
+      Search.pos.UndoMakeMove();
+      if (fresh[i] > BAN_VALUE || fresh[i] < -BAN_VALUE) {
+        EXPECT_EQ(vl, fresh[i]) << "a mate at another distance than a cleared table's";
+        ExpectLineMatesAt(vl);
+      }
+    }
+  }
+}
+
 // The draw score's sign is counted from the root's side, so a table filled by searches of one side
 // is of no use to a root of the other: that search starts empty, one of the same side keeps it.
 TEST_F(KeptTableTest, ARootOfTheOtherSideStartsFromAnEmptyTable) {
