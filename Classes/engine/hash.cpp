@@ -78,14 +78,14 @@ void NewHashGeneration() { nGeneration = nGeneration == 255 ? 1 : nGeneration + 
 int HashGeneration() { return nGeneration; }
 
 // Takes an entry of an earlier search into the running one: its path-bound bounds held for the
-// paths of that search only and are dropped.
-void TakeIntoGeneration(HashStruct &hsh) {
-  if (hsh.bUpperPath) {
+// paths of that search only and are dropped, and with bBoundsToo the others as well.
+void TakeIntoGeneration(HashStruct &hsh, bool bBoundsToo = false) {
+  if (hsh.bUpperPath || bBoundsToo) {
     hsh.ucUpperDepth = 0;
     hsh.bUpperPath = 0;
     hsh.svlUpper = 0;
   }
-  if (hsh.bLowerPath) {
+  if (hsh.bLowerPath || bBoundsToo) {
     hsh.ucLowerDepth = 0;
     hsh.bLowerPath = 0;
     hsh.svlLower = 0;
@@ -232,7 +232,7 @@ bool PosStable(PositionStruct &pos, int mv) {
 }
 
 int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv,
-              bool *lpbPath) {
+              bool *lpbPath, bool bEarlierBounds) {
   mv = 0;
   HashStruct hsh;  // one read of the entry; the checks below use the copy
   int nLayer = 0;
@@ -247,7 +247,7 @@ int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNo
   }
   if (static_cast<int>(hsh.ucGeneration) != nGeneration) {
     // Found again by this search: it stays until entries of the earlier searches are gone.
-    TakeIntoGeneration(hsh);
+    TakeIntoGeneration(hsh, !bEarlierBounds);
     StoreHashEntry(HASH_ITEM(pos, nLayer), hsh);
   }
   mv = hsh.wmv;

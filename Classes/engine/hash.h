@@ -11,6 +11,11 @@
 // search, whose root has moved on and whose paths differ, never takes it: when an entry passes to
 // a new generation its path-bound bounds are dropped and only its move stays.
 //
+// Nor does a later search take bounds that were free of such verdicts when they were written, at a
+// node that the game's earlier positions can still be reached from: those positions were no
+// history then, so the repetitions with them were never met (the search passes bEarlierBounds =
+// false there, see search.cpp).
+//
 // Each entry carries the generation of the search that wrote it last. A search that starts from
 // a cleared table (bench, and every search of the fresh-table mode) runs in generation 0 all
 // through, so replacement is decided by depth alone. A search that keeps the table of the
@@ -97,8 +102,10 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
 // A value usable at this node, or -MATE_VALUE; mv is always set to the stored move (0 if none).
 // pos is returned unchanged (the stability walk makes and takes back moves on it). When a value
 // is returned and lpbPath is given, *lpbPath tells whether it came from a path-bound bound.
+// Without bEarlierBounds an entry of an earlier search gives its move only: all its bounds are
+// dropped as it passes to this search.
 int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv,
-              bool *lpbPath = nullptr);
+              bool *lpbPath = nullptr, bool bEarlierBounds = true);
 // Converts a stored value back to this node and tells whether it is a ban or a mate score.
 int ValueAdjust(const PositionStruct &pos, bool &bBanNode, bool &bMateNode, int vl);
 // One step of the stability walk: true when the walk stops at mv, else mv is left made.

@@ -68,6 +68,7 @@ class HelperSearch {
     lpRun = &run_;
     lpPos = &pos_;
     lpHistory = nHistory_;
+    run_.dwRootPieces = pos_.dwBitPiece;
     run_.nCheckNodes = 0;
     run_.nQuiescNodes = 0;
     run_.wmvBestLine[0] = 0;
@@ -142,10 +143,14 @@ int MateDrawCutoff(const PositionStruct &pos, int vlBeta) {
 namespace {
 
 // A table probe for the search: a value from a bound that rests on a verdict of the path counts
-// as one met here.
+// as one met here. Bounds of the earlier searches are taken only past a capture since the root:
+// before it, the subtree may return to the game's positions since the last capture, which the
+// earlier searches did not have behind them (the repetition test stops at a capture, and no
+// position of more pieces comes back).
 int ProbeHashOnPath(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv) {
   bool bPath = false;
-  int vl = ProbeHash(pos, vlAlpha, vlBeta, nDepth, bNoNull, mv, &bPath);
+  int vl = ProbeHash(pos, vlAlpha, vlBeta, nDepth, bNoNull, mv, &bPath,
+                     pos.dwBitPiece != lpRun->dwRootPieces);
   if (vl > -MATE_VALUE && bPath) {
     lpRun->nPathVerdicts++;
   }
@@ -512,6 +517,7 @@ void SearchMain(int nMaxDepth, TableUse use, int nThreads) {
 
   SearchRun.mvsRootSort.InitRoot(pos);
   SearchRun.wmvBestLine[0] = 0;
+  SearchRun.dwRootPieces = pos.dwBitPiece;
   ClearKiller(SearchRun.wmvKillerTable, LIMIT_DEPTH);
   ClearHistory();
   const bool bKept = use == TableUse::kKept;

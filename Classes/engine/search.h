@@ -40,6 +40,7 @@ struct SearchState {
   // bounds of this search that rest on one). Each node leaves it as it found it plus one when its
   // own result rests on such a verdict, so a node tells by the count whether its children's did.
   int64_t nPathVerdicts = 0;
+  uint32_t dwRootPieces = 0;  // the root's pieces (dwBitPiece): a node with others is past a capture
   uint16_t wmvBestLine[MAX_MOVE_NUM];  // best line at the root, 0-terminated
   uint16_t wmvKillerTable[LIMIT_DEPTH][2];
   MoveSortStruct mvsRootSort;

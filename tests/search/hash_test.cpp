@@ -234,6 +234,27 @@ TEST_F(HashTest, APathBoundBoundCutsOnlyInTheSearchThatWroteIt) {
   EXPECT_EQ(Entry(pos)->wmv, IccsToMove("h2e2"));
 }
 
+// Where the search takes no earlier bounds (a node the game's positions can still be reached from),
+// an earlier search's entry gives its move alone, and keeps no bound for later probes; the
+// running search's own bounds cut there as anywhere.
+TEST_F(HashTest, WithoutEarlierBoundsAnEarlierSearchsEntryGivesItsMoveOnly) {
+  PositionStruct &pos = Load(cszStartFen);
+  NewHashGeneration();
+  RecordHash(pos, HASH_EXACT, 60, 4, IccsToMove("h2e2"), false);
+  int mv = 0;
+  EXPECT_EQ(ProbeHash(pos, -50, 50, 4, false, mv, nullptr, false), 60) << "the running search's own bound";
+  NewHashGeneration();
+  EXPECT_EQ(ProbeHash(pos, -50, 50, 4, false, mv, nullptr, false), -MATE_VALUE);
+  EXPECT_EQ(mv, IccsToMove("h2e2"));
+  EXPECT_EQ(ProbeHash(pos, -50, 50, 4, false, mv), -MATE_VALUE) << "the bounds are gone for this search";
+  EXPECT_EQ(mv, IccsToMove("h2e2"));
+  // With earlier bounds allowed the same entry cuts in the next search.
+  RecordHash(pos, HASH_EXACT, 70, 4, IccsToMove("b0c2"), false);
+  NewHashGeneration();
+  EXPECT_EQ(ProbeHash(pos, -50, 50, 4, false, mv), 70);
+  EXPECT_EQ(mv, IccsToMove("b0c2"));
+}
+
 // Results deeper than the entry can say are stored as deep as it can, without touching the flags.
 TEST_F(HashTest, DepthBeyondTheEntrysRangeIsStoredAsItsDeepest) {
   PositionStruct &pos = Load(cszStartFen);
