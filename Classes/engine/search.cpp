@@ -1,5 +1,6 @@
 #include "Classes/engine/search.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "Classes/engine/book.h"
 #include "Classes/engine/hash.h"
+#include "Classes/engine/preeval.h"
 
 SearchStruct Search;
 SearchState SearchRun;
@@ -22,6 +24,22 @@ constexpr auto RELAXED = std::memory_order_relaxed;
 
 // The side to move at the root of the search that last wrote the table; -1 before any.
 int sdTableRoot = -1;
+// The evaluation's tables (PreEvaluate) the table was filled under, as a checksum.
+uint64_t qwTableEval = 0;
+
+// A checksum of the pre-evaluated tables the evaluation reads (the pop-count table never changes).
+uint64_t EvalTablesChecksum() {
+  uint64_t qw = 1469598103934665603ull;
+  auto mix = [&qw](const void *lp, size_t nBytes) {
+    const unsigned char *lpc = static_cast<const unsigned char *>(lp);
+    for (size_t i = 0; i < nBytes; i++) {
+      qw = (qw ^ lpc[i]) * 1099511628211ull;
+    }
+  };
+  mix(&PreEval, sizeof(PreEval));
+  mix(&PreEvalEx, offsetof(PreEvalStructEx, ucPopCnt16));
+  return qw;
+}
 
 // The search thread this thread runs: the caller's search works on SearchRun and Search.pos, a
 // helper on its own (HelperSearch). Read once per node.
@@ -521,9 +539,13 @@ void SearchMain(int nMaxDepth, TableUse use, int nThreads) {
   ClearKiller(SearchRun.wmvKillerTable, LIMIT_DEPTH);
   ClearHistory();
   const bool bKept = use == TableUse::kKept;
-  if (!bKept || sdTableRoot != pos.sdPlayer) {
+  // Scores written under other evaluation tables (varnesh-engine makes them for every root; the
+  // game keeps those of its start) are another evaluation's: such a table starts empty as well.
+  const uint64_t qwEval = EvalTablesChecksum();
+  if (!bKept || sdTableRoot != pos.sdPlayer || qwTableEval != qwEval) {
     ClearHash();
   }
+  qwTableEval = qwEval;
   if (bKept) {
     NewHashGeneration();
   }

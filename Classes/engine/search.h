@@ -64,10 +64,12 @@ inline int64_t SearchNodes() { return SearchRun.nCheckNodes + SearchRun.nQuiescN
 //    tests of the tree use this, and its node counts are the search's signature.
 //  - kKept: the table of the earlier searches is kept (a game's searches, one after the other:
 //    what was learnt about the positions a move ago still holds). The search opens a new table
-//    generation, so that the entries of the earlier searches are the first replaced. Two things
+//    generation, so that the entries of the earlier searches are the first replaced. Three things
 //    make a kept table start empty all the same: a root whose side to move is not the side of the
 //    search that filled the table (the draw score's sign is counted from the root's side, so
-//    a stored draw would no longer be recognised as one), and the caller clearing it (a new game).
+//    a stored draw would no longer be recognised as one), evaluation tables (PreEvaluate) other
+//    than those it was filled under (its scores are another evaluation's), and the caller
+//    clearing it (a new game).
 //    A mate score ends the deepening only once the iteration is as deep as the mate is long: a
 //    bound taken over from an earlier search may name a longer mate than the shortest one, which
 //    the deeper iterations then find, as a search from a cleared table does. For the same reason

@@ -212,4 +212,30 @@ TEST_F(KeptTableTest, ARootOfTheOtherSideStartsFromAnEmptyTable) {
   EXPECT_TRUE(Stored(black, mvBlack));
 }
 
-}  // namespace
+// Scores are the evaluation's under the tables PreEvaluate made: a table filled under other tables
+// (varnesh-engine makes them for each root) starts empty, one filled under the same tables is kept.
+TEST_F(KeptTableTest, ARootUnderOtherEvaluationTablesStartsFromAnEmptyTable) {
+  auto Stored = [](const Reached &r, int mv) {
+    Reach(r);
+    EXPECT_TRUE(Search.pos.MakeMove(mv));
+    bool bStored = false;
+    for (int i = 0; i < 2; i++) bStored |= HASH_POS_EQUAL(HASH_ITEM(Search.pos, i), Search.pos);
+    Search.pos.UndoMakeMove();
+    return bStored;
+  };
+  const Reached opening{cszStartFen, {"h2e2", "h9g7"}};
+  const Reached ending{kRookMateFar, {}};             // other pieces: other tables
+  const Reached endingLater{kRookMateFar, {"d1d0", "e9f9"}};  // the same pieces and tables
+  ClearHash();
+  SearchScore(opening, 4, TableUse::kKept);
+  const int mvOpening = Search.mvResult;
+  ASSERT_TRUE(Stored(opening, mvOpening));
+  SearchScore(ending, 4, TableUse::kKept);
+  const int mvEnding = Search.mvResult;
+  EXPECT_FALSE(Stored(opening, mvOpening)) << "the opening's scores were another evaluation's";
+  EXPECT_TRUE(Stored(ending, mvEnding));
+  SearchScore(endingLater, 4, TableUse::kKept);
+  EXPECT_TRUE(Stored(ending, mvEnding)) << "the same tables keep the table";
+}
+
+}  // namespace}  // namespace
