@@ -140,7 +140,9 @@ TEST_F(ThinkGuard, EvenTheShortestGuardPlaysAMoveOfACompletedIteration) {
   // that one, unless the interrupted iteration had already searched a better root move to its
   // depth (how far it got depends on when the watchdog fires).
   EXPECT_EQ(Unguarded(kSlowFen, result.nCompletedDepth), result.mvCompleted);
-  if (result.mv != result.mvCompleted) EXPECT_TRUE(result.bStopped);
+  if (result.mv != result.mvCompleted) {
+    EXPECT_TRUE(result.bStopped);
+  }
 }
 
 class FacadeGuard : public ::testing::Test {
