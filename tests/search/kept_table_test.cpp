@@ -49,6 +49,16 @@ class KeptTableTest : public EngineTest {
     EXPECT_GT(last.nIterations, 0);
     return last.vl;
   }
+  // Whether the position after r and its search's best move mv is in the table (a root itself is
+  // never stored; its children are).
+  static bool Stored(const Reached &r, int mv) {
+    Reach(r);
+    EXPECT_TRUE(Search.pos.MakeMove(mv));
+    bool bStored = false;
+    for (int i = 0; i < 2; i++) bStored |= HASH_POS_EQUAL(HASH_ITEM(Search.pos, i), Search.pos);
+    Search.pos.UndoMakeMove();
+    return bStored;
+  }
 };
 
 const char *const kRookMate = "3k5/4a4/9/9/9/9/9/9/R3K4/9 w";
@@ -188,16 +198,6 @@ TEST_F(KeptTableTest, ARootOfTheOtherSideStartsFromAnEmptyTable) {
   const Reached white{cszStartFen, {"h2e2", "h9g7"}};
   const Reached whiteLater{cszStartFen, {"h2e2", "h9g7", "h0g2", "i9h9"}};
   const Reached black{"2b1ka3/1c2a4/4b4/p1n4rp/2p3p2/5R1CP/P5P2/1R6N/4A4/2rAK1B2 b", {}};
-  // Whether the position after r and its search's best move mv is in the table (a root itself is
-  // never stored; its children are).
-  auto Stored = [](const Reached &r, int mv) {
-    Reach(r);
-    EXPECT_TRUE(Search.pos.MakeMove(mv));
-    bool bStored = false;
-    for (int i = 0; i < 2; i++) bStored |= HASH_POS_EQUAL(HASH_ITEM(Search.pos, i), Search.pos);
-    Search.pos.UndoMakeMove();
-    return bStored;
-  };
   ClearHash();
   SearchScore(white, 4, TableUse::kKept);
   const int mvWhite = Search.mvResult;
@@ -215,14 +215,6 @@ TEST_F(KeptTableTest, ARootOfTheOtherSideStartsFromAnEmptyTable) {
 // Scores are the evaluation's under the tables PreEvaluate made: a table filled under other tables
 // (varnesh-engine makes them for each root) starts empty, one filled under the same tables is kept.
 TEST_F(KeptTableTest, ARootUnderOtherEvaluationTablesStartsFromAnEmptyTable) {
-  auto Stored = [](const Reached &r, int mv) {
-    Reach(r);
-    EXPECT_TRUE(Search.pos.MakeMove(mv));
-    bool bStored = false;
-    for (int i = 0; i < 2; i++) bStored |= HASH_POS_EQUAL(HASH_ITEM(Search.pos, i), Search.pos);
-    Search.pos.UndoMakeMove();
-    return bStored;
-  };
   const Reached opening{cszStartFen, {"h2e2", "h9g7"}};
   const Reached ending{kRookMateFar, {}};             // other pieces: other tables
   const Reached endingLater{kRookMateFar, {"d1d0", "e9f9"}};  // the same pieces and tables
