@@ -30,6 +30,7 @@
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/PauseLayer.h"
 #include "Classes/popups/ReliveLayer.h"
+#include "Classes/scenes/EditorScene.h"
 #include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/OpenFileLayer.h"
 #include "Classes/scenes/GameFileExport.h"
@@ -41,6 +42,7 @@
 #include "platform/scene/Director.h"
 #include "platform/ui/Sprite.h"
 #include "platform/base/FileUtils.h"
+#include "platform/bridge/Clipboard.h"
 #include "platform/scene/EventDispatcher.h"
 #include "platform/scene/Scheduler.h"
 #include "platform/scene/Transition.h"
@@ -472,6 +474,51 @@ HelpLayer* openHelpFromSettings(TourContext& t) {
     return findEconomyPopup<HelpLayer>(t);
 }
 
+// ---- the position editor ----------------------------------------------------------------------
+
+// An ending with Black to move: the chariot and pawn against the horse.
+const char* const kTourEnding = "3k5/4a4/4b4/9/2n6/6P2/9/9/4R4/4K4 b";
+
+EditorScene* openEditor(TourContext& t) {
+    auto* menu = t.sceneAs<MenuScene>();
+    if (!menu || !t.tap(menu->getStartButton(MenuScene::kTagSetup))) return nullptr;
+    if (Node* prompt = t.findByName("ContinueNo")) t.tap(prompt);
+    if (!t.waitUntil([&] { return t.sceneAs<EditorScene>() && transitionDone(); })) return nullptr;
+    t.advance(0.3f);
+    return t.sceneAs<EditorScene>();
+}
+
+void tapEditorCell(TourContext& t, EditorScene* editor, int cell) {
+    BoardView* board = editor->getBoardView();
+    t.tap(board->getBoardLayer()->convertToWorldSpace(BoardView::cellPosition(cell)));
+}
+
+// The editor on a cleared board with a general out of its palace and a tray piece chosen.
+EditorScene* editorWithFault(TourContext& t) {
+    EditorScene* editor = openEditor(t);
+    if (!editor || !t.tap(t.findByName("clearBtn"))) return nullptr;
+    t.tap(editor->getTrayButton('K'));
+    tapEditorCell(t, editor, 85);  // e0, in the palace
+    t.tap(editor->getTrayButton('k'));
+    tapEditorCell(t, editor, 40);  // e5, outside Black's palace
+    t.tap(editor->getTrayButton('R'));
+    tapEditorCell(t, editor, 45);
+    return editor;
+}
+
+bool pasteEnding(TourContext& t, EditorScene* editor) {
+    setClipboardText(kTourEnding);
+    return editor && t.tap(t.findByName("pasteBtn"));
+}
+
+// The ending pasted in the editor and its play popup open.
+bool openPlayPopup(TourContext& t) {
+    EditorScene* editor = openEditor(t);
+    if (!pasteEnding(t, editor) || !t.tap(t.findByName("playBtn"))) return false;
+    t.advance(0.4f);
+    return true;
+}
+
 }  // namespace
 
 // ---- the steps ------------------------------------------------------------------------------
@@ -834,6 +881,44 @@ const std::vector<TourStep>& tourSteps() {
              return true;
          }},
         {"help", [](TourContext& t) { return openHelpFromSettings(t) != nullptr; }},
+        {"editor-start", [](TourContext& t) { return openEditor(t) != nullptr; }},
+        {"editor-empty",
+         [](TourContext& t) {
+             EditorScene* editor = openEditor(t);
+             return editor && t.tap(t.findByName("clearBtn"));
+         }},
+        {"editor-refused", [](TourContext& t) { return editorWithFault(t) != nullptr; }},
+        {"editor-refused-toast",
+         [](TourContext& t) {
+             EditorScene* editor = editorWithFault(t);
+             return editor && t.tap(t.findByName("playBtn"));
+         }},
+        {"editor-pasted-ending",
+         [](TourContext& t) {
+             EditorScene* editor = openEditor(t);
+             if (!pasteEnding(t, editor)) return false;
+             t.advance(2);  // the toast goes
+             return t.tap(editor->getTrayButton('n'));
+         }},
+        {"editor-play-popup", openPlayPopup},
+        {"editor-play-popup-two-players",
+         [](TourContext& t) { return openPlayPopup(t) && t.tap(t.findByName("vsPlayerBtn")); }},
+        {"editor-game",
+         [](TourContext& t) {
+             if (!openPlayPopup(t) || !t.tap(t.findByName("playPositionBtn"))) return false;
+             auto* game = t.sceneAs<GameScene>();
+             if (!t.waitUntil([&] { return (game = t.sceneAs<GameScene>()) && !game->isStopped(); }, 10)) return false;
+             if (Node* help = t.find([](Node* n) { return dynamic_cast<HelpLayer*>(n) != nullptr; })) {
+                 t.advance(0.3f);
+                 t.tap(static_cast<HelpLayer*>(help)->getCloseButton());
+             }
+             return t.waitUntil([&] { return game->getMoves().size() == 1 && !game->isAnimating(); }, 15);
+         }},
+        {"replay-play-here",
+         [](TourContext& t) {
+             if (!openReplay(t, 0, 7)) return false;
+             return t.tap(t.findByName("playHereBtn"));
+         }},
         {"help-end",
          [](TourContext& t) {
              if (!openHelpFromSettings(t)) return false;

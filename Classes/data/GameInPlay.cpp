@@ -29,12 +29,10 @@ bool isSnapshotKey(const std::string& key) {
     return key == store::kTwoPlayerSnapshot || (key.size() > n && key.compare(0, n, store::kLevelSnapshotPrefix) == 0);
 }
 
-// A finished record as the game writes it: two entries, the header of seven fields and a list.
+// A finished record as the game writes it: the header of seven (or eight) fields and a list of
+// moves, and for a game from a set-up position a third entry with its start FEN.
 bool isFinishedRecord(const Value& record) {
-    if (record.getType() != Value::Type::VECTOR) return false;
-    const ValueVector& parts = record.asValueVector();
-    return parts.size() == 2 && parts[1].getType() == Value::Type::VECTOR &&
-           stored_record::readHeader(record).complete();
+    return stored_record::hasRecordShape(record) && stored_record::readHeader(record).complete();
 }
 
 const Value& headerOf(const Value& record) { return record.asValueVector()[0]; }
@@ -83,11 +81,17 @@ void dropEnded(ValueVector& decided) {
     }
 }
 
+// A game against the computer from the level's start position counts in its statistics; one from
+// a set-up position (a start FEN in its record) says nothing of the level.
+bool countsInStatistics(const Value& record) {
+    return stored_record::readHeader(record).mode == kModeComputer && stored_record::readStartFen(record).empty();
+}
+
 // The position after the decided game the mark names (0 when it names none of them): the
 // games from there on have not reached the mark's group yet.
 std::size_t afterMark(const ValueVector& decided, const Value& mark, bool computerOnly) {
     for (std::size_t i = decided.size(); i-- > 0;) {
-        if (computerOnly && stored_record::readHeader(decided[i]).mode != kModeComputer) continue;
+        if (computerOnly && !countsInStatistics(decided[i])) continue;
         if (headerOf(decided[i]) == mark) return i + 1;
     }
     return 0;
@@ -115,8 +119,8 @@ void endDecided(const ValueVector& decided) {
         game[store::kLastRecordedGame] = headerOf(decided.back());
     }
     for (std::size_t i = firstUncounted; i < decided.size(); ++i) {
+        if (!countsInStatistics(decided[i])) continue;
         const stored_record::Header h = stored_record::readHeader(decided[i]);
-        if (h.mode != kModeComputer) continue;
         const bool decisive = h.sixth != "2", blackWon = h.sixth == "1";
         int unlocked = 0;
         // Each count reads the statistics from the cache: they go there before the next.

@@ -47,7 +47,7 @@ void decide(const std::string& key, const plat::Value& finished);
 // A relive took the decided game back: it goes, and the interrupted game under the key becomes
 // `snapshot` (null: none), in one write.
 void reopen(const std::string& key, const plat::Value& finished, plat::Value&& snapshot);
-// Ends the decided game: appended to the saved games and, against the computer, counted, each
+// Ends the decided game: appended to the saved games and, against the computer from the start position, counted, each
 // at most once; without waiting. A game not decided through decide() (a resignation, an agreed
 // draw) is decided first, its interrupted game under the key removed in the same write.
 void conclude(const std::string& key, const plat::Value& finished);

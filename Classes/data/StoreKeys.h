@@ -39,6 +39,8 @@ inline constexpr const char* kLastRecordedGame = "9A4D6E21-C8B3-4F07-A5E9-3B1F7C
 // "Play": the game under way, small so that a move writes little: the interrupted games (the
 // two snapshot keys above) and the decided game not yet confirmed in the saved games.
 inline constexpr const char* kDecidedGame = "B5F0C2D8-3A71-4E96-9C4B-1D8E6F2A7053";
+// "Play" also: the one game from a set-up position under way (either mode, any level).
+inline constexpr const char* kSetupSnapshot = "1F2C2B53-5083-4171-BBA6-ED2FD7888A32";
 
 inline std::string entryKeyForLevel(const char* prefix, int level) { return prefix + std::to_string(level); }
 

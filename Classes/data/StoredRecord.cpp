@@ -92,6 +92,34 @@ std::optional<Move> readMove(const plat::Value& text) {
     return Move{static_cast<int>(*from), static_cast<int>(*to)};
 }
 
+namespace {
+constexpr const char* kStartFenKey = "fen";
+}  // namespace
+
+bool hasRecordShape(const plat::Value& record) {
+    if (record.getType() != plat::Value::Type::VECTOR) return false;
+    const plat::ValueVector& list = record.asValueVector();
+    if (list.size() != 2 && list.size() != 3) return false;
+    if (list[1].getType() != plat::Value::Type::VECTOR) return false;
+    return list.size() == 2 || list[2].getType() == plat::Value::Type::MAP;
+}
+
+bool hasStartFen(const plat::Value& record) {
+    if (!hasRecordShape(record) || record.asValueVector().size() != 3) return false;
+    return record.asValueVector()[2].asValueMap().count(kStartFenKey) > 0;
+}
+
+std::string readStartFen(const plat::Value& record) {
+    return hasStartFen(record) ? keptTag(record, kStartFenKey) : "";
+}
+
+void addStartFen(plat::ValueVector& record, const std::string& fen) {
+    if (fen.empty() || record.size() < 2) return;
+    if (record.size() == 2) record.emplace_back(plat::ValueMap());
+    if (record[2].getType() != plat::Value::Type::MAP) return;
+    record[2].asValueMap()[kStartFenKey] = plat::Value(CommonUtils::encrypt(fen));
+}
+
 std::string keptTag(const plat::Value& record, const std::string& name) {
     if (record.getType() != plat::Value::Type::VECTOR) return "";
     const plat::ValueVector& list = record.asValueVector();

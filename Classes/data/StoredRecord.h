@@ -20,6 +20,10 @@
 // optional third entry: a dict from tag names of the file (Red, Black, Event, Site, Date,
 // Round) to their encrypted values. Its result "-1" means the file gave none. Readers that
 // know only two entries ignore the third.
+//
+// A game from a set-up position has the third entry too (a dict, with or without the tags of a
+// kept game): "fen" holds the encrypted FEN (board and side) of the position the game started
+// from. A record without "fen" (every record of older versions) started from the start position.
 #pragma once
 
 #include <optional>
@@ -66,6 +70,16 @@ struct Move {
 // One stored (encrypted) move text; nothing when it is not a text or not two cells 0..89.
 std::optional<Move> readMove(const plat::Value& text);
 
+// A list of two entries, the second a list of moves, or of three with a map of additions last.
+bool hasRecordShape(const plat::Value& record);
+// Whether the record names a start FEN ("fen" in its third entry, readable or not).
+bool hasStartFen(const plat::Value& record);
+// The start FEN of a record (decrypted, unchecked: the screens check it before they use it);
+// "" for a game from the start position, or when "fen" holds no readable text.
+std::string readStartFen(const plat::Value& record);
+// Puts the start FEN into the record's third entry (made when the record has two); nothing
+// for "".
+void addStartFen(plat::ValueVector& record, const std::string& fen);
 // The value of a kept game's tag (the record's third entry); "" when there is none.
 std::string keptTag(const plat::Value& record, const std::string& name);
 

@@ -625,6 +625,16 @@ void newgame() {
   mvExpectedReply = 0;
 }
 
+bool setposition(const char *fen) {
+  if (begin.load() < 1 || Busy() || fen == nullptr) return false;
+  CancelPonder();
+  Search.pos.FromFen(fen);
+  Search.pos.PreEvaluate();
+  ClearHash();
+  mvExpectedReply = 0;
+  return true;
+}
+
 void waitidle() {
   CancelPonder();
   std::unique_lock<std::mutex> lock(mtxWorkers);

@@ -119,6 +119,11 @@ int expectedreply();
 // Clears the transposition table for a new game on the current run (the game scene's restart,
 // a position set up, a replay played on). Nothing while a search runs; a ponder is ended first.
 void newgame();
+// Starts the game of the run from a set-up position (a FEN the caller has checked: both
+// generals in their palaces, the side not to move not in check), as newgame() does for the
+// start position: the plies so far are dropped and the table is cleared. False, with nothing
+// changed, before start, after end and while a search runs.
+bool setposition(const char *fen);
 
 // The think-time guard of the searches started from now on, in milliseconds (0 = none). It
 // starts as THINK_LIMIT_MS; tests and tools may change it.

@@ -54,10 +54,11 @@ EndReason endReasonAfter(const PositionStruct &pos, epresult outcome) {
   }
 }
 
-std::vector<ShownMove> shownMoves(const std::vector<std::pair<int, int>> &cellMoves, Notation notation) {
+std::vector<ShownMove> shownMoves(const std::vector<std::pair<int, int>> &cellMoves, Notation notation,
+                                  const std::string &startFen) {
   std::vector<ShownMove> out;
   auto pos = std::make_unique<PositionStruct>();
-  pos->FromFen(cszStartFen);
+  pos->FromFen(startFen.empty() ? cszStartFen : startFen.c_str());
   for (const auto &[from, to] : cellMoves) {
     const int mv = moveOfCellPair(from, to);
     if (mv == 0 || pos->nMoveNum >= MAX_MOVE_NUM - 1) break;

@@ -42,8 +42,10 @@ struct ShownMove {
   bool ends() const { return outcome == ep_mate || outcome == ep_red_win || outcome == ep_black_win || outcome == ep_draw; }
 };
 
-// The texts of the moves from the start position, stopping before the first one refused.
-std::vector<ShownMove> shownMoves(const std::vector<std::pair<int, int>> &cellMoves, Notation notation);
+// The texts of the moves from the start position (or from startFen, a FEN the caller has
+// checked), stopping before the first one refused.
+std::vector<ShownMove> shownMoves(const std::vector<std::pair<int, int>> &cellMoves, Notation notation,
+                                  const std::string &startFen = "");
 
 // Why the move just played on pos, whose outcome is given, ended the game (None when it did not).
 EndReason endReasonAfter(const PositionStruct &pos, epresult outcome);

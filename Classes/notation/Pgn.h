@@ -1,7 +1,7 @@
 // Game files: xiangqi games in PGN form, written and read.
 //
 // Written (writePgn): the seven tags Event, Site, Date, Round, Red, Black, Result ("?" for an
-// unknown one), FEN when the game does not start from the start position, Format naming the
+// unknown one), FEN and SetUp "1" when the game does not start from the start position, Format naming the
 // notation of the moves ("Chinese", "WXF", "ICCS", "Algebraic"), then the game's other tags in
 // their order; a blank line; the moves numbered as in chess PGN ("1." before Red's move,
 // "1..." when a game starts with Black's), each followed by its note when the game has one

@@ -21,7 +21,7 @@ bool writtenApart(const std::string &name) {
   for (const char *roster : kRoster) {
     if (name == roster) return true;
   }
-  return name == "Result" || name == "FEN" || name == "Format";
+  return name == "Result" || name == "FEN" || name == "SetUp" || name == "Format";
 }
 
 // Words joined by spaces into lines of at most kLineBytes (a longer word stands alone).
@@ -77,8 +77,10 @@ std::string PgnWriter::write(const PgnGame &game, Notation notation) {
   const std::string *fenTag = findTag(game, "FEN");
   if (!game.startFen.empty()) {
     out += tagLine("FEN", game.startFen);
+    out += tagLine("SetUp", "1");
   } else if (fenTag != nullptr && !fenTag->empty()) {
     out += tagLine("FEN", *fenTag);
+    out += tagLine("SetUp", "1");
   }
   out += tagLine("Format", formatTagValue(notation));
   for (const PgnTag &tag : game.tags) {

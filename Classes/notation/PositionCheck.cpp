@@ -89,6 +89,12 @@ SetupCheck checkSetup(const SetupBoard &board) {
   return {};
 }
 
+bool sideToMoveCanMove(const SetupBoard &board) {
+  auto pos = std::make_unique<PositionStruct>();
+  pos->FromFen(fenOfSetup(board).c_str());
+  return !pos->IsMate();
+}
+
 bool setupOfFen(std::string_view fen, SetupBoard &board, std::string &error) {
   while (!fen.empty() && fen.front() == ' ') fen.remove_prefix(1);
   size_t space = fen.find(' ');

@@ -38,6 +38,10 @@ struct SetupCheck {
 
 SetupCheck checkSetup(const SetupBoard &board);
 
+// Whether the side to move of a board that passed checkSetup has a legal move: a position that
+// can arise, but in which the game is already over (mate or no move), cannot be played on.
+bool sideToMoveCanMove(const SetupBoard &board);
+
 // The board and side of a FEN (its board and side fields; further fields are not read); false
 // with error set when the text is not ten rows of nine points of piece letters and digits, or
 // its side is not w, r or b.

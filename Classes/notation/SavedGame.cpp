@@ -12,6 +12,7 @@
 #include "Classes/engine/pregen.h"
 #include "Classes/notation/GameEnding.h"
 #include "Classes/notation/GameMoves.h"
+#include "Classes/notation/PositionCheck.h"
 
 namespace {
 
@@ -102,6 +103,11 @@ plat::Value keptRecordOfGame(const PgnGame &game, long long now) {
   record.emplace_back(CommonUtils::encrypt(header));
   record.emplace_back(std::move(moves));
   record.emplace_back(std::move(tags));
+  // A game of a set-up position keeps its start, in the form the game scene stores.
+  SetupBoard board;
+  std::string error;
+  if (!game.startFen.empty() && setupOfFen(game.startFen, board, error) && checkSetup(board).ok())
+    stored_record::addStartFen(record, fenOfSetup(board));
   return plat::Value(std::move(record));
 }
 
@@ -129,7 +135,20 @@ std::optional<PgnGame> gameOfSavedRecord(const plat::Value &record, std::string 
     setGameTags(game, h, result);
 
   auto pos = std::make_unique<PositionStruct>();
-  pos->FromFen(cszStartFen);
+  const std::string startFen = stored_record::readStartFen(record);
+  if (stored_record::hasStartFen(record)) {
+    // A game from a set-up position: its start must be one that can arise, as when it was set up.
+    SetupBoard board;
+    std::string error;
+    if (!setupOfFen(startFen, board, error) || !checkSetup(board).ok()) {
+      why = "its start position is not one that can arise";
+      return std::nullopt;
+    }
+    game.startFen = fenOfSetup(board);
+    pos->FromFen(game.startFen.c_str());
+  } else {
+    pos->FromFen(cszStartFen);
+  }
   epresult outcome = ep_none;
   const plat::ValueVector &moves = record.asValueVector()[1].asValueVector();
   for (size_t i = 0; i < moves.size(); i++) {

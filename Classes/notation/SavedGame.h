@@ -11,6 +11,10 @@
 // why); a game resigned or drawn by agreement (its stored end reason) says so; any other result
 // the final position does not show is said as recorded.
 //
+// A game from a set-up position (a record with a start FEN, StoredRecord.h) has the FEN and
+// SetUp tags and its moves from that position; a start FEN that does not read or could not
+// arise gives no game.
+//
 // A damaged record gives a clear outcome, never a guess: a record that is not a header and a
 // list of moves, or a header that is not a finished game's, gives no game (why says so); a move
 // text that is not two cells, or a move the rules refuse, ends the moves there and the game's

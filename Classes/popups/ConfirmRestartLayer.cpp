@@ -30,11 +30,10 @@ void ConfirmRestartLayer::confirmBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
     auto* game = dynamic_cast<GameScene*>(getParent());
     if (!game) return;
-    const int mode = game->getMode(), level = game->getLevel();
-    game_in_play::clearSnapshot(GameScene::snapshotKey(mode, level));
+    game_in_play::clearSnapshot(game->storeKey());
     // The given-up game must not store itself again as it leaves.
     game->discard();
-    Navigation::replace(GameScene::create(mode, level));
+    Navigation::replace(game->createAgain());
 }
 
 void ConfirmRestartLayer::cancelBtnTouchUpInside(Ref* sender, ControlEvent event) {

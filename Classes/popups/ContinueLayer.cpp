@@ -5,6 +5,7 @@
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/scenes/EditorScene.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/Navigation.h"
 #include "platform/ui/Label.h"
@@ -19,6 +20,14 @@ RefPtr<ContinueLayer> ContinueLayer::create(int mode, int level) {
     RefPtr<ContinueLayer> layer(new ContinueLayer());
     layer->mode = mode;
     layer->level = level;
+    return layer->init() ? layer : nullptr;
+}
+
+RefPtr<ContinueLayer> ContinueLayer::createForSetUpGame() {
+    Value snapshot = game_in_play::snapshot(store::kSetupSnapshot);
+    if (snapshot.isNull()) return nullptr;
+    RefPtr<ContinueLayer> layer(new ContinueLayer());
+    layer->setUp = true;
     return layer->init() ? layer : nullptr;
 }
 
@@ -60,11 +69,26 @@ bool ContinueLayer::init() {
 
 void ContinueLayer::confirmBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
-    Navigation::replace(GameScene::create(mode, level));
+    if (!setUp) {
+        Navigation::replace(GameScene::create(mode, level));
+        return;
+    }
+    // A stored game that no longer reads is not offered again: the editor opens instead.
+    if (RefPtr<GameScene> game = GameScene::continueSetup()) {
+        Navigation::replace(game);
+        return;
+    }
+    game_in_play::clearSnapshot(store::kSetupSnapshot);
+    Navigation::forward(EditorScene::create());
 }
 
 void ContinueLayer::cancelBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
+    if (setUp) {
+        game_in_play::clearSnapshot(store::kSetupSnapshot);
+        Navigation::forward(EditorScene::create());
+        return;
+    }
     game_in_play::clearSnapshot(GameScene::snapshotKey(mode, level));
     Navigation::replace(GameScene::create(mode, level));
 }

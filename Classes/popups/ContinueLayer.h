@@ -6,6 +6,9 @@
 // the game scene of this mode and level, which finds the snapshot and continues the game. NO
 // stores null under the snapshot of this mode and level only (other levels' snapshots stay) and
 // starts a fresh game. The close button only closes the popup; the snapshot stays.
+//
+// For the game from a set-up position (the menu's editor button): YES continues it
+// (GameScene::continueSetup), NO drops it and opens the position editor.
 #pragma once
 
 #include "Classes/popups/PopupLayer.h"
@@ -17,6 +20,8 @@ public:
 
     // Null when no snapshot (absent or null) is stored for this mode and level.
     static plat::RefPtr<ContinueLayer> create(int mode, int level);
+    // Null when no set-up game is stored.
+    static plat::RefPtr<ContinueLayer> createForSetUpGame();
     using PopupLayer::init;
     bool init() override;
 
@@ -38,4 +43,5 @@ protected:
 private:
     int mode = 0;
     int level = 1;
+    bool setUp = false;
 };

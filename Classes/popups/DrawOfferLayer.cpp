@@ -125,7 +125,7 @@ void DrawOfferLayer::askComputer() {
     std::vector<int> codes;
     for (const auto& m : game->getMoves()) codes.push_back(moveOfCellPair(m.from, m.to));
     std::string why;
-    offer = DrawOffer::begin(codes, game->isPlayerFirst(), why);
+    offer = DrawOffer::begin(game->getStartFen(), codes, game->isPlayerFirst(), why);
     if (!offer) {
         std::fprintf(stderr, "draw offer: %s\n", why.c_str());
         declined("DrawDeclinedComputer");

@@ -40,6 +40,7 @@ RefPtr<GameOverLayer> GameOverLayer::create(const Ending& ending) {
     RefPtr<GameOverLayer> layer(new GameOverLayer());
     layer->mode = ending.mode;
     layer->level = ending.level;
+    layer->setUp = ending.setUp;
     layer->playerFirst = ending.playerFirst;
     layer->blackWon = ending.blackWon;
     layer->decisive = ending.decisive;
@@ -88,7 +89,7 @@ bool GameOverLayer::init() {
 
     // The divider, or the level's statistics (the game just ended included).
     float floor = 0;
-    if (two) {
+    if (two || setUp) {
         auto line = Sprite::createWithFrameName("window-line.png");
         line->setPosition(kPanelWidth / 2, 246);
         panel->addChild(line);
@@ -217,7 +218,9 @@ void GameOverLayer::viewBtnTouchUpInside(Ref*, ControlEvent) {
 
 void GameOverLayer::retryBtnTouchUpInside(Ref*, ControlEvent) {
     CommonUtils::playClickSound();
-    Navigation::replace(GameScene::create(mode, level));
+    // A set-up game starts again from its position; the game scene knows it.
+    auto* game = dynamic_cast<GameScene*>(getParent());
+    Navigation::replace(game ? game->createAgain() : GameScene::create(mode, level));
 }
 
 void GameOverLayer::flauntBtnTouchUpInside(Ref* sender, ControlEvent) {

@@ -33,6 +33,8 @@ public:
         float blackTime = 0;
         float redTime = 0;
         EndReason reason = EndReason::None;  // why it ended, said under the players
+        // A game from a set-up position: not counted in the level's statistics, so none show.
+        bool setUp = false;
     };
     static plat::RefPtr<GameOverLayer> create(const Ending& ending);
 
@@ -60,6 +62,7 @@ private:
 
     int mode = 0;
     int level = 1;
+    bool setUp = false;
     bool blackWon = false;
     bool decisive = false;
     bool playerFirst = true;

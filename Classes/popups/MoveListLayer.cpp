@@ -13,12 +13,12 @@ constexpr float kTitleRoom = 110;  // the title and the close button above the l
 constexpr float kBottomInset = 40;
 }  // namespace
 
-RefPtr<MoveListLayer> MoveListLayer::create(const std::vector<ShownMove>& moves) {
+RefPtr<MoveListLayer> MoveListLayer::create(const std::vector<ShownMove>& moves, bool blackFirst) {
     RefPtr<MoveListLayer> layer(new MoveListLayer());
-    return layer->initWithMoves(moves) ? layer : nullptr;
+    return layer->initWithMoves(moves, blackFirst) ? layer : nullptr;
 }
 
-bool MoveListLayer::initWithMoves(const std::vector<ShownMove>& moves) {
+bool MoveListLayer::initWithMoves(const std::vector<ShownMove>& moves, bool blackFirst) {
     if (!PopupLayer::init(popup_text::localized("MoveListTitle"), kHeight, true)) return false;
     // A whole number of rows, so that no row shows cut in half.
     const float room = kHeight - kTitleRoom - kBottomInset - 20;
@@ -27,6 +27,7 @@ bool MoveListLayer::initWithMoves(const std::vector<ShownMove>& moves) {
     RefPtr<MoveListView> list = MoveListView::create(size);
     if (!list) return false;
     list->setPosition(kPanelWidth / 2, kBottomInset + size.height / 2);
+    list->setBlackFirst(blackFirst);
     list->setMoves(moves);
     getPanel()->addChild(list, 1);
     list_ = list.get();

@@ -16,13 +16,14 @@ class MoveListLayer : public PopupLayer {
 public:
     static constexpr float kHeight = 1000;
 
-    static plat::RefPtr<MoveListLayer> create(const std::vector<ShownMove>& moves);
+    // blackFirst: the game's first move is Black's (a set-up position).
+    static plat::RefPtr<MoveListLayer> create(const std::vector<ShownMove>& moves, bool blackFirst = false);
 
     MoveListView* getList() const { return list_; }
 
 protected:
     MoveListLayer() = default;
-    bool initWithMoves(const std::vector<ShownMove>& moves);
+    bool initWithMoves(const std::vector<ShownMove>& moves, bool blackFirst);
 
     MoveListView* list_ = nullptr;
 };

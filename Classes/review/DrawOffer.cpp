@@ -1,8 +1,10 @@
 #include "Classes/review/DrawOffer.h"
 
 #include "Classes/engine/position.h"
+#include "Classes/notation/Fen.h"
 
-std::shared_ptr<DrawOffer> DrawOffer::begin(const std::vector<int> &moves, bool computerBlack, std::string &why) {
+std::shared_ptr<DrawOffer> DrawOffer::begin(const std::string &startFen, const std::vector<int> &moves, bool computerBlack,
+                                            std::string &why) {
   if (tavrin::begin.load() < 1) {
     why = "the engine is not running";
     return nullptr;
@@ -12,7 +14,12 @@ std::shared_ptr<DrawOffer> DrawOffer::begin(const std::vector<int> &moves, bool 
     return nullptr;
   }
   auto pos = std::make_unique<PositionStruct>();
-  pos->FromFen(cszStartFen);
+  FenCounters counters;
+  std::string fenError;
+  if (!readFen(startFen.empty() ? std::string(cszStartFen) : startFen, *pos, counters, fenError)) {
+    why = "the start position does not read: " + fenError;
+    return nullptr;
+  }
   for (size_t i = 0; i < moves.size(); i++) {
     const epresult result = tavrin::play(*pos, moves[i]);
     if (result == ep_illegal || result == ep_none) {

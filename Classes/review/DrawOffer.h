@@ -2,8 +2,8 @@
 // short search on the engine's search worker (tavrin::analyze), decides it.
 //
 // The contract:
-// - begin() plays the game's moves from the start position (refusing, with why, a move the rules
-//   refuse or a game already over) and queues one search of the position reached, kDepth plies
+// - begin() plays the game's moves from its start (the start position, or a set-up game's FEN;
+//   refusing, with why, a start that does not read, a move the rules refuse or a game already over) and queues one search of the position reached, kDepth plies
 //   deep under the think-time guard, without the opening book. The engine must be running; the
 //   offer belongs to that run, and ending the run drops it.
 // - Nothing waits for the worker: the screen reads answer() from its frame update until it is
@@ -31,10 +31,11 @@ class DrawOffer : public std::enable_shared_from_this<DrawOffer> {
 
   enum class Answer { Pending, Accepted, Declined };
 
-  // The game from the start position through moves (engine move codes), the engine playing
-  // computerBlack's side. Nothing, with why set, when the moves do not play or the engine is
-  // not running.
-  static std::shared_ptr<DrawOffer> begin(const std::vector<int> &moves, bool computerBlack, std::string &why);
+  // The game from startFen ("" for the start position) through moves (engine move codes), the
+  // engine playing computerBlack's side. Nothing, with why set, when the start does not read, the
+  // moves do not play or the engine is not running.
+  static std::shared_ptr<DrawOffer> begin(const std::string &startFen, const std::vector<int> &moves, bool computerBlack,
+                                          std::string &why);
 
   Answer answer() const;
   // The engine's score from its own side, once answered (0 before, or when it could not search).

@@ -6,9 +6,15 @@
 #include "Classes/notation/Fen.h"
 #include "Classes/review/ReviewNotes.h"
 
-std::vector<std::string> positionFens(const std::vector<int> &moves) {
+std::vector<std::string> positionFens(const std::vector<int> &moves, const std::string &startFen) {
   auto pos = std::make_unique<PositionStruct>();
-  pos->FromFen(cszStartFen);
+  if (startFen.empty()) {
+    pos->FromFen(cszStartFen);
+  } else {
+    FenCounters counters;
+    std::string error;
+    if (!readFen(startFen, *pos, counters, error)) return {};
+  }
   std::vector<std::string> fens{writeFen(*pos)};
   for (int mv : moves) {
     if (pos->nMoveNum >= MAX_MOVE_NUM - 1) pos->SetIrrev();

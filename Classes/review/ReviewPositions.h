@@ -8,10 +8,10 @@
 
 #include "Classes/notation/MoveNotation.h"
 
-// The FEN of every position of the game from the start position: moves.size() + 1 texts, the
-// start first. The moves must play (ReviewRun::begin checks them); the list stops at one that
-// does not.
-std::vector<std::string> positionFens(const std::vector<int> &moves);
+// The FEN of every position of the game from startFen ("" for the start position): moves.size()
+// + 1 texts, the start first. The moves must play (ReviewRun::begin checks them); the list stops
+// at one that does not. A start FEN that does not read gives no position.
+std::vector<std::string> positionFens(const std::vector<int> &moves, const std::string &startFen = "");
 // The line played on from the FEN's position, in notation, moves apart by spaces; "" when the
 // FEN does not read. Stops at a move that does not play.
 std::string lineTextAt(const std::string &fen, const std::vector<int> &line, Notation notation);

@@ -7,6 +7,7 @@
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/review/ReviewText.h"
 
 using plat::Value;
@@ -32,7 +33,7 @@ std::optional<GameReview> keptReview(const Value &record, const std::vector<int>
   const plat::ValueMap &reviews = kept.asValueMap();
   auto it = reviews.find(key);
   if (it == reviews.end() || it->second.getType() != Value::Type::STRING) return std::nullopt;
-  return readReviewText(CommonUtils::decrypt(it->second.asString()), moves);
+  return readReviewText(CommonUtils::decrypt(it->second.asString()), moves, stored_record::readStartFen(record));
 }
 
 bool keepReview(const Value &record, const GameReview &review) {

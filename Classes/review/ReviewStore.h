@@ -24,7 +24,8 @@ inline constexpr const char *kReviewsKey = "C3F1A7E2-5B84-4D0C-9E61-0A7D52B4E913
 // The key of a saved-game record: a digest of its decrypted header and move texts; "" for a
 // value that is not a record (a list of a header text and a list of move texts).
 std::string reviewKeyOfRecord(const plat::Value &record);
-// The review kept for the record, checked against the game's moves (engine move codes).
+// The review kept for the record, checked against the game's moves (engine move codes) from the
+// record's start position (its start FEN, for a game from a set-up position).
 std::optional<GameReview> keptReview(const plat::Value &record, const std::vector<int> &moves);
 // Keeps the review of the record (replacing one kept before) as one write of the group, handed to
 // the store's writer without waiting for it (InfoUtils::setValueForKeyLater); false, and nothing

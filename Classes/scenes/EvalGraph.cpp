@@ -55,6 +55,11 @@ bool EvalGraph::initWithSize(Size size) {
     return true;
 }
 
+void EvalGraph::resize(Size size) {
+    setContentSize(size);
+    redraw();
+}
+
 float EvalGraph::columnWidth() const {
     return count_ == 0 ? 0 : (getContentSize().width - 2 * kInset) / static_cast<float>(count_);
 }

@@ -19,6 +19,8 @@ class ShapeNode;
 class EvalGraph : public plat::Node {
 public:
     static plat::RefPtr<EvalGraph> create(plat::Size size);
+    // A new size (the screen's layout changed); redraws.
+    void resize(plat::Size size);
 
     // The positions' scores (GameReview::positions); redraws.
     void setPositions(const std::vector<PositionScore>& positions);

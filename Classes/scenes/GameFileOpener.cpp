@@ -62,7 +62,7 @@ bool GameFileOpener::openGame(const PgnGame& game) {
     }
     RefPtr<ReplayScene> replay = ReplayScene::createFromGame(game);
     if (!replay) {
-        say(localizedFormat("FileRefused", game.problem.empty() ? std::string("the game does not start from the start position")
+        say(localizedFormat("FileRefused", game.problem.empty() ? std::string("its start position cannot arise in a game")
                                                                   : game.problem));
         return false;
     }

@@ -16,6 +16,7 @@
 #include "Classes/data/StoreKeys.h"
 #include "Classes/data/StoredRecord.h"
 #include "Classes/notation/GameEnding.h"
+#include "Classes/notation/PositionCheck.h"
 #include "Classes/popups/GameOverLayer.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
@@ -88,6 +89,42 @@ RefPtr<GameScene> GameScene::create(int mode, int level) {
     return scene->init() ? scene : nullptr;
 }
 
+namespace {
+
+// The checked form of a set-up FEN ("" when it does not read or cannot arise), and its side.
+std::string checkedSetupFen(const std::string& fen, bool& blackToMove) {
+    SetupBoard board;
+    std::string error;
+    if (!setupOfFen(fen, board, error) || !checkSetup(board).ok()) return "";
+    blackToMove = board.sideToMove == 1;
+    return fenOfSetup(board);
+}
+
+}  // namespace
+
+RefPtr<GameScene> GameScene::createFromSetup(int mode, int level, const std::string& fen, bool playerRed) {
+    RefPtr<GameScene> scene(new GameScene());
+    scene->mode = mode;
+    scene->level = level;
+    scene->startFen = checkedSetupFen(fen, scene->startBlack);
+    if (scene->startFen.empty()) return nullptr;
+    scene->playerFirst = mode == kModeTwoPlayers || playerRed;
+    return scene->init() ? scene : nullptr;
+}
+
+RefPtr<GameScene> GameScene::continueSetup() {
+    const Value snapshot = game_in_play::snapshot(store::kSetupSnapshot);
+    const stored_record::Header h = stored_record::readHeader(snapshot);
+    if (!h.complete()) return nullptr;
+    return createFromSetup(*h.mode, *h.level, stored_record::readStartFen(snapshot), h.first);
+}
+
+RefPtr<GameScene> GameScene::createAgain() const {
+    return isSetUp() ? createFromSetup(mode, level, startFen, playerFirst) : create(mode, level);
+}
+
+std::string GameScene::storeKey() const { return isSetUp() ? store::kSetupSnapshot : snapshotKey(mode, level); }
+
 std::string GameScene::snapshotKey(int mode, int level) {
     if (mode == kModeTwoPlayers) return store::kTwoPlayerSnapshot;
     return store::entryKeyForLevel(store::kLevelSnapshotPrefix, level);
@@ -100,7 +137,8 @@ bool GameScene::init() {
     if (level < 1 || level > kMaxLevel) return false;
     setName("GameScene");
 
-    playerFirst = mode == kModeTwoPlayers ? true : Player::isFirst(level);
+    // A set-up game's side is the player's choice; otherwise the level's statistics decide.
+    if (!isSetUp()) playerFirst = mode == kModeTwoPlayers ? true : Player::isFirst(level);
     state = PlayState::Starting;
     blackTime = redTime = 0;
     undosUsed = hintsUsed = 0;
@@ -141,10 +179,12 @@ bool GameScene::init() {
 }
 
 void GameScene::readSnapshot() {
-    Value snapshot = game_in_play::snapshot(snapshotKey(mode, level));
-    if (snapshot.getType() != Value::Type::VECTOR) return;
+    Value snapshot = game_in_play::snapshot(storeKey());
+    if (!stored_record::hasRecordShape(snapshot)) return;
+    // A set-up game continues only the snapshot of its own position.
+    bool black = false;
+    if (isSetUp() && checkedSetupFen(stored_record::readStartFen(snapshot), black) != startFen) return;
     const ValueVector& entries = snapshot.asValueVector();
-    if (entries.size() != 2 || entries[1].getType() != Value::Type::VECTOR) return;
     for (const Value& text : entries[1].asValueVector()) {
         const auto read = stored_record::readMove(text);
         if (!read) continue;
@@ -310,6 +350,7 @@ void GameScene::buildMoveLists() {
     if (RefPtr<MoveListView> strip = MoveListView::create(Size(bw - 6 - kAllMovesWidth - 10, kStripHeight))) {
         strip->setName("MoveStrip");
         strip->onMoveChosen = [this](size_t) { allMovesBtnTouchUpInside(this, ControlEvent::TOUCH_UP_INSIDE); };
+        strip->setBlackFirst(startBlack);
         addChild(strip, kListZ);
         moveStrip = strip.get();
     }
@@ -332,6 +373,7 @@ void GameScene::buildMoveLists() {
     const float rows = std::max(1.0f, std::floor((barBottom - propsTop - 20) / MoveListView::kRowHeight));
     if (RefPtr<MoveListView> list = MoveListView::create(Size(bw - 6, rows * MoveListView::kRowHeight + 20))) {
         list->setName("SideMoveList");
+        list->setBlackFirst(startBlack);
         addChild(list, kListZ);
         sideMoveList = list.get();
     }
@@ -402,7 +444,7 @@ void GameScene::refreshMoveLists() {
     std::vector<std::pair<int, int>> pairs;
     pairs.reserve(moves.size());
     for (const PieceMove& m : moves) pairs.emplace_back(m.from, m.to);
-    shownList = shownMoves(pairs, MoveListView::preferredNotation());
+    shownList = shownMoves(pairs, MoveListView::preferredNotation(), startFen);
     ++shownVersion;
     showMovesInLists();
 }
@@ -421,7 +463,7 @@ void GameScene::showMovesInLists() {
 void GameScene::allMovesBtnTouchUpInside(Ref*, ControlEvent) {
     if (!allows(GameControl::MoveList)) return;
     CommonUtils::playClickSound();
-    auto layer = MoveListLayer::create(shownList);
+    auto layer = MoveListLayer::create(shownList, startBlack);
     if (!layer) return;
     cover();
     layer->onClose = [this] { uncover(); };
@@ -489,8 +531,12 @@ void GameScene::onEnter() {
     dispatcher()->dispatchCustomEvent("HintChanged");
     std::string book = FileUtils::getInstance()->fullPathOf("book");
     tavrin::start(book.c_str());
-    if (BoardView::analysisFen(BoardView::kStartFen).size() == static_cast<size_t>(BoardView::kCells))
+    if (isSetUp()) {
+        tavrin::setposition(startFen.c_str());
+        board->placePieces(startFen);
+    } else if (BoardView::analysisFen(BoardView::kStartFen).size() == static_cast<size_t>(BoardView::kCells)) {
         board->placePieces(BoardView::kStartFen);
+    }
     replayPending();
     refreshMoveLists();
     if (!playerFirst) board->setTurned(true);
@@ -760,7 +806,7 @@ void GameScene::onMoveResult(int code, epresult result) {
     moves.push_back(board->applyMove(from, to));
     board->setLastMove(from, to);
 
-    if (!isAITurn() && (mode == kModeTwoPlayers || moves.size() > static_cast<size_t>(playerFirst ? 0 : 1)))
+    if (!isAITurn() && moves.size() > computerLead())
         setPropIcon(kPropUndo, "game-undo.png", true);
 
     // The replay of a stored game (while starting) shows its moves at once, and the lists
@@ -774,7 +820,7 @@ void GameScene::onMoveResult(int code, epresult result) {
         state = PlayState::EndingEffect;
         endingResult = result;
         decidedRecord = finishedRecord();
-        game_in_play::decide(snapshotKey(mode, level), decidedRecord);
+        game_in_play::decide(storeKey(), decidedRecord);
     } else {
         state = PlayState::MoveShowing;
     }
@@ -805,8 +851,10 @@ void GameScene::afterMove(epresult result) {
     }
 }
 
+size_t GameScene::computerLead() const { return mode == kModeComputer && startBlack == playerFirst ? 1 : 0; }
+
 bool GameScene::playerLost(epresult result) const {
-    const Outcome o = outcomeOf(result, moves.size());
+    const Outcome o = outcomeOf(result, moves.size() + (startBlack ? 1 : 0));
     return mode == kModeComputer && o.decisive && o.blackWon == playerFirst;
 }
 
@@ -853,7 +901,7 @@ void GameScene::relive() {
     endingReason = EndReason::None;
     for (int i = 0; i < kReliveTakeBacks; ++i) undo();
     // The decided game goes and the game so far comes back in one write.
-    game_in_play::reopen(snapshotKey(mode, level), decidedRecord, snapshotRecord());
+    game_in_play::reopen(storeKey(), decidedRecord, snapshotRecord());
     decidedRecord = Value();
     // After the take-backs it may be the computer's turn (a game lost by the player's own
     // repeated checks): it plays on, or the board would wait for a move nobody makes.
@@ -939,8 +987,7 @@ void GameScene::undo() {
     board->hideLastMove();
     if (!moves.empty()) board->setLastMove(moves.back().from, moves.back().to);
     refreshMoveLists();
-    bool none = mode == kModeComputer ? moves.size() <= static_cast<size_t>(playerFirst ? 0 : 1) : moves.empty();
-    if (none) setPropIcon(kPropUndo, "game-undo-forbid.png", false);
+    if (moves.size() <= computerLead()) setPropIcon(kPropUndo, "game-undo-forbid.png", false);
     AudioEngine::playEffectOneByOne("undo", 1.0f);
 }
 
@@ -969,7 +1016,7 @@ void GameScene::save() {
         break;
     }
     // Written in the background, a few kilobytes: the frame goes on.
-    game_in_play::storeSnapshot(snapshotKey(mode, level), snapshotRecord());
+    game_in_play::storeSnapshot(storeKey(), snapshotRecord());
 }
 
 Value GameScene::snapshotRecord() const {
@@ -980,11 +1027,12 @@ Value GameScene::snapshotRecord() const {
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
+    stored_record::addStartFen(record, startFen);
     return Value(std::move(record));
 }
 
 Value GameScene::finishedRecord() {
-    const auto [decisive, blackWon] = outcomeOf(endingResult, moves.size());
+    const auto [decisive, blackWon] = outcomeOf(endingResult, moves.size() + (startBlack ? 1 : 0));
     const int resultField = decisive ? (blackWon ? 1 : 0) : 2;
     if (endingReason == EndReason::None) endingReason = moveEndReason();
     char header[192];
@@ -993,6 +1041,7 @@ Value GameScene::finishedRecord() {
     ValueVector record;
     record.emplace_back(CommonUtils::encrypt(header));
     record.push_back(moveTexts(moves));
+    stored_record::addStartFen(record, startFen);
     return Value(std::move(record));
 }
 
@@ -1001,7 +1050,7 @@ void GameScene::storeAfterTakeBack() {
     // Taken-back moves leave the store too, so a game killed right after an undo does not
     // come back with them; with no move left there is nothing to continue.
     if (moves.empty())
-        game_in_play::storeSnapshot(snapshotKey(mode, level), Value());
+        game_in_play::storeSnapshot(storeKey(), Value());
     else
         save();
 }
@@ -1014,7 +1063,7 @@ bool GameScene::conclude() {
     // Into the saved games and the statistics, each once, without waiting: the game is among
     // the decided ones from its deciding move (or from here), so a kill before these writes
     // are on disk still ends it at the next start.
-    game_in_play::conclude(snapshotKey(mode, level), decidedRecord);
+    game_in_play::conclude(storeKey(), decidedRecord);
     refreshLevelPanel();
     return true;
 }
@@ -1036,7 +1085,7 @@ EndReason GameScene::moveEndReason() const {
     std::vector<std::pair<int, int>> cells;
     cells.reserve(moves.size());
     for (const PieceMove& m : moves) cells.emplace_back(m.from, m.to);
-    const std::vector<ShownMove> shown = shownMoves(cells, Notation::Iccs);
+    const std::vector<ShownMove> shown = shownMoves(cells, Notation::Iccs, startFen);
     if (shown.size() != moves.size() || shown.empty() || !shown.back().ends()) return EndReason::None;
     return shown.back().reason;
 }
@@ -1085,9 +1134,10 @@ void GameScene::showGameOver() {
     if (state != PlayState::Over || endingResult == ep_none) return;
     for (const auto& child : getChildren())
         if (dynamic_cast<GameOverLayer*>(child.get())) return;
-    const Outcome o = outcomeOf(endingResult, moves.size());
+    const Outcome o = outcomeOf(endingResult, moves.size() + (startBlack ? 1 : 0));
     GameOverLayer::Ending ending{mode, level, playerFirst, o.blackWon, o.decisive, blackTime, redTime};
     ending.reason = endingReason;
+    ending.setUp = isSetUp();
     if (auto layer = GameOverLayer::create(ending)) addChild(layer, kPopupZ);
 }
 
@@ -1123,7 +1173,15 @@ void GameScene::levelInfoBtnTouchUpInside(Ref*, ControlEvent) {
     if (!allows(GameControl::LevelPanel)) return;
     CommonUtils::playClickSound();
     const int m = mode, l = level;
-    Navigation::forward(StatisticsScene::create([m, l] { Navigation::back(GameScene::create(m, l)); }));
+    const std::string fen = startFen;
+    const bool red = playerFirst;
+    // The game has stored itself as it leaves; coming back continues it (a set-up game without
+    // a move yet starts again from its position).
+    Navigation::forward(StatisticsScene::create([m, l, fen, red] {
+        RefPtr<GameScene> back = fen.empty() ? GameScene::create(m, l) : GameScene::continueSetup();
+        if (!back && !fen.empty()) back = GameScene::createFromSetup(m, l, fen, red);
+        Navigation::back(back);
+    }));
 }
 
 void GameScene::propsBtnTouchUpInside(Ref* sender, ControlEvent) {

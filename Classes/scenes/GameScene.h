@@ -58,6 +58,14 @@
 // header is taken only when its seven fields name this mode and level. Replaying its moves stops
 // at the first move that would end the game (a stored game is one still under way), so a damaged
 // or forged snapshot gives at worst a shorter game, never a stuck or finished board.
+//
+// A game from a set-up position (createFromSetup: the position editor, the replay's "Play from
+// here") starts from its FEN, with either side to move and the player on either side against
+// the computer. Its snapshot is the one entry kSetupSnapshot (the mode and level are in its
+// header, the FEN in the record's additions), so it never takes the place of a game under way
+// at a level; the menu's editor button offers to continue it. Its finished record carries the
+// FEN too. It is not counted in the level's statistics: no unlock, no change of who moves
+// first, and the game-over popup shows no statistics for it.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +104,19 @@ public:
 
     // mode 0 (level 1..10) or 1; null when init fails (an unknown mode or level).
     static plat::RefPtr<GameScene> create(int mode, int level);
+    // A game from a set-up position: fen (board and side) must pass checkSetup, else null;
+    // playerRed chooses the player's side against the computer (two players: Red below).
+    static plat::RefPtr<GameScene> createFromSetup(int mode, int level, const std::string& fen, bool playerRed);
+    // The set-up game stored under kSetupSnapshot, continued; null when none is stored, or its
+    // header or FEN does not read.
+    static plat::RefPtr<GameScene> continueSetup();
+    // A fresh game of the same kind (a restart, Retry): the same mode and level, and for a
+    // set-up game the same position and side.
+    plat::RefPtr<GameScene> createAgain() const;
+    // The snapshot entry of this game: snapshotKey(mode, level), or kSetupSnapshot.
+    std::string storeKey() const;
+    bool isSetUp() const { return !startFen.empty(); }
+    const std::string& getStartFen() const { return startFen; }
     // The snapshot entry key of a mode and level (group "Game").
     static std::string snapshotKey(int mode, int level);
 
@@ -108,7 +129,7 @@ public:
     void placeForScreen() override;
 
     static bool isInBoard(int column, int row) { return BoardView::isInBoard(column, row); }
-    bool isBlackTurn() const { return moves.size() % 2 == 1; }
+    bool isBlackTurn() const { return (moves.size() + (startBlack ? 1 : 0)) % 2 == 1; }
     // The side to move is the computer's (never between two players).
     bool isAITurn() const;
 
@@ -231,6 +252,8 @@ private:
     void showGameOver();
     void withdrawReliveOffer();
     bool playerLost(epresult result) const;
+    // The computer's moves before the player's first (0 or 1; 0 between two players).
+    size_t computerLead() const;
     // Ends the game now with result (ep_red_win, ep_black_win or ep_draw) and its reason: the
     // popups over the game go without their close callbacks, the computer's search is dropped,
     // then as over().
@@ -244,7 +267,9 @@ private:
     // State, in the order of the game's data model.
     int mode = 0;
     int level = 1;
-    bool playerFirst = true;
+    bool playerFirst = true;  // the player has Red (and the board shows Red below)
+    std::string startFen;     // a set-up game's start; "" for the start position
+    bool startBlack = false;  // the set-up position has Black to move
     PlayState state = PlayState::Starting;
     // Covered: the state the popup covers, and a computer move that arrived under it (-1 none).
     PlayState coveredFrom = PlayState::PlayerToMove;

@@ -14,6 +14,7 @@
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/BackKey.h"
+#include "Classes/scenes/EditorScene.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/LevelScene.h"
@@ -43,6 +44,9 @@ constexpr float kCoinPopSeconds = 0.125f;
 constexpr float kFloatRise = 60;
 constexpr float kFloatSeconds = 0.25f;
 constexpr float kTallOffset = 44;
+constexpr float kSetupHeight = 130;
+const plat::ColorRGBA kSetupWords{255, 240, 214, 255};
+const plat::ColorRGBA kSetupOutline{110, 50, 10, 255};
 
 struct MainButton {
     int tag;
@@ -140,6 +144,21 @@ bool MenuScene::init() {
         addChild(button);
         startBtns[m.tag] = button.get();
     }
+    if (auto button = ControlButton::create(Scale9Sprite::createWithFrameName("home-btn.png"))) {
+        const Size bs = button->getContentSize();
+        auto word = Label::createWithSystemFont(localized("SetupTitle"), font, 46);
+        word->setTextColor(kSetupWords);
+        word->enableOutline(kSetupOutline, 2);
+        word->setPosition(bs.width / 2, bs.height / 2 + 4);
+        button->addChild(word, 1);
+        button->setTag(kTagSetup);
+        button->setName("setupBtn");
+        button->setPosition(W / 2, kSetupHeight + b);
+        button->addHandler(this, [this](Ref* s, ControlEvent e) { startBtnTouchUpInside(s, e); },
+                           ControlEvent::TOUCH_UP_INSIDE);
+        addChild(button);
+        startBtns[kTagSetup] = button.get();
+    }
 
     // 7. The back key on the bare menu asks before the app is left (a popup open over the menu
     // takes the key first and closes).
@@ -152,7 +171,7 @@ bool MenuScene::init() {
 std::string MenuScene::shownCoins() const { return coinBtn->getTitleForState(ControlState::NORMAL); }
 
 ControlButton* MenuScene::getStartButton(int tag) const {
-    return tag >= 0 && tag < 4 ? startBtns[tag] : nullptr;
+    return tag >= 0 && tag <= kTagSetup ? startBtns[tag] : nullptr;
 }
 
 void MenuScene::layoutCoinButton() {
@@ -226,6 +245,13 @@ void MenuScene::startBtnTouchUpInside(Ref* sender, ControlEvent) {
             break;
         case kTagStatistics:
             Navigation::forward(StatisticsScene::create());
+            break;
+        case kTagSetup:
+            if (auto prompt = ContinueLayer::createForSetUpGame()) {
+                addChild(prompt, 100);
+                break;
+            }
+            Navigation::forward(EditorScene::create());
             break;
         default:
             std::fprintf(stderr, "MenuScene: no main button with tag %d\n", button->getTag());

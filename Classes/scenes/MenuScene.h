@@ -2,7 +2,8 @@
 // left (the coin count; tap: the shop), the settings button at the top right, beside it the
 // "free coins" video button while the platform has a video to show, the title, and four main
 // buttons: against the computer (to the level list), two players (continue prompt or a new
-// two-player game), the saved games and the statistics. The back key (Escape) closes a popup
+// two-player game), the saved games and the statistics; under them the position editor (the
+// question whether to continue a set-up game under way, else the editor). The back key (Escape) closes a popup
 // open over the menu; on the bare menu it asks whether to leave (ConfirmQuitLayer), and only
 // Confirm asks the platform to leave the app.
 //
@@ -26,6 +27,8 @@ public:
     static constexpr int kTagVSPlayer = 1;
     static constexpr int kTagHistory = 2;
     static constexpr int kTagStatistics = 3;
+    // The position editor's button, under the four (words on the button, not a picture).
+    static constexpr int kTagSetup = 4;
     // Names of the controls, for tests and the tour.
     static constexpr const char* kCoinButtonName = "coinBtn";
     static constexpr const char* kSettingButtonName = "settingBtn";
@@ -53,6 +56,6 @@ protected:
     void layoutCoinButton();
 
     plat::ControlButton* coinBtn = nullptr;
-    plat::ControlButton* startBtns[4] = {};
+    plat::ControlButton* startBtns[5] = {};
     float marginTop = 0;
 };

@@ -92,8 +92,9 @@ void MoveListView::resize(Size size) {
 float MoveListView::columnWidth() const { return (scroll_->getViewSize().width - kNumberWidth) / 2; }
 
 Vec2 MoveListView::cellOrigin(size_t ply) const {
-    const float top = scroll_->getContainerSize().height - static_cast<float>(ply / 2) * kRowHeight;
-    return {kNumberWidth + static_cast<float>(ply % 2) * columnWidth(), top};
+    const size_t slot = ply + lead_;
+    const float top = scroll_->getContainerSize().height - static_cast<float>(slot / 2) * kRowHeight;
+    return {kNumberWidth + static_cast<float>(slot % 2) * columnWidth(), top};
 }
 
 long MoveListView::plyAt(Vec2 world) const {
@@ -102,8 +103,8 @@ long MoveListView::plyAt(Vec2 world) const {
     if (fromTop < 0 || p.x < kNumberWidth) return -1;
     const long row = static_cast<long>(fromTop / kRowHeight);
     const long column = std::min(1L, static_cast<long>((p.x - kNumberWidth) / columnWidth()));
-    const long ply = row * 2 + column;
-    return ply < static_cast<long>(moves_.size()) ? ply : -1;
+    const long ply = row * 2 + column - static_cast<long>(lead_);
+    return ply >= 0 && ply < static_cast<long>(moves_.size()) ? ply : -1;
 }
 
 void MoveListView::setMoves(const std::vector<ShownMove>& moves) {
@@ -112,6 +113,11 @@ void MoveListView::setMoves(const std::vector<ShownMove>& moves) {
     if (CommonUtils::getTraditionalPieces())
         for (ShownMove& move : moves_) move.text = traditionalChinese(move.text);
     current_ = moves_.size();
+    rebuild();
+}
+
+void MoveListView::setBlackFirst(bool blackFirst) {
+    lead_ = blackFirst ? 1 : 0;
     rebuild();
 }
 
@@ -153,7 +159,7 @@ void MoveListView::rebuild() {
     highlight_ = nullptr;
     endLabel_ = nullptr;
     const Size view = scroll_->getViewSize();
-    const size_t rows = (moves_.size() + 1) / 2 + (endText_.empty() ? 0 : 1);
+    const size_t rows = (moves_.size() + lead_ + 1) / 2 + (endText_.empty() ? 0 : 1);
     scroll_->setContainerSize(Size(view.width, std::max(view.height, static_cast<float>(rows) * kRowHeight)));
 
     RefPtr<LayerColor> mark = LayerColor::create(kHighlight, columnWidth(), kRowHeight);
@@ -175,14 +181,15 @@ void MoveListView::rebuild() {
     };
     for (size_t ply = 0; ply < moves_.size(); ++ply) {
         const Vec2 at = cellOrigin(ply);
-        if (ply % 2 == 0)
-            addLabel(std::to_string(ply / 2 + 1) + ".", {0, at.y}, kNumberText, kNumberWidth);
+        const size_t slot = ply + lead_;
+        if (slot % 2 == 0 || ply == 0)
+            addLabel(std::to_string(slot / 2 + 1) + (slot % 2 == 0 ? "." : "..."), {0, at.y}, kNumberText, kNumberWidth);
         Node* label = addLabel(moveText(ply), at, kText, columnWidth());
         label->setName("Move" + std::to_string(ply + 1));
         labels_.push_back(label);
     }
     if (!endText_.empty()) {
-        const float top = scroll_->getContainerSize().height - static_cast<float>((moves_.size() + 1) / 2) * kRowHeight;
+        const float top = scroll_->getContainerSize().height - static_cast<float>((moves_.size() + lead_ + 1) / 2) * kRowHeight;
         endLabel_ = addLabel(endText_, {0, top}, kText, view.width);
         endLabel_->setName("MoveListEnd");
     }

@@ -39,6 +39,9 @@ public:
     void resize(plat::Size size);
     // Replaces the moves (and keeps the end text); the highlight goes to the last one.
     void setMoves(const std::vector<ShownMove>& moves);
+    // A game from a set-up position with Black to move: its first move stands in Black's
+    // column of row "1...".
+    void setBlackFirst(bool blackFirst);
     // The last row: the result and its reason; "" for none.
     void setEndText(const std::string& text);
     // A note per ply glued to its move, as game files annotate (a review's "?!", "?", "??");
@@ -75,6 +78,7 @@ protected:
     std::string endText_;
     std::vector<std::string> notes_;
     size_t current_ = 0;
+    size_t lead_ = 0;  // 1 when Black moved first
     plat::ScrollView* scroll_ = nullptr;
     plat::Node* panel_ = nullptr;
     plat::Node* highlight_ = nullptr;

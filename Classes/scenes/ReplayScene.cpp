@@ -6,13 +6,16 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/StoredRecord.h"
 #include "Classes/engine/pregen.h"
+#include "Classes/notation/PositionCheck.h"
 #include "Classes/notation/GameEnding.h"
 #include "Classes/notation/SavedGame.h"
 #include "Classes/popups/GameFileLayer.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/popups/PlayPositionLayer.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SpriteButton.h"
 #include "Classes/scenes/AutoSpeed.h"
+#include "Classes/popups/TextButton.h"
 #include "Classes/scenes/EndingText.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/Navigation.h"
@@ -20,6 +23,7 @@
 #include "Classes/scenes/RecordsHeader.h"
 #include "Classes/scenes/SceneBackground.h"
 #include "Classes/scenes/WideLayout.h"
+#include "Classes/scenes/SetupReason.h"
 #include "Classes/scenes/ReviewScene.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
@@ -39,6 +43,7 @@ constexpr float kTopInset = 10;  // the back and pause buttons from the top corn
 constexpr int kForbidTag = 4;
 const ColorRGBA kBarText{238, 221, 204, 255};
 const char* const kAutoKey = "AutoPlay";
+constexpr float kPlayHereWidth = 200, kPlayHereHeight = 60;
 
 }  // namespace
 
@@ -47,8 +52,20 @@ RefPtr<ReplayScene> ReplayScene::create(const ValueVector& record) {
     return scene->init(record) ? scene : nullptr;
 }
 
+bool ReplayScene::takeStartFen(const std::string& fen) {
+    SetupBoard board;
+    std::string error;
+    if (!setupOfFen(fen, board, error) || !checkSetup(board).ok()) return false;
+    startFen = fenOfSetup(board);
+    startBlack = board.sideToMove == 1;
+    return true;
+}
+
 void ReplayScene::readRecord(const ValueVector& record) {
-    if (record.size() >= 2 && record[1].getType() == Value::Type::VECTOR) {
+    const Value whole(record);
+    // A set-up game whose start does not read has no moves to replay: they belong to another board.
+    const bool startRead = !stored_record::hasStartFen(whole) || takeStartFen(stored_record::readStartFen(whole));
+    if (record.size() >= 2 && record[1].getType() == Value::Type::VECTOR && startRead) {
         // An unreadable move stays in its place (from and to -1): playback stops there.
         for (const Value& entry : record[1].asValueVector()) {
             PieceMove m;
@@ -83,6 +100,7 @@ void ReplayScene::readRecord(const ValueVector& record) {
 }
 
 void ReplayScene::readGame(const PgnGame& game) {
+    if (!game.startFen.empty() && !takeStartFen(game.startFen)) return;
     for (int mv : game.moves) {
         PieceMove m;
         const int src = mv & 255, dst = mv >> 8;
@@ -104,7 +122,7 @@ void ReplayScene::readGame(const PgnGame& game) {
 
 RefPtr<ReplayScene> ReplayScene::createFromGame(const PgnGame& game) {
     RefPtr<ReplayScene> scene(new ReplayScene());
-    if (!game.startFen.empty() || !scene->Scene::init()) return nullptr;
+    if (!scene->Scene::init()) return nullptr;
     scene->fileGame = game;
     scene->readGame(game);
     scene->buildScene(true);
@@ -157,6 +175,18 @@ void ReplayScene::buildScene(bool withBoard) {
         if (players.blackClock) players.blackClock->setString("");
         if (players.redClock) players.redClock->setString("");
     }
+    // "Play from here" in the middle of the name bar, where the game scene shows the level.
+    if (players.bar) {
+        if (RefPtr<ControlButton> here = createTextButton(localized("ReplayPlayHere"), "playHereBtn",
+                                                          Size(kPlayHereWidth, kPlayHereHeight), 24)) {
+            const Size barSize = players.bar->getContentSize();
+            here->setPosition(barSize.width / 2, barSize.height / 2);
+            here->addHandler(this, [this](Ref* s, ControlEvent e) { playHereBtnTouchUpInside(s, e); },
+                             ControlEvent::TOUCH_UP_INSIDE);
+            players.bar->addChild(here, 1);
+            playHereButton = here.get();
+        }
+    }
 
     // Playback buttons under the board.
     const char* keys[3] = {"Sprite_Pre", "Sprite_Auto", "Sprite_Next"};
@@ -195,15 +225,7 @@ constexpr float kSmallButtonWidth = 110, kSmallButtonHeight = 64;
 constexpr float kTextSize = 28;
 
 RefPtr<ControlButton> textButton(const std::string& text, const char* name) {
-    RefPtr<Scale9Sprite> bg = Scale9Sprite::createWithFrameName("game-btn.png");
-    RefPtr<Label> title = Label::createWithSystemFont(text, CommonUtils::getSystemFont(), kTextSize);
-    if (!bg || !title) return nullptr;
-    title->setTextColor(kBarText);
-    RefPtr<ControlButton> button = ControlButton::create(title, bg);
-    if (!button) return nullptr;
-    button->setPreferredSize(Size(kSmallButtonWidth, kSmallButtonHeight));
-    button->setName(name);
-    return button;
+    return createTextButton(text, name, Size(kSmallButtonWidth, kSmallButtonHeight), kTextSize);
 }
 
 }  // namespace
@@ -448,6 +470,7 @@ void ReplayScene::reviewBtnTouchUpInside(Ref*, ControlEvent) {
         source.cells.emplace_back(recordMoves[i].from, recordMoves[i].to);
     // A saved game's review is kept with it; a file's game (not in the history) keeps none.
     if (!fileGame) source.record = Value(storedRecord);
+    source.startFen = startFen;
     source.turned = boardView && boardView->isTurned();
     source.back = [record = storedRecord, game = fileGame]() -> RefPtr<Scene> {
         if (game) return createFromGame(*game);
@@ -475,12 +498,29 @@ std::optional<PgnGame> ReplayScene::wholeGame(std::string& why) const {
 
 std::string ReplayScene::shownFen() const {
     PgnGame shownGame;
+    shownGame.startFen = startFen;
     for (const PieceMove& m : moves) {
         auto square = [](int cell) { return COORD_XY(cell % 9 + 3, cell / 9 + 3); };
         shownGame.moves.push_back(MOVE(square(m.from), square(m.to)));
     }
     PgnWriter writer;
     return writer.finalFen(shownGame);
+}
+
+void ReplayScene::playHereBtnTouchUpInside(Ref*, ControlEvent) {
+    if (!boardView || animating) return;
+    CommonUtils::playClickSound();
+    if (autoPlaying) toggleAuto();
+    SetupBoard board;
+    std::string error;
+    setupOfFen(shownFen(), board, error);
+    if (const std::string why = setupRefusal(board); !why.empty()) {
+        CommonUtils::showMsg(why, 2.5f);
+        return;
+    }
+    // The side below is the one offered to the player.
+    if (RefPtr<PlayPositionLayer> popup = PlayPositionLayer::create(shownFen(), !boardView->isTurned()))
+        addChild(popup, 100);
 }
 
 ControlButton* ReplayScene::getButton(int tag) const {
@@ -501,15 +541,18 @@ void ReplayScene::onEnter() {
     // The pieces of the start position, upright on a turned board.
     std::vector<char> cells;
     bool blackToMove = false;
-    rsAnalysisFen(BoardView::kStartFen, cells, blackToMove);
-    if (cells.size() == BoardView::kCells) boardView->placePieces(BoardView::kStartFen);
+    const std::string start = startFen.empty() ? BoardView::kStartFen : startFen;
+    rsAnalysisFen(start, cells, blackToMove);
+    if (cells.size() == BoardView::kCells) boardView->placePieces(start);
+    if (!startFen.empty()) tavrin::setposition(startFen.c_str());
     boardView->setTurned(headerRead && !playerFirst);
     // The moves as the list shows them, read on the engine's tables that the start above has
     // filled: the same rules as the engine's, so the list ends where the replay can go no further.
     std::vector<std::pair<int, int>> pairs;
     for (const PieceMove& m : recordMoves) pairs.emplace_back(m.from, m.to);
-    shown = shownMoves(pairs, MoveListView::preferredNotation());
+    shown = shownMoves(pairs, MoveListView::preferredNotation(), startFen);
     if (moveList) {
+        moveList->setBlackFirst(startBlack);
         moveList->setMoves(shown);
         moveList->setEndText(endText());
     }

@@ -21,6 +21,12 @@
 // playback buttons they are ignored while a step's animation runs, and while the settings
 // popup is open.
 //
+// A game from a set-up position (a record with a start FEN, a game file with a FEN tag) replays
+// from that position; a start FEN that does not pass checkSetup gives no moves. "Play from here"
+// (in the middle of the name bar) opens PlayPositionLayer on the position shown, so a game
+// against the computer or between two players starts from it; a position in which the side to
+// move has no move left is refused with its reason in a toast.
+//
 // The File button (top left) opens GameFileLayer: the game saved as a file in the documents
 // folder, the shown position's FEN and the game's PGN copied to the clipboard, and, for a game
 // opened from a file, Keep (adds it to the history as a kept game).
@@ -70,7 +76,7 @@ public:
     // record: a saved-game record (encrypted header, list of encrypted move texts).
     static plat::RefPtr<ReplayScene> create(const plat::ValueVector& record);
     bool init(const plat::ValueVector& record);
-    // A game read from a game file (from the start position): its moves up to a refused one,
+    // A game read from a game file (from its FEN, or the start position): its moves up to a refused one,
     // the Red and Black tags as the names, its result; no clocks. Nothing is stored.
     static plat::RefPtr<ReplayScene> createFromGame(const PgnGame& game);
 
@@ -80,7 +86,7 @@ public:
     void placeForScreen() override;
 
     static bool isInBoard(int column, int row) { return BoardView::isInBoard(column, row); }
-    bool isBlackTurn() const { return moves.size() % 2 == 1; }
+    bool isBlackTurn() const { return (moves.size() + (startBlack ? 1 : 0)) % 2 == 1; }
 
     void backBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void pauseBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
@@ -92,6 +98,8 @@ public:
     void flipBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     // The next speed of automatic playback (after 4× comes ½× again).
     void speedBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    void playHereBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
+    plat::ControlButton* getPlayHereButton() const { return playHereButton; }
     // Opens the engine's review of the game (ReviewScene), whose back button returns here.
     void reviewBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
     void fileBtnTouchUpInside(plat::Ref* sender, plat::ControlEvent event);
@@ -151,6 +159,8 @@ protected:
     void scheduleAutoTicks();
     void readRecord(const plat::ValueVector& record);
     void readGame(const PgnGame& game);
+    // Takes a start FEN when it passes checkSetup; false (nothing taken) when it does not.
+    bool takeStartFen(const std::string& fen);
     // The background and the top buttons, and with withBoard the board and everything on it.
     void buildScene(bool withBoard);
     void buildMoveControls();
@@ -177,6 +187,8 @@ protected:
     bool clocksKnown = true;
     std::string redTag, blackTag;  // names of a game file's players
     size_t playable = 0;
+    std::string startFen;     // "" for the start position
+    bool startBlack = false;  // the start position has Black to move
 
     BoardView* boardView = nullptr;
     std::vector<PieceMove> moves;
@@ -191,6 +203,7 @@ protected:
     plat::ControlButton* pauseButton = nullptr;
     int speed = 1;
     bool wide = false;
+    plat::ControlButton* playHereButton = nullptr;
     plat::ControlButton* reviewButton = nullptr;
     plat::ControlButton* fileButton = nullptr;
     plat::ValueVector storedRecord;        // the record replayed, when it is one

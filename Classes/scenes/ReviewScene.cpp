@@ -11,6 +11,7 @@
 #include "Classes/review/ReviewStore.h"
 #include "Classes/scenes/Navigation.h"
 #include "Classes/scenes/RecordsHeader.h"
+#include "Classes/scenes/ScreenFit.h"
 #include "Classes/scenes/ShapeNode.h"
 #include "platform/base/FileUtils.h"
 #include "platform/scene/Director.h"
@@ -30,6 +31,7 @@ const ColorRGBA kBarFill{226, 170, 60, 255};
 const char* const kPollKey = "ReviewPoll";
 constexpr float kTextSize = 26, kButtonHeight = 64;
 constexpr float kGraphHeight = 130, kListRows = 3, kBarHeight = 14;
+constexpr float kDepthButtonWidth = 64, kStepButtonWidth = 84;
 
 // What the controls do in each state: one row per state.
 struct StateRow {
@@ -107,98 +109,55 @@ bool ReviewScene::initWithSource(Source source) {
 }
 
 void ReviewScene::build() {
-    const Size size = getContentSize();
-    const float top = size.height - CommonUtils::designMarginTop();
-    const float margin = 20;
     addCenteredBackground(this);
-    RefPtr<BoardView> board = BoardView::create();
-    const Size b = board ? board->getContentSize() : Size(1, 1);
-    // Portrait: the board above one column of everything else, the width of the screen. A window
-    // wider than tall: the board on the left at full height, the column beside it.
-    const bool wide = size.width > size.height;
-    const float wideScale = std::min((top - 2 * margin) / b.height, size.width * 0.5f / b.width);
-    // Wide: the board starts right of the back button in the top left corner.
-    const float wideBoardLeft = 96;
-    const float colLeft = wide ? wideBoardLeft + margin + b.width * wideScale : margin;
-    const float colRight = size.width - margin, colWidth = colRight - colLeft, colCentre = (colLeft + colRight) / 2;
-    textWidth_ = colWidth;
-
-    const float titleY = addBackButton(this, 10, [this](Ref*, ControlEvent) { leave(); });
+    titleLine_ = addBackButton(this, 10, [this](Ref*, ControlEvent) { leave(); });
     if (RefPtr<Label> title = textLabel(localized("ReviewTitle"), 34)) {
-        title->setPosition(colCentre, titleY);
+        title->setName("reviewTitle");
         addChild(title, 1);
+        title_ = title.get();
     }
-    const float summaryY = top - 118;
     if (RefPtr<Label> red = textLabel("", kTextSize)) {
-        red->setPosition(colLeft + colWidth / 4, summaryY);
         red->setName("redSummary");
         addChild(red, 1);
         redSummary_ = red.get();
     }
     if (RefPtr<Label> black = textLabel("", kTextSize)) {
-        black->setPosition(colLeft + colWidth * 3 / 4, summaryY);
         black->setName("blackSummary");
         addChild(black, 1);
         blackSummary_ = black.get();
     }
 
-    // From the bottom up: the controls, the progress, the list, the graph, the texts, the board
-    // (a wide window gives the graph twice the height and the list the rows left).
-    const float buttonsY = 20 + kButtonHeight / 2;
-    const float progressLabelY = buttonsY + kButtonHeight / 2 + 24;
-    const float barY = progressLabelY + 26;
-    const float listBottom = barY + kBarHeight + 12;
-    const float graphHeight = wide ? 2 * kGraphHeight : kGraphHeight;
-    // A wide window gives the list every whole row that the column has left.
-    const float room = summaryY - 26 - 24 - 32 - 22 - graphHeight - 10 - listBottom - 20;
-    const float rows = wide ? std::max(kListRows, std::floor(room / MoveListView::kRowHeight)) : kListRows;
-    const float listHeight = rows * MoveListView::kRowHeight + 20;
-    const float graphBottom = listBottom + listHeight + 10;
-    const float lineY = graphBottom + graphHeight + 22, bestY = lineY + 32;
-    const float boardBottom = bestY + 24, boardTop = summaryY - 26;
-
-    float x = colLeft;
-    auto place = [&](RefPtr<ControlButton> button, float w, ControlButton** slot, std::function<void()> onTap) {
+    auto add = [&](RefPtr<ControlButton> button, ControlButton** slot, std::function<void()> onTap) {
         if (!button) return;
-        button->setPosition(x + w / 2, buttonsY);
         button->addHandler(this, [onTap](Ref*, ControlEvent) { onTap(); }, ControlEvent::TOUCH_UP_INSIDE);
         addChild(button, 1);
         *slot = button.get();
-        x += w + 10;
     };
-    place(textButton("−", "depthMinus", 64), 64, &minus_, [this] { depthBtnTouchUpInside(-1); });
+    add(textButton("−", "depthMinus", kDepthButtonWidth), &minus_, [this] { depthBtnTouchUpInside(-1); });
     if (RefPtr<Label> depth = textLabel("", kTextSize)) {
-        depth->setPosition(x + 60, buttonsY);
         depth->setName("depthLabel");
         addChild(depth, 1);
         depthLabel_ = depth.get();
-        x += 130;
     }
-    place(textButton("+", "depthPlus", 64), 64, &plus_, [this] { depthBtnTouchUpInside(1); });
-    x += 16;
-    place(textButton("<", "stepBack", 84), 84, &prev_, [this] {
+    add(textButton("+", "depthPlus", kDepthButtonWidth), &plus_, [this] { depthBtnTouchUpInside(1); });
+    add(textButton("<", "stepBack", kStepButtonWidth), &prev_, [this] {
         if (shown_ > 0) show(shown_ - 1);
     });
-    place(textButton(">", "stepForward", 84), 84, &next_, [this] { show(shown_ + 1); });
-    const float actionWidth = colRight - x;
-    place(textButton(localized("ReviewStart"), "reviewAction", actionWidth), actionWidth, &action_,
-          [this] { actionBtnTouchUpInside(); });
+    add(textButton(">", "stepForward", kStepButtonWidth), &next_, [this] { show(shown_ + 1); });
+    add(textButton(localized("ReviewStart"), "reviewAction", kStepButtonWidth), &action_,
+        [this] { actionBtnTouchUpInside(); });
 
     if (RefPtr<Label> progress = textLabel(localized("ReviewIdle"), kTextSize)) {
-        progress->setPosition(colCentre, progressLabelY);
         progress->setName("reviewProgress");
         addChild(progress, 1);
         progressLabel_ = progress.get();
     }
     if (RefPtr<ShapeNode> bar = ShapeNode::create()) {
-        bar->setPosition(colLeft, barY);
-        bar->setContentSize(Size(colWidth, kBarHeight));
         bar->setName("reviewProgressBar");
         addChild(bar, 1);
         bar_ = bar.get();
     }
-    if (RefPtr<MoveListView> list = MoveListView::create(Size(colWidth, listHeight))) {
-        list->setPosition(colCentre, listBottom + listHeight / 2);
+    if (RefPtr<MoveListView> list = MoveListView::create(Size(100, MoveListView::kRowHeight + 20))) {
         list->onMoveChosen = [this](size_t plies) {
             CommonUtils::playClickSound();
             show(plies);
@@ -206,8 +165,7 @@ void ReviewScene::build() {
         addChild(list, 1);
         list_ = list.get();
     }
-    if (RefPtr<EvalGraph> graph = EvalGraph::create(Size(colWidth, graphHeight))) {
-        graph->setPosition(colCentre, graphBottom + graphHeight / 2);
+    if (RefPtr<EvalGraph> graph = EvalGraph::create(Size(100, kGraphHeight))) {
         graph->onPositionChosen = [this](size_t index) {
             CommonUtils::playClickSound();
             show(index);
@@ -216,25 +174,16 @@ void ReviewScene::build() {
         graph_ = graph.get();
     }
     if (RefPtr<Label> best = textLabel("", kTextSize)) {
-        best->setPosition(colCentre, bestY);
         best->setName("reviewBest");
         addChild(best, 1);
         bestLabel_ = best.get();
     }
     if (RefPtr<Label> line = textLabel("", kTextSize)) {
-        line->setPosition(colCentre, lineY);
         line->setName("reviewLine");
         addChild(line, 1);
         lineLabel_ = line.get();
     }
-    if (board) {
-        if (wide) {
-            board->setScale(wideScale);
-            board->setPosition(wideBoardLeft + b.width * wideScale / 2, top / 2);
-        } else {
-            board->setScale(std::min({1.0f, (boardTop - boardBottom) / b.height, colWidth / b.width}));
-            board->setPosition(colCentre, (boardTop + boardBottom) / 2);
-        }
+    if (RefPtr<BoardView> board = BoardView::create()) {
         board->setName("boardView");
         addChild(board);
         board_ = board.get();
@@ -243,8 +192,93 @@ void ReviewScene::build() {
     RefPtr<EventListenerKeyboard> keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode key, Event*) { onKey(key); };
     Director::getInstance()->getEventDispatcher()->addListenerForNode(keys, this);
+    placeForScreen();
     showProgress(0, 0, -1);
     setState(ReviewState::Choosing);
+}
+
+void ReviewScene::placeForScreen() {
+    const Size size = getContentSize();
+    const float top = size.height - CommonUtils::designMarginTop();
+    const float margin = 20;
+    const Size b = board_ ? board_->getContentSize() : Size(1, 1);
+    // Portrait: the board above one column of everything else, the width of the screen. A window
+    // wider than tall: the board on the left at full height, the column beside it.
+    wide_ = screen_fit::isWide(size);
+    const float wideScale = std::min((top - 2 * margin) / b.height, size.width * 0.5f / b.width);
+    // Wide: the board starts right of the back button in the top left corner.
+    const float wideBoardLeft = 96;
+    const float colLeft = wide_ ? wideBoardLeft + margin + b.width * wideScale : margin;
+    const float colRight = size.width - margin, colWidth = colRight - colLeft, colCentre = (colLeft + colRight) / 2;
+    textWidth_ = colWidth;
+
+    if (title_) title_->setPosition(colCentre, titleLine_);
+    const float summaryY = top - 118;
+    if (redSummary_) redSummary_->setPosition(colLeft + colWidth / 4, summaryY);
+    if (blackSummary_) blackSummary_->setPosition(colLeft + colWidth * 3 / 4, summaryY);
+
+    // From the bottom up: the controls, the progress, the list, the graph, the texts, the board
+    // (a wide window gives the graph twice the height and the list the rows left).
+    const float buttonsY = 20 + kButtonHeight / 2;
+    const float progressLabelY = buttonsY + kButtonHeight / 2 + 24;
+    const float barY = progressLabelY + 26;
+    const float listBottom = barY + kBarHeight + 12;
+    const float graphHeight = wide_ ? 2 * kGraphHeight : kGraphHeight;
+    // A wide window gives the list every whole row that the column has left.
+    const float room = summaryY - 26 - 24 - 32 - 22 - graphHeight - 10 - listBottom - 20;
+    const float rows = wide_ ? std::max(kListRows, std::floor(room / MoveListView::kRowHeight)) : kListRows;
+    const float listHeight = rows * MoveListView::kRowHeight + 20;
+    const float graphBottom = listBottom + listHeight + 10;
+    const float lineY = graphBottom + graphHeight + 22, bestY = lineY + 32;
+    const float boardBottom = bestY + 24, boardTop = summaryY - 26;
+
+    // The row of controls: − depth +, < >, then the action button to the column's right edge.
+    float x = colLeft;
+    auto place = [&](Node* node, float w) {
+        if (node) node->setPosition(x + w / 2, buttonsY);
+        x += w + 10;
+    };
+    place(minus_, kDepthButtonWidth);
+    if (depthLabel_) depthLabel_->setPosition(x + 60, buttonsY);
+    x += 130;
+    place(plus_, kDepthButtonWidth);
+    x += 16;
+    place(prev_, kStepButtonWidth);
+    place(next_, kStepButtonWidth);
+    const float actionWidth = colRight - x;
+    if (action_) action_->setPreferredSize(Size(actionWidth, kButtonHeight));
+    place(action_, actionWidth);
+
+    if (progressLabel_) {
+        progressLabel_->setPosition(colCentre, progressLabelY);
+        fitLabel(progressLabel_, progressLabel_->getString(), textWidth_);
+    }
+    if (bar_) {
+        bar_->setPosition(colLeft, barY);
+        bar_->setContentSize(Size(colWidth, kBarHeight));
+        drawBar();
+    }
+    if (list_) {
+        list_->resize(Size(colWidth, listHeight));
+        list_->setPosition(colCentre, listBottom + listHeight / 2);
+    }
+    if (graph_) {
+        graph_->resize(Size(colWidth, graphHeight));
+        graph_->setPosition(colCentre, graphBottom + graphHeight / 2);
+    }
+    if (bestLabel_) bestLabel_->setPosition(colCentre, bestY);
+    if (lineLabel_) lineLabel_->setPosition(colCentre, lineY);
+    if (board_) {
+        if (wide_) {
+            board_->setScale(wideScale);
+            board_->setPosition(wideBoardLeft + b.width * wideScale / 2, top / 2);
+        } else {
+            board_->setScale(std::min({1.0f, (boardTop - boardBottom) / b.height, colWidth / b.width}));
+            board_->setPosition(colCentre, (boardTop + boardBottom) / 2);
+        }
+    }
+    // The texts of the shown position, fitted to the column's new width.
+    if (!fens_.empty()) show(shown_);
 }
 
 void ReviewScene::onEnter() {
@@ -254,16 +288,22 @@ void ReviewScene::onEnter() {
     tavrin::start(book.c_str());
     engineStarted_ = true;
     // The move texts and codes are read on the tables the start has filled.
-    shownMoves_ = shownMoves(source_.cells, MoveListView::preferredNotation());
+    shownMoves_ = shownMoves(source_.cells, MoveListView::preferredNotation(), source_.startFen);
     moves_.clear();
     for (size_t i = 0; i < shownMoves_.size(); ++i)
         moves_.push_back(moveOfCellPair(source_.cells[i].first, source_.cells[i].second));
-    fens_ = positionFens(moves_);
-    moves_.resize(fens_.size() - 1);
+    fens_ = positionFens(moves_, source_.startFen);
+    moves_.resize(fens_.empty() ? 0 : fens_.size() - 1);
+    // The side to move at the start: the second field of its FEN.
+    const bool blackFirst = !fens_.empty() && fens_[0].find(" b") != std::string::npos;
     if (board_) board_->setTurned(source_.turned);
-    if (list_) list_->setMoves(shownMoves_);
+    if (list_) {
+        list_->setBlackFirst(blackFirst);
+        list_->setMoves(shownMoves_);
+    }
 
     review_ = GameReview();
+    review_.redMovesFirst = !blackFirst;
     review_.moves = moves_;
     review_.positions.assign(fens_.size(), PositionScore());
     review_.marks.assign(moves_.size(), MoveMark::None);
@@ -326,7 +366,7 @@ void ReviewScene::depthBtnTouchUpInside(int delta) {
 void ReviewScene::startReview() {
     if (!engineStarted_ || fens_.empty()) return;
     std::string why;
-    run_ = ReviewRun::begin("", moves_, depth_, why);
+    run_ = ReviewRun::begin(source_.startFen, moves_, depth_, why);
     if (!run_) {
         if (progressLabel_) progressLabel_->setString(why);
         return;
@@ -363,12 +403,7 @@ void ReviewScene::poll() {
 
 void ReviewScene::showProgress(int done, int total, double secondsLeft) {
     fraction_ = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0;
-    if (bar_) {
-        const Size s = bar_->getContentSize();
-        bar_->clear();
-        bar_->addRect({0, 0}, s, kBarBack);
-        if (fraction_ > 0) bar_->addRect({0, 0}, Size(s.width * fraction_, s.height), kBarFill);
-    }
+    drawBar();
     if (!progressLabel_) return;
     std::string text;
     if (state_ == ReviewState::Running) {
@@ -380,6 +415,14 @@ void ReviewScene::showProgress(int done, int total, double secondsLeft) {
         return;  // the idle or cancelled text stays
     }
     fitLabel(progressLabel_, text, textWidth_);
+}
+
+void ReviewScene::drawBar() {
+    if (!bar_) return;
+    const Size s = bar_->getContentSize();
+    bar_->clear();
+    bar_->addRect({0, 0}, s, kBarBack);
+    if (fraction_ > 0) bar_->addRect({0, 0}, Size(s.width * fraction_, s.height), kBarFill);
 }
 
 void ReviewScene::showReview() {

@@ -22,8 +22,9 @@
 // engine: progress and scores are read from the run each frame.
 //
 // Layout: in portrait the board stands above one column of the rest, the screen's width; in a
-// window wider than tall the board stands on the left at full height and the column beside it
-// (chosen when the screen is built).
+// window wider than tall the board stands on the left at full height and the column beside it.
+// A change of the window's shape moves the same nodes between the two layouts (placeForScreen);
+// a running review goes on.
 //
 // The store: a whole review of a saved game is kept with it (ReviewStore.h) as soon as it is
 // done, and a game with a kept review opens in Done at once, at the kept depth. An opened game
@@ -40,6 +41,7 @@
 #include "Classes/scenes/BoardView.h"
 #include "Classes/scenes/EvalGraph.h"
 #include "Classes/scenes/MoveListView.h"
+#include "Classes/scenes/ScreenFit.h"
 #include "platform/base/Value.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/ControlButton.h"
@@ -50,13 +52,14 @@ class ShapeNode;
 
 enum class ReviewState { Choosing, Running, Done };
 
-class ReviewScene : public plat::Scene {
+class ReviewScene : public plat::Scene, public screen_fit::ShapeAwareScene {
 public:
     static constexpr int kMaxDepth = 12;
     static constexpr int kMinDepth = 1;
 
     struct Source {
-        std::vector<std::pair<int, int>> cells;  // the game's moves as (from, to) cells, from the start
+        std::vector<std::pair<int, int>> cells;  // the game's moves as (from, to) cells, from startFen
+        std::string startFen;                    // a set-up game's start (checked); "" for the start position
         plat::Value record;                      // the saved game's record; null for an opened game
         bool turned = false;                     // Black at the bottom
         std::function<plat::RefPtr<plat::Scene>()> back;  // the screen the back button returns to
@@ -66,6 +69,7 @@ public:
 
     void onEnter() override;
     void onExitTransitionDidStart() override;
+    void placeForScreen() override;
 
     // What a test or the tour may read.
     ReviewState getState() const { return state_; }
@@ -86,11 +90,14 @@ public:
     plat::Label* getSummaryLabel(bool red) const { return red ? redSummary_ : blackSummary_; }
     // The progress bar's filled part, 0 to 1.
     float progressFraction() const { return fraction_; }
+    bool isWideLayout() const { return wide_; }
 
 protected:
     ReviewScene() = default;
     bool initWithSource(Source source);
+    // The nodes, once; placeForScreen places them for the scene's shape.
     void build();
+    void drawBar();
     void actionBtnTouchUpInside();
     void depthBtnTouchUpInside(int delta);
     void leave();
@@ -117,6 +124,8 @@ protected:
     bool kept_ = false;
     float fraction_ = 0;
     float textWidth_ = 0;  // the room of a line of text (the column's width)
+    float titleLine_ = 0;  // the height of the back button's middle
+    bool wide_ = false;
     std::vector<ShownMove> shownMoves_;
 
     BoardView* board_ = nullptr;
@@ -128,6 +137,7 @@ protected:
     plat::ControlButton* plus_ = nullptr;
     plat::ControlButton* prev_ = nullptr;
     plat::ControlButton* next_ = nullptr;
+    plat::Label* title_ = nullptr;
     plat::Label* depthLabel_ = nullptr;
     plat::Label* progressLabel_ = nullptr;
     plat::Label* bestLabel_ = nullptr;

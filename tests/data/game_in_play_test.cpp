@@ -11,6 +11,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/GameInPlay.h"
 #include "Classes/data/Player.h"
+#include "Classes/data/StoredRecord.h"
 #include "StoreFixture.h"
 
 namespace {
@@ -31,6 +32,14 @@ const Value kWon = record("0|3|1|10.000000|20.000000|0|1766400001", 21);
 const Value kLost = record("0|3|1|11.000000|21.000000|1|1766400002", 30);
 // A finished two-player game: never counted.
 const Value kTwoPlayers = record("1|1|1|5.000000|6.000000|2|1766400003", 12);
+
+// A game against the computer at level 3 from a set-up position, won by the player: saved with
+// its start FEN (the record's third entry), never counted.
+const Value kSetUpWon = [] {
+    ValueVector r = record("0|3|1|7.000000|8.000000|0|1766400004", 3).asValueVector();
+    stored_record::addStartFen(r, "3k5/R8/9/9/9/9/9/9/9/4K3R w");
+    return Value(std::move(r));
+}();
 
 const std::string kLevel3 = store::entryKeyForLevel(store::kLevelSnapshotPrefix, 3);
 
@@ -126,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         KilledEnd{"two decided, neither ended (its writes failed)", {kWon, kLost}, {}, Value(), Value(), {0, 0},
                   {kWon, kLost}, {2, 1}},
         KilledEnd{"a two-player game after a counted one", {kWon, kTwoPlayers}, {kWon}, headerOf(kWon),
-                  headerOf(kWon), {1, 1}, {kWon, kTwoPlayers}, {1, 1}}),
+                  headerOf(kWon), {1, 1}, {kWon, kTwoPlayers}, {1, 1}},
+        KilledEnd{"a set-up game, then one from the start, neither ended", {kSetUpWon, kWon}, {}, Value(), Value(),
+                  {0, 0}, {kSetUpWon, kWon}, {1, 1}},
+        KilledEnd{"a set-up game after a counted one", {kWon, kSetUpWon}, {kWon}, headerOf(kWon), headerOf(kWon),
+                  {1, 1}, {kWon, kSetUpWon}, {1, 1}}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

@@ -245,7 +245,7 @@ TEST_F(GameFiles, WritesTheRosterFenFormatNumbersAndEnd) {
   PgnWriter writer;
   EXPECT_EQ(writer.write(game, Notation::Chinese),
             "[Event \"Club\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n[Red \"?\"]\n[Black \"Lin\"]\n"
-            "[Result \"0-1\"]\n[FEN \"" + std::string(kAfterCentralCannon) + "\"]\n[Format \"Chinese\"]\n"
+            "[Result \"0-1\"]\n[FEN \"" + std::string(kAfterCentralCannon) + "\"]\n[SetUp \"1\"]\n[Format \"Chinese\"]\n"
             "[Annotator \"a \\\"quoted\\\" name\"]\n\n"
             "1... 马８进７ 2. 傌二进三 车９平８ 3. 俥一平二\n{Red resigns {really)} 0-1\n\n");
   EXPECT_EQ(writer.finalFen(game), "rnbakabr1/9/1c4nc1/p1p1p1p1p/9/9/P1P1P1P1P/1C2C1N2/9/RNBAKABR1 b - - 4 3");

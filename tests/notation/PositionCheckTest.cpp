@@ -106,6 +106,28 @@ TEST_F(PositionCheck, FenTextsWithoutABoard) {
   }
 }
 
+// A position that can arise but in which the side to move has no move: the game is over.
+TEST_F(PositionCheck, TheSideToMoveMustHaveAMove) {
+  struct Case {
+    const char *name;
+    std::string fen;
+    bool canMove;
+  } cases[] = {
+      {"the start position", "rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR b", true},
+      {"in check with a way out", fenOf("K f0 k d9 R d5", 'b'), true},
+      {"in check, the way out facing the other general", fenOf("K e0 k d9 R d5", 'b'), false},
+      {"checkmated", fenOf("K e0 k d9 R d8 R d7", 'b'), false},
+      {"no move without being in check", fenOf("K f0 k d9 R a8 R e5", 'b'), false},
+      {"the same board with the other side to move", fenOf("K f0 k d9 R a8 R e5", 'w'), true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SetupBoard board = boardOf(c.fen);
+    ASSERT_TRUE(checkSetup(board).ok()) << checkSetup(board).text;
+    EXPECT_EQ(sideToMoveCanMove(board), c.canMove);
+  }
+}
+
 TEST_F(PositionCheck, FenOfABoardReadsBack) {
   for (const std::string &fen : {std::string("rnbakabnr/9/1c5c1/p1p1p1p1p/9/9/P1P1P1P1P/1C5C1/9/RNBAKABNR w"),
                                 fenOf("K e0 k d9 R a5 p e3", 'b')}) {

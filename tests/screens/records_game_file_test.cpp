@@ -79,8 +79,9 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
         {"a zero byte", std::string("[Event \"x\"]\n\n1. h2e2\0 h9g7", 27), false, false, 0, "cannot be opened"},
         {"no game in it", "just some words, nothing of a game\n", false, false, 0, "cannot be opened"},
         {"a refused move", "[Event \"x\"]\n\n1. h2e2 h9g7 2. h0g2 a9a1 3. b0c2 *\n", false, true, 3, "refused move"},
-        {"not from the start", "[FEN \"3k5/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
-         "start position"},
+        {"from a set-up position", "[FEN \"3k5/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, true, 1, ""},
+        {"a piece where it cannot stand", "[FEN \"3k5/9/9/9/9/4b4/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
+         "FEN refused"},
         {"a refused board", "[FEN \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
          "cannot be opened"},
     };
@@ -107,7 +108,7 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
             d.advance(3.5f);  // the toast goes
             ASSERT_TRUE(d.tap(replay->getLastButton()));
             EXPECT_EQ(replay->getMoves().size(), c.moves);
-            EXPECT_EQ(replay->counterText(), "Move 3 of 3");
+            EXPECT_EQ(replay->counterText(), "Move " + std::to_string(c.moves) + " of " + std::to_string(c.moves));
             ASSERT_TRUE(d.tap(d.findByName("backBtn")));
             ASSERT_TRUE(d.waitForScene<HistoryScene>());
         } else {

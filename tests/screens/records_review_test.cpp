@@ -1,11 +1,13 @@
 // The review screen as a player meets it: opened from the replay of a saved game, cancelled,
 // run to its end at the default depth, the planted blunder marked in the list and the summary,
 // the graph's tap jumping to the refutation shown as the arrow, the review kept across a
-// restart (opening at once, nothing searched), and the back key. The hint shown as an arrow by
-// the setting, paid like the hint that plays.
+// restart (opening at once, nothing searched), and the back key; a game from a set-up position
+// reviewed from its start FEN. The hint shown as an arrow by the setting, paid like the hint that
+// plays.
 #include "tests/screens/records_support.h"
 
 #include "Classes/popups/SettingLayer.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/review/ReviewStore.h"
 #include "Classes/scenes/LevelScene.h"
 #include "Classes/scenes/ReviewScene.h"
@@ -29,6 +31,11 @@ ReviewScene* openReview(ScreenDriver& d) {
     if (!d.tap(d.scene<ReplayScene>()->getReviewButton()) || !d.waitForScene<ReviewScene>()) return nullptr;
     return d.scene<ReviewScene>();
 }
+
+// A set-up position, Black to move, the two chariots facing on the fifth rank: Black's king steps
+// d9-d8?? instead of taking, Red's chariot takes Black's (g5xc5), the king steps back.
+const char* const kChariotsFacing = "3k5/9/9/9/2r3R2/9/9/9/9/4K4 b";
+const std::vector<int> kChariotLeft = {3, 12, 42, 38, 12, 3};
 
 std::string text(plat::Node* node) {
     auto* label = dynamic_cast<plat::Label*>(node);
@@ -120,6 +127,39 @@ TEST(ReviewScreen, CancelThenFinishMarksTheBlunderAndKeepsTheReviewAcrossARestar
     d.backKey();
     ASSERT_TRUE(d.waitForScene<ReplayScene>());
     EXPECT_EQ(d.scene<ReplayScene>()->playableMoves(), kChariotBlunder.size() / 2);
+}
+
+TEST(ReviewScreen, ASetUpGameIsReviewedFromItsStartFenAndKeptWithIt) {
+    ScreenDriver d;
+    ValueVector record = makeRecord(1, 1, true, 20, 25, "0", 1766000000, kChariotLeft).asValueVector();
+    stored_record::addStartFen(record, kChariotsFacing);
+    Player::recordGame(Value(record));
+    ReviewScene* review = openReview(d);
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->positionCount(), kChariotLeft.size() / 2 + 1) << "every move plays from the set-up position";
+    EXPECT_EQ(review->getBoardView()->letterAt(38), 'r') << "the board shows the set-up position first";
+    EXPECT_EQ(review->getMoveList()->getMoves().size(), kChariotLeft.size() / 2);
+
+    ASSERT_TRUE(d.tap(review->getActionButton()));
+    ASSERT_TRUE(d.waitUntil([&] { return review->getState() == ReviewState::Done; }, kReviewBound));
+    const GameReview& done = review->getReview();
+    EXPECT_FALSE(done.redMovesFirst);
+    ASSERT_EQ(done.marks.size(), kChariotLeft.size() / 2);
+    EXPECT_EQ(done.marks[0], MoveMark::Blunder) << "the king's step loses the chariot";
+    EXPECT_EQ(done.counts(true).blunders + done.counts(true).mistakes, 0) << "Red's capture is no mistake";
+    EXPECT_EQ(done.counts(false).blunders, 1) << "counted for Black, who moved first";
+    EXPECT_TRUE(review->wasKept());
+    d.key(plat::KeyCode::KEY_END);
+    EXPECT_EQ(review->getBoardView()->letterAt(3), 'k');
+    EXPECT_EQ(review->getBoardView()->letterAt(38), 'R');
+
+    // The kept review reads back with the game's start FEN.
+    d.restart();
+    review = openReview(d);
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->getState(), ReviewState::Done);
+    EXPECT_TRUE(review->wasKept());
+    EXPECT_FALSE(review->getReview().redMovesFirst);
 }
 
 TEST(ReviewScreen, BackKeyDuringAReviewCancelsItAndTheReplayPlaysOn) {

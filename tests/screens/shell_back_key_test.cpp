@@ -14,11 +14,14 @@
 #include "Classes/popups/OpenFileLayer.h"
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/MoveListLayer.h"
+#include "Classes/popups/ContinueLayer.h"
 #include "Classes/popups/PauseLayer.h"
+#include "Classes/popups/PlayPositionLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
 #include "Classes/popups/ReplaySettingLayer.h"
 #include "Classes/popups/SettingLayer.h"
 #include "Classes/popups/ShopLayer.h"
+#include "Classes/scenes/EditorScene.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/LevelScene.h"
@@ -159,6 +162,25 @@ TEST(ShellBackKey, ClosesTheTopmostPopupOrLeavesTheScreen) {
              return tapAndSettle(d, d.findByName("confirm", d.find<PropsPurchaseLayer>())) && shows<ShopLayer>(d);
          },
          [](ScreenDriver& d) { return !shows<ShopLayer>(d) && shows<PropsPurchaseLayer>(d); }},
+        {"the position editor goes back to the menu", [](ScreenDriver& d) { return openScreen(d, MenuScene::kTagSetup); },
+         [](ScreenDriver& d) { return d.scene<MenuScene>() && !shows<ConfirmQuitLayer>(d); }},
+        {"the editor's play popup closes over the editor",
+         [](ScreenDriver& d) {
+             return openScreen(d, MenuScene::kTagSetup) && tapAndSettle(d, d.findByName("playBtn")) &&
+                    shows<PlayPositionLayer>(d);
+         },
+         [](ScreenDriver& d) { return d.scene<EditorScene>() && !shows<PlayPositionLayer>(d); }},
+        {"the question to continue a set-up game closes over the menu",
+         [](ScreenDriver& d) {
+             InfoUtils::getInstance()->setValueForKey(
+                 store::kGroupPlay, store::kSetupSnapshot,
+                 records_test::makeRecord(1, 1, true, 1, 2, "0", 0, {64, 67}));
+             return openMenuPopup(d, "setupBtn") && shows<ContinueLayer>(d);
+         },
+         [](ScreenDriver& d) { return d.scene<MenuScene>() && !shows<ContinueLayer>(d) && !shows<ConfirmQuitLayer>(d); }},
+        {"the replay's play popup closes over the replay",
+         [](ScreenDriver& d) { return openReplay(d) && tapAndSettle(d, d.findByName("playHereBtn")) && shows<PlayPositionLayer>(d); },
+         [](ScreenDriver& d) { return d.scene<ReplayScene>() && !shows<PlayPositionLayer>(d); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

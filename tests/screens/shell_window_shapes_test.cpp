@@ -1,24 +1,30 @@
 // Every screen and popup stays whole and usable at any window shape the program accepts: on
 // narrow, very tall, small and wide outputs, each control and the board lie inside the visible
-// area, and the popups open and close through taps.
+// area, and the popups open and close through taps; a window resized while a screen or popup
+// shows fits it to the new shape at once.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Classes/popups/HelpLayer.h"
 #include "Classes/popups/PauseLayer.h"
+#include "Classes/popups/PlayPositionLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
 #include "Classes/popups/SettingLayer.h"
 #include "Classes/popups/ShopLayer.h"
 #include "Classes/scenes/BoardView.h"
+#include "Classes/scenes/EditorScene.h"
 #include "Classes/scenes/GameScene.h"
 #include "Classes/scenes/HistoryScene.h"
 #include "Classes/scenes/LevelScene.h"
 #include "Classes/scenes/MenuScene.h"
+#include "Classes/scenes/ReviewScene.h"
 #include "Classes/scenes/StatisticsScene.h"
 #include "platform/ui/Control.h"
 #include "tests/screens/driver/ScreenDriver.h"
+#include "tests/screens/records_support.h"
 #include "tests/screens/shell_support.h"
 
 using namespace plat;
@@ -76,6 +82,25 @@ bool closeHelp(ScreenDriver& d) {
     return !help || (tapAndSettle(d, help->getCloseButton()) && !d.find<HelpLayer>());
 }
 
+// The replay of a saved two-player game (the thirteen-ply mate), through the history.
+bool openReplay(ScreenDriver& d) {
+    Player::recordGame(records_test::makeRecord(1, 1, true, 20, 25, "0", 1766000000, records_test::kMateCells));
+    HistoryScene* history = records_test::openHistory(d);
+    if (!history || !records_test::tapRowButton(d, history, 0, true) || !d.waitForScene<ReplayScene>()) return false;
+    d.step(2);
+    return true;
+}
+
+// Whether a screen with a layout of its own for each shape has its wide one; nothing for the
+// other screens.
+std::optional<bool> layoutIsWide(Scene* scene) {
+    if (auto* s = dynamic_cast<GameScene*>(scene)) return s->isWideLayout();
+    if (auto* s = dynamic_cast<ReplayScene*>(scene)) return s->isWideLayout();
+    if (auto* s = dynamic_cast<EditorScene*>(scene)) return s->isWideLayout();
+    if (auto* s = dynamic_cast<ReviewScene*>(scene)) return s->isWideLayout();
+    return std::nullopt;
+}
+
 struct Place {
     const char* what;
     std::function<bool(ScreenDriver&)> reach;
@@ -101,6 +126,22 @@ const Place kPlaces[] = {
          return openGame(d) && closeHelp(d) &&
                 tapAndSettle(d, d.scene<GameScene>()->getPropButton(GameScene::kPropHint)) &&
                 d.find<PropsPurchaseLayer>();
+     }},
+    {"position editor", [](ScreenDriver& d) { return openScreen(d, MenuScene::kTagSetup) && d.find<EditorScene>(); }},
+    {"play popup over the editor",
+     [](ScreenDriver& d) {
+         return openScreen(d, MenuScene::kTagSetup) && tapAndSettle(d, d.findByName("playBtn")) &&
+                d.find<PlayPositionLayer>();
+     }},
+    {"replay", [](ScreenDriver& d) { return openReplay(d) && d.scene<ReplayScene>(); }},
+    {"play popup over the replay",
+     [](ScreenDriver& d) {
+         return openReplay(d) && tapAndSettle(d, d.scene<ReplayScene>()->getPlayHereButton()) &&
+                d.find<PlayPositionLayer>();
+     }},
+    {"review",
+     [](ScreenDriver& d) {
+         return openReplay(d) && d.tap(d.scene<ReplayScene>()->getReviewButton()) && d.waitForScene<ReviewScene>();
      }},
 };
 
@@ -171,10 +212,14 @@ TEST(ShellWindowShapes, EveryPlaceStaysWholeWhenTheWindowChangesShape) {
             ASSERT_TRUE(d.show(MenuScene::create()));
             ASSERT_TRUE(place.reach(d));
             Scene* scene = d.runningScene();
+            PopupLayer* popup = d.find<PopupLayer>();
             for (const Size& shape : {start.width == wide.width ? portrait : wide, start}) {
                 SCOPED_TRACE(shape.width);
                 d.resize(shape);
                 EXPECT_EQ(d.runningScene(), scene) << "the same screen, fitted";
+                EXPECT_EQ(d.find<PopupLayer>(), popup) << "the popup stays open";
+                if (std::optional<bool> wideNow = layoutIsWide(scene))
+                    EXPECT_EQ(*wideNow, shape.width > shape.height) << "laid out again for the new shape";
                 EXPECT_NEAR(Director::getInstance()->getVisibleSize().width,
                             std::max(768.0f, shape.width * 1366 / shape.height), 0.5f);
                 EXPECT_EQ(cutOff(d), std::vector<std::string>{});

@@ -16,9 +16,11 @@
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/Player.h"
 #include "Classes/data/StoreKeys.h"
+#include "Classes/data/StoredRecord.h"
 #include "Classes/engine/facade.h"
 #include "Classes/engine/position.h"
 #include "Classes/engine/pregen.h"
+#include "Classes/notation/PositionCheck.h"
 #include "Classes/popups/ConfirmDeleteLayer.h"
 #include "Classes/popups/PopupLayer.h"
 #include "Classes/popups/PropsPurchaseLayer.h"
@@ -81,15 +83,15 @@ bool endsGame(epresult r) { return r >= ep_mate && r <= ep_draw; }
 // an interrupted game must not contain a deciding move. The result field of a finished game's
 // header (0 red won, 1 black won, 2 draw) must match the rules' verdict.
 bool replayRecord(const Value& record, bool finished, std::string& why) {
-    // A game kept from a file (mode 2) may carry its tags as a third entry (StoredRecord.h).
-    const size_t entries = record.getType() == Value::Type::VECTOR ? record.asValueVector().size() : 0;
-    if (entries != 2 && entries != 3) {
-        why = "not a list of a header and moves";
+    // A game from a set-up position carries its start in a third entry.
+    if (!stored_record::hasRecordShape(record)) {
+        why = "not a list of a header and moves (and the additions of a set-up game)";
         return false;
     }
     const auto& parts = record.asValueVector();
-    if (entries == 3 && (!finished || parts[2].getType() != Value::Type::MAP)) {
-        why = "a third entry that is not a kept game's tags";
+    // Only a finished game, or the snapshot of a set-up game, has the third entry.
+    if (parts.size() == 3 && !finished && !stored_record::hasStartFen(record)) {
+        why = "a third entry in a snapshot that is not of a set-up game";
         return false;
     }
     if (parts[0].getType() != Value::Type::STRING || parts[1].getType() != Value::Type::VECTOR) {
@@ -111,7 +113,17 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
     const EndReason decided = finished ? endReasonOfWord(fields[7]) : EndReason::None;
     const bool byDecision = decided == EndReason::Resignation || decided == EndReason::Agreement;
     auto pos = std::make_unique<PositionStruct>();
-    pos->FromFen(cszStartFen);
+    const std::string startFen = stored_record::readStartFen(record);
+    if (stored_record::hasStartFen(record)) {
+        SetupBoard board;
+        std::string error;
+        if (!setupOfFen(startFen, board, error) || !checkSetup(board).ok()) {
+            why = "start position \"" + startFen + "\" cannot arise";
+            return false;
+        }
+    }
+    pos->FromFen(startFen.empty() ? cszStartFen : startFen.c_str());
+    const bool blackFirst = pos->sdPlayer == 1;
     const auto& moves = parts[1].asValueVector();
     epresult last = ep_none;
     for (size_t i = 0; i < moves.size(); ++i) {
@@ -156,7 +168,7 @@ bool replayRecord(const Value& record, bool finished, std::string& why) {
                   endReasonWord(endReasonAfter(*pos, last)) + "\"";
             return false;
         }
-        const size_t n = moves.size();
+        const size_t n = moves.size() + (blackFirst ? 1 : 0);
         const bool blackWon = (last == ep_mate && n % 2 == 0) || last == ep_black_win;
         const std::string expected = last == ep_draw ? "2" : blackWon ? "1" : "0";
         if (fields[5] != expected) {
@@ -550,15 +562,22 @@ bool RandomPlay::checkRecords(std::string& why) {
     };
     for (int level = 1; level <= GameScene::kMaxLevel; ++level)
         if (!snapshot(GameScene::kModeComputer, level)) return false;
-    return snapshot(GameScene::kModeTwoPlayers, 1);
+    if (!snapshot(GameScene::kModeTwoPlayers, 1)) return false;
+    const Value setUp = game_in_play::snapshot(store::kSetupSnapshot);
+    std::string reason;
+    if (!setUp.isNull() && !replayRecord(setUp, false, reason)) {
+        why = "interrupted game from a set-up position: " + reason;
+        return false;
+    }
+    return true;
 }
 
 void RandomPlay::noteEndedGames() {
     std::vector<std::string> now;
     for (const Value& record : Player::getRecordGame()) {
-        const bool pair = record.getType() == Value::Type::VECTOR && record.asValueVector().size() == 2 &&
-                          record.asValueVector()[0].getType() == Value::Type::STRING;
-        now.push_back(pair ? record.asValueVector()[0].asString() : std::string());
+        const bool pair = stored_record::hasRecordShape(record) && record.asValueVector()[0].getType() == Value::Type::STRING;
+        // A game from a set-up position is not counted in its level's statistics: it is left out.
+        now.push_back(pair && !stored_record::hasStartFen(record) ? record.asValueVector()[0].asString() : std::string());
     }
     // The records not seen before (as a multiset: the list only appends, trims and deletes).
     std::multiset<std::string> seen(seenRecords_.begin(), seenRecords_.end());

@@ -19,6 +19,7 @@
 #include "Classes/data/CommonUtils.h"
 #include "Classes/data/InfoUtils.h"
 #include "Classes/data/StoreKeys.h"
+#include "Classes/data/StoredRecord.h"
 #include "platform/base/FileUtils.h"
 #include "platform/base/InstanceLock.h"
 #include "platform/base/Plist.h"
@@ -108,6 +109,8 @@ bool printGame(const plat::Value& value, const char* indent) {
     const auto& parts = value.asValueVector();
     if (parts.size() < 2 || parts.size() > 3 || parts[1].getType() != plat::Value::Type::VECTOR) return false;
     std::printf("%sheader %s\n", indent, plainText(parts[0]).c_str());
+    if (const std::string fen = stored_record::readStartFen(value); !fen.empty())
+        std::printf("%sstart %s\n", indent, quoted(fen).c_str());
     std::printf("%smoves ", indent);
     for (const auto& move : parts[1].asValueVector()) {
         const std::string plain = move.getType() == plat::Value::Type::STRING ? CommonUtils::decrypt(move.asString()) : "";
