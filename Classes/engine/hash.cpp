@@ -77,7 +77,23 @@ void NewHashGeneration() { nGeneration = nGeneration == 255 ? 1 : nGeneration + 
 
 int HashGeneration() { return nGeneration; }
 
-void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv) {
+// Takes an entry of an earlier search into the running one: its path-bound bounds held for the
+// paths of that search only and are dropped, and with bBoundsToo the others as well.
+void TakeIntoGeneration(HashStruct &hsh, bool bBoundsToo = false) {
+  if (hsh.bUpperPath || bBoundsToo) {
+    hsh.ucUpperDepth = 0;
+    hsh.bUpperPath = 0;
+    hsh.svlUpper = 0;
+  }
+  if (hsh.bLowerPath || bBoundsToo) {
+    hsh.ucLowerDepth = 0;
+    hsh.bLowerPath = 0;
+    hsh.svlLower = 0;
+  }
+  hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
+}
+
+void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv, bool bPath) {
   ENGINE_ASSERT_BOUND(1 - MATE_VALUE, vl, MATE_VALUE - 1);
   ENGINE_ASSERT(mv == 0 || pos.LegalMove(mv));
   if (vl > WIN_VALUE) {
@@ -93,25 +109,30 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
   } else if (vl == pos.DrawValue() && mv == 0) {
     return;
   }
+  nDepth = MIN(nDepth, HASH_MAX_DEPTH);
 
   int nMinDepth = 1024;
   int nMinLayer = 0;
   for (int i = 0; i < 2; i++) {
     HashStruct hsh = LoadHashEntry(HASH_ITEM(pos, i));
     if (HASH_POS_EQUAL(hsh, pos)) {
+      if (static_cast<int>(hsh.ucGeneration) != nGeneration) {
+        TakeIntoGeneration(hsh);
+      }
       if ((nFlag & HASH_UPPER) != 0 && (hsh.ucUpperDepth <= nDepth || hsh.svlUpper >= vl)) {
         hsh.ucUpperDepth = static_cast<uint8_t>(nDepth);
+        hsh.bUpperPath = bPath;
         hsh.svlUpper = static_cast<int16_t>(vl);
       }
       if ((nFlag & HASH_LOWER) != 0 && (hsh.ucLowerDepth <= nDepth || hsh.svlLower <= vl) &&
           (mv != 0 || hsh.wmv == 0)) {
         hsh.ucLowerDepth = static_cast<uint8_t>(nDepth);
+        hsh.bLowerPath = bPath;
         hsh.svlLower = static_cast<int16_t>(vl);
       }
       if (mv != 0) {
         hsh.wmv = static_cast<uint16_t>(mv);
       }
-      hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
       StoreHashEntry(HASH_ITEM(pos, i), hsh);
       return;
     }
@@ -135,13 +156,16 @@ void RecordHash(const PositionStruct &pos, int nFlag, int vl, int nDepth, int mv
   hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
   hsh.wmv = static_cast<uint16_t>(mv);
   hsh.ucUpperDepth = hsh.ucLowerDepth = 0;
+  hsh.bUpperPath = hsh.bLowerPath = 0;
   hsh.svlUpper = hsh.svlLower = 0;
   if ((nFlag & HASH_UPPER) != 0) {
     hsh.ucUpperDepth = static_cast<uint8_t>(nDepth);
+    hsh.bUpperPath = bPath;
     hsh.svlUpper = static_cast<int16_t>(vl);
   }
   if ((nFlag & HASH_LOWER) != 0) {
     hsh.ucLowerDepth = static_cast<uint8_t>(nDepth);
+    hsh.bLowerPath = bPath;
     hsh.svlLower = static_cast<int16_t>(vl);
   }
   StoreHashEntry(HASH_ITEM(pos, nMinLayer), hsh);
@@ -207,7 +231,8 @@ bool PosStable(PositionStruct &pos, int mv) {
   return bStable;
 }
 
-int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv) {
+int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv,
+              bool *lpbPath, bool bEarlierBounds) {
   mv = 0;
   HashStruct hsh;  // one read of the entry; the checks below use the copy
   int nLayer = 0;
@@ -222,7 +247,7 @@ int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNo
   }
   if (static_cast<int>(hsh.ucGeneration) != nGeneration) {
     // Found again by this search: it stays until entries of the earlier searches are gone.
-    hsh.ucGeneration = static_cast<uint32_t>(nGeneration);
+    TakeIntoGeneration(hsh, !bEarlierBounds);
     StoreHashEntry(HASH_ITEM(pos, nLayer), hsh);
   }
   mv = hsh.wmv;
@@ -236,6 +261,7 @@ int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNo
         vl >= vlBeta) {
       ENGINE_ASSERT_BOUND(1 - MATE_VALUE, vl, MATE_VALUE - 1);
       if (hsh.wmv == 0 || PosStable(pos, hsh.wmv)) {
+        if (lpbPath != nullptr) *lpbPath = hsh.bLowerPath;
         return vl;
       }
     }
@@ -249,6 +275,7 @@ int ProbeHash(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNo
   }
   ENGINE_ASSERT_BOUND(1 - MATE_VALUE, vl, MATE_VALUE - 1);
   if (hsh.wmv == 0 || PosStable(pos, hsh.wmv)) {
+    if (lpbPath != nullptr) *lpbPath = hsh.bUpperPath;
     return vl;
   }
   return -MATE_VALUE;

@@ -1,5 +1,6 @@
 #include "Classes/engine/search.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "Classes/engine/book.h"
 #include "Classes/engine/hash.h"
+#include "Classes/engine/preeval.h"
 
 SearchStruct Search;
 SearchState SearchRun;
@@ -22,6 +24,22 @@ constexpr auto RELAXED = std::memory_order_relaxed;
 
 // The side to move at the root of the search that last wrote the table; -1 before any.
 int sdTableRoot = -1;
+// The evaluation's tables (PreEvaluate) the table was filled under, as a checksum.
+uint64_t qwTableEval = 0;
+
+// A checksum of the pre-evaluated tables the evaluation reads (the pop-count table never changes).
+uint64_t EvalTablesChecksum() {
+  uint64_t qw = 1469598103934665603ull;
+  auto mix = [&qw](const void *lp, size_t nBytes) {
+    const unsigned char *lpc = static_cast<const unsigned char *>(lp);
+    for (size_t i = 0; i < nBytes; i++) {
+      qw = (qw ^ lpc[i]) * 1099511628211ull;
+    }
+  };
+  mix(&PreEval, sizeof(PreEval));
+  mix(&PreEvalEx, offsetof(PreEvalStructEx, ucPopCnt16));
+  return qw;
+}
 
 // The search thread this thread runs: the caller's search works on SearchRun and Search.pos, a
 // helper on its own (HelperSearch). Read once per node.
@@ -68,6 +86,7 @@ class HelperSearch {
     lpRun = &run_;
     lpPos = &pos_;
     lpHistory = nHistory_;
+    run_.dwRootPieces = pos_.dwBitPiece;
     run_.nCheckNodes = 0;
     run_.nQuiescNodes = 0;
     run_.wmvBestLine[0] = 0;
@@ -124,14 +143,47 @@ int MateDrawCutoff(const PositionStruct &pos, int vlBeta) {
     return vl;
   }
   if (pos.IsDraw()) {
+    // Only the want of attacking material is the position's own; the no-capture count and the
+    // length of the ply list come with the path.
+    if ((pos.dwBitPiece & BOTH_BITPIECE(0xFFE0)) != 0) {
+      lpRun->nPathVerdicts++;
+    }
     return 0;
   }
   int nRep = pos.RepStatus(1);
   if (nRep > 0) {
+    lpRun->nPathVerdicts++;
     return pos.RepValue(nRep);
   }
   return -MATE_VALUE;
 }
+
+namespace {
+
+// A table probe for the search: a value from a bound that rests on a verdict of the path counts
+// as one met here. Bounds of the earlier searches are taken only past a capture since the root:
+// before it, the subtree may return to the game's positions since the last capture, which the
+// earlier searches did not have behind them (the repetition test stops at a capture, and no
+// position of more pieces comes back).
+int ProbeHashOnPath(PositionStruct &pos, int vlAlpha, int vlBeta, int nDepth, bool bNoNull, int &mv) {
+  bool bPath = false;
+  int vl = ProbeHash(pos, vlAlpha, vlBeta, nDepth, bNoNull, mv, &bPath,
+                     pos.dwBitPiece != lpRun->dwRootPieces);
+  if (vl > -MATE_VALUE && bPath) {
+    lpRun->nPathVerdicts++;
+  }
+  return vl;
+}
+
+// Whether the verdicts counted since nSince bear on the result, which then counts as one verdict
+// for the node's parent: the count is left at nNode (its value at the node's start) plus that one.
+bool PathBound(SearchState &run, int64_t nNode, int64_t nSince) {
+  const bool bPath = run.nPathVerdicts != nSince;
+  run.nPathVerdicts = nNode + (bPath ? 1 : 0);
+  return bPath;
+}
+
+}  // namespace
 
 int SearchQuiesc(PositionStruct &pos, int vlAlpha, int vlBeta) {
   lpRun->nQuiescNodes++;
@@ -198,7 +250,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     return vl;
   }
   int mvHash;
-  vl = ProbeHash(pos, vlBeta - 1, vlBeta, nDepth, bNoNull, mvHash);
+  vl = ProbeHashOnPath(pos, vlBeta - 1, vlBeta, nDepth, bNoNull, mvHash);
   if (vl > -MATE_VALUE) {
     return vl;
   }
@@ -213,6 +265,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     return vlBest;
   }
 
+  const int64_t nPathNode = run.nPathVerdicts;
   bool bInCheck = InCheck(pos);
   if (!bNoNull && !bInCheck && pos.NullOkay()) {
     pos.NullMove();
@@ -223,14 +276,15 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     }
     if (vl >= vlBeta) {
       if (pos.NullSafe()) {
-        RecordHash(pos, HASH_LOWER, vl, MAX(nDepth, NULL_DEPTH + 1), 0);
+        RecordHash(pos, HASH_LOWER, vl, MAX(nDepth, NULL_DEPTH + 1), 0, PathBound(run, nPathNode, nPathNode));
         return vl;
       }
       if (SearchCut(vlBeta, nDepth - NULL_DEPTH, true) >= vlBeta) {
-        RecordHash(pos, HASH_LOWER, vl, MAX(nDepth, NULL_DEPTH), 0);
+        RecordHash(pos, HASH_LOWER, vl, MAX(nDepth, NULL_DEPTH), 0, PathBound(run, nPathNode, nPathNode));
         return vl;
       }
     }
+    run.nPathVerdicts = nPathNode;  // the moves decide, not the null move
   }
 
   uint16_t *lpwmvKiller = run.wmvKillerTable[pos.nDistance];
@@ -248,6 +302,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
       continue;
     }
     int nNewDepth = InCheck(pos) || mvSingle != 0 ? nDepth : nDepth - 1;
+    const int64_t nPathMove = run.nPathVerdicts;
     vl = -SearchCut(1 - vlBeta, nNewDepth, false);
     pos.UndoMakeMove();
     if (Aborted()) {
@@ -256,7 +311,8 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     if (vl > vlBest) {
       vlBest = vl;
       if (vl >= vlBeta) {
-        RecordHash(pos, HASH_LOWER, vl, nDepth, mv);
+        // The bound rests on the cutting move alone.
+        RecordHash(pos, HASH_LOWER, vl, nDepth, mv, PathBound(run, nPathNode, nPathMove));
         if (!mvsSort.GoodCap(pos, mv)) {
           SetBestMove(mv, nDepth, lpwmvKiller);
         }
@@ -269,7 +325,7 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull) {
     ENGINE_ASSERT(pos.IsMate());
     return pos.nDistance - MATE_VALUE;
   }
-  RecordHash(pos, HASH_UPPER, vlBest, nDepth, mvSingle);
+  RecordHash(pos, HASH_UPPER, vlBest, nDepth, mvSingle, PathBound(run, nPathNode, nPathNode));
   return vlBest;
 }
 
@@ -288,7 +344,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     return vl;
   }
   int mvHash;
-  vl = ProbeHash(pos, vlAlpha, vlBeta, nDepth, true, mvHash);
+  vl = ProbeHashOnPath(pos, vlAlpha, vlBeta, nDepth, true, mvHash);
   if (vl > -MATE_VALUE) {
     return vl;
   }
@@ -303,6 +359,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     return -MATE_VALUE;
   }
 
+  const int64_t nPathNode = run.nPathVerdicts;
   uint16_t wmvLine[LIMIT_DEPTH];
   if (nDepth > IID_DEPTH && mvHash == 0) {
     ENGINE_ASSERT(nDepth / 2 <= nDepth - IID_DEPTH);
@@ -314,6 +371,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
       return -MATE_VALUE;
     }
     mvHash = wmvLine[0];
+    run.nPathVerdicts = nPathNode;  // the shallow search only orders the moves
   }
 
   int vlBest = -MATE_VALUE;
@@ -328,12 +386,14 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     mvsSort.InitFull(pos, mvHash, lpwmvKiller);
   }
 
+  int64_t nPathSince = nPathNode;  // the cutting move's count for a lower bound, else the node's
   int mv;
   while ((mv = mvsSort.NextFull(pos)) != 0) {
     if (!pos.MakeMove(mv)) {
       continue;
     }
     int nNewDepth = InCheck(pos) || mvSingle != 0 ? nDepth : nDepth - 1;
+    const int64_t nPathMove = run.nPathVerdicts;
     if (vlBest == -MATE_VALUE) {
       vl = -SearchPV(-vlBeta, -vlAlpha, nNewDepth, wmvLine);
     } else {
@@ -351,6 +411,7 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
       if (vl >= vlBeta) {
         mvBest = mv;
         nHashFlag = HASH_LOWER;
+        nPathSince = nPathMove;
         break;
       }
       if (vl > vlAlpha) {
@@ -366,7 +427,8 @@ int SearchPV(int vlAlpha, int vlBeta, int nDepth, uint16_t *lpwmvPv) {
     ENGINE_ASSERT(pos.IsMate());
     return pos.nDistance - MATE_VALUE;
   }
-  RecordHash(pos, nHashFlag, vlBest, nDepth, mvSingle != 0 ? mvSingle : mvBest);
+  RecordHash(pos, nHashFlag, vlBest, nDepth, mvSingle != 0 ? mvSingle : mvBest,
+             PathBound(run, nPathNode, nPathSince));
   if (mvBest != 0 && !mvsSort.GoodCap(pos, mvBest)) {
     SetBestMove(mvBest, nDepth, lpwmvKiller);
   }
@@ -412,7 +474,7 @@ int SearchRoot(int nDepth) {
   return vlBest;
 }
 
-bool BestIsOnlyMove(int vlLose, int nDepth) {
+bool BestIsOnlyMove(int vlLose, int nDepth, bool bForeignBounds) {
   PositionStruct &pos = *lpPos;
   MoveSortStruct &mvsSort = lpRun->mvsRootSort;
   mvsSort.ResetRoot(true);
@@ -426,6 +488,9 @@ bool BestIsOnlyMove(int vlLose, int nDepth) {
     pos.UndoMakeMove();
     if (Aborted() || vl >= vlLose) {
       return false;
+    }
+    if (bForeignBounds && vl < -BAN_VALUE && MATE_VALUE + vl > nDepth) {
+      return false;  // mated further away than this iteration looks: the best move may be no better
     }
   }
   return true;
@@ -470,12 +535,17 @@ void SearchMain(int nMaxDepth, TableUse use, int nThreads) {
 
   SearchRun.mvsRootSort.InitRoot(pos);
   SearchRun.wmvBestLine[0] = 0;
+  SearchRun.dwRootPieces = pos.dwBitPiece;
   ClearKiller(SearchRun.wmvKillerTable, LIMIT_DEPTH);
   ClearHistory();
   const bool bKept = use == TableUse::kKept;
-  if (!bKept || sdTableRoot != pos.sdPlayer) {
+  // Scores written under other evaluation tables (varnesh-engine makes them for every root; the
+  // game keeps those of its start) are another evaluation's: such a table starts empty as well.
+  const uint64_t qwEval = EvalTablesChecksum();
+  if (!bKept || sdTableRoot != pos.sdPlayer || qwTableEval != qwEval) {
     ClearHash();
   }
+  qwTableEval = qwEval;
   if (bKept) {
     NewHashGeneration();
   }
@@ -508,7 +578,7 @@ void SearchMain(int nMaxDepth, TableUse use, int nThreads) {
       break;
     }
     // A stop during the only-move test ends the deepening as well.
-    if (BestIsOnlyMove(1 - WIN_VALUE, i) || Aborted()) {
+    if (BestIsOnlyMove(1 - WIN_VALUE, i, bForeignBounds) || Aborted()) {
       break;
     }
   }

@@ -36,6 +36,11 @@ struct SearchState {
   int64_t nCheckNodes;               // full-width nodes visited (64 bits: analysis may run for hours)
   int64_t nQuiescNodes;              // quiescence nodes visited (reported, never checked)
   int nThreads;                      // the threads the search runs with: 2 while a helper runs
+  // Verdicts of the path met so far (repetitions, the no-capture limit, the full ply list, and
+  // bounds of this search that rest on one). Each node leaves it as it found it plus one when its
+  // own result rests on such a verdict, so a node tells by the count whether its children's did.
+  int64_t nPathVerdicts = 0;
+  uint32_t dwRootPieces = 0;  // the root's pieces (dwBitPiece): a node with others is past a capture
   uint16_t wmvBestLine[MAX_MOVE_NUM];  // best line at the root, 0-terminated
   uint16_t wmvKillerTable[LIMIT_DEPTH][2];
   MoveSortStruct mvsRootSort;
@@ -59,13 +64,18 @@ inline int64_t SearchNodes() { return SearchRun.nCheckNodes + SearchRun.nQuiescN
 //    tests of the tree use this, and its node counts are the search's signature.
 //  - kKept: the table of the earlier searches is kept (a game's searches, one after the other:
 //    what was learnt about the positions a move ago still holds). The search opens a new table
-//    generation, so that the entries of the earlier searches are the first replaced. Two things
+//    generation, so that the entries of the earlier searches are the first replaced. Three things
 //    make a kept table start empty all the same: a root whose side to move is not the side of the
 //    search that filled the table (the draw score's sign is counted from the root's side, so
-//    a stored draw would no longer be recognised as one), and the caller clearing it (a new game).
+//    a stored draw would no longer be recognised as one), evaluation tables (PreEvaluate) other
+//    than those it was filled under (its scores are another evaluation's), and the caller
+//    clearing it (a new game).
 //    A mate score ends the deepening only once the iteration is as deep as the mate is long: a
 //    bound taken over from an earlier search may name a longer mate than the shortest one, which
-//    the deeper iterations then find, as a search from a cleared table does.
+//    the deeper iterations then find, as a search from a cleared table does. For the same reason
+//    the only-move stop waits until the iteration is as deep as the other moves' mates are long.
+//    A bound that rests on a repetition, the no-capture limit or the full ply list somewhere below
+//    it held for the paths of its own search only and is not taken over (hash.h).
 enum class TableUse { kFresh, kKept };
 
 // Chooses a move for Search.pos: a book move, or the best move of an iterative deepening from
@@ -90,7 +100,10 @@ int SearchCut(int vlBeta, int nDepth, bool bNoNull = false);
 int SearchQuiesc(PositionStruct &pos, int vlAlpha, int vlBeta);
 int MateDrawCutoff(const PositionStruct &pos, int vlBeta);
 bool ShouldStop();
-bool BestIsOnlyMove(int vlLose, int nDepth);
+// Whether every root move but the best scores below vlLose at nDepth. With bForeignBounds (a kept
+// table, a helper's deeper bounds) a move mated further away than nDepth plies does not count as
+// lost yet: the best move, searched only nDepth deep, may be mated sooner.
+bool BestIsOnlyMove(int vlLose, int nDepth, bool bForeignBounds = false);
 void CopyPvLine(uint16_t *lpwmvDst, int mv, const uint16_t *lpwmvSrc);
 
 // The static score, never equal to the draw score so that it cannot pass for a draw.

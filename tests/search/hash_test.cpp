@@ -174,6 +174,100 @@ TEST_F(HashTest, AnEntryFoundOrUpdatedByALaterSearchBecomesItsOwn) {
   EXPECT_EQ(Entry(pos), nullptr);
 }
 
+// A bound resting on a verdict of its path (a repetition, the no-capture limit) cuts in the search
+// that wrote it, a cleared table's included, and never in a later one, which keeps only its move;
+// a bound of the position alone carries over.
+TEST_F(HashTest, APathBoundBoundCutsOnlyInTheSearchThatWroteIt) {
+  const int NONE = -MATE_VALUE;
+  struct Case {
+    const char *name;
+    int nFlag, vl;
+    bool bPath;
+    int nLaterSearches;  // searches opened between the record and the probe (0: the same one)
+    bool bKept;          // the record's search kept the table (else it ran in a cleared one)
+    int vlAlpha, vlBeta;
+    int vlExpected;
+  };
+  const std::vector<Case> cases = {
+      {"lower bound, cleared table's own search", HASH_LOWER, 60, true, 0, false, -50, 50, 60},
+      {"lower bound, kept table's own search", HASH_LOWER, 60, true, 0, true, -50, 50, 60},
+      {"lower bound, the next search", HASH_LOWER, 60, true, 1, true, -50, 50, NONE},
+      {"lower bound, two searches later", HASH_LOWER, 60, true, 2, true, -50, 50, NONE},
+      {"upper bound, own search", HASH_UPPER, -60, true, 0, true, -50, 50, -60},
+      {"upper bound, the next search", HASH_UPPER, -60, true, 1, true, -50, 50, NONE},
+      {"mate bound, the next search", HASH_LOWER, 9950, true, 1, true, -50, 50, NONE},
+      {"bound of the position alone, the next search", HASH_LOWER, 60, false, 1, true, -50, 50, 60},
+      {"mate of the position alone, the next search", HASH_LOWER, 9950, false, 1, true, -50, 50, 9950},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearHash();
+    if (c.bKept) NewHashGeneration();
+    PositionStruct &pos = Load(cszStartFen);
+    RecordHash(pos, c.nFlag, c.vl, 4, IccsToMove("h2e2"), c.bPath);
+    for (int i = 0; i < c.nLaterSearches; i++) NewHashGeneration();
+    int mv = 0;
+    bool bPath = !c.bPath;
+    EXPECT_EQ(ProbeHash(pos, c.vlAlpha, c.vlBeta, 4, false, mv, &bPath), c.vlExpected);
+    EXPECT_EQ(mv, IccsToMove("h2e2"));
+    if (c.vlExpected != NONE) {
+      EXPECT_EQ(bPath, c.bPath) << "the probe tells what the bound rests on";
+    }
+    // Probed by a later search, the entry is its own now and its path-bound bound is gone for good.
+    if (c.nLaterSearches > 0) {
+      EXPECT_EQ(ProbeHash(pos, c.vlAlpha, c.vlBeta, 4, false, mv), c.vlExpected);
+    }
+  }
+
+  // An update by a later search keeps the position's bound and drops the path-bound one.
+  ClearHash();
+  NewHashGeneration();
+  PositionStruct &pos = Load(cszStartFen);
+  RecordHash(pos, HASH_LOWER, 60, 4, IccsToMove("h2e2"), true);
+  RecordHash(pos, HASH_UPPER, 80, 4, 0, false);
+  NewHashGeneration();
+  RecordHash(pos, HASH_UPPER, 90, 2, 0, false);
+  ASSERT_NE(Entry(pos), nullptr);
+  EXPECT_EQ(Entry(pos)->ucLowerDepth, 0) << "the earlier search's path-bound lower bound";
+  EXPECT_EQ(Entry(pos)->ucUpperDepth, 4) << "the deeper upper bound of the position stays";
+  EXPECT_EQ(Entry(pos)->svlUpper, 80);
+  EXPECT_EQ(Entry(pos)->wmv, IccsToMove("h2e2"));
+}
+
+// Where the search takes no earlier bounds (a node the game's positions can still be reached from),
+// an earlier search's entry gives its move alone, and keeps no bound for later probes; the
+// running search's own bounds cut there as anywhere.
+TEST_F(HashTest, WithoutEarlierBoundsAnEarlierSearchsEntryGivesItsMoveOnly) {
+  PositionStruct &pos = Load(cszStartFen);
+  NewHashGeneration();
+  RecordHash(pos, HASH_EXACT, 60, 4, IccsToMove("h2e2"), false);
+  int mv = 0;
+  EXPECT_EQ(ProbeHash(pos, -50, 50, 4, false, mv, nullptr, false), 60) << "the running search's own bound";
+  NewHashGeneration();
+  EXPECT_EQ(ProbeHash(pos, -50, 50, 4, false, mv, nullptr, false), -MATE_VALUE);
+  EXPECT_EQ(mv, IccsToMove("h2e2"));
+  EXPECT_EQ(ProbeHash(pos, -50, 50, 4, false, mv), -MATE_VALUE) << "the bounds are gone for this search";
+  EXPECT_EQ(mv, IccsToMove("h2e2"));
+  // With earlier bounds allowed the same entry cuts in the next search.
+  RecordHash(pos, HASH_EXACT, 70, 4, IccsToMove("b0c2"), false);
+  NewHashGeneration();
+  EXPECT_EQ(ProbeHash(pos, -50, 50, 4, false, mv), 70);
+  EXPECT_EQ(mv, IccsToMove("b0c2"));
+}
+
+// Results deeper than the entry can say are stored as deep as it can, without touching the flags.
+TEST_F(HashTest, DepthBeyondTheEntrysRangeIsStoredAsItsDeepest) {
+  PositionStruct &pos = Load(cszStartFen);
+  RecordHash(pos, HASH_EXACT, 30, LIMIT_DEPTH, IccsToMove("h2e2"), false);
+  ASSERT_NE(Entry(pos), nullptr);
+  EXPECT_EQ(Entry(pos)->ucLowerDepth, HASH_MAX_DEPTH);
+  EXPECT_EQ(Entry(pos)->ucUpperDepth, HASH_MAX_DEPTH);
+  EXPECT_FALSE(Entry(pos)->bLowerPath);
+  EXPECT_FALSE(Entry(pos)->bUpperPath);
+  int mv = 0;
+  EXPECT_EQ(ProbeHash(pos, -50, 20, HASH_MAX_DEPTH, false, mv), 30);
+}
+
 TEST_F(HashTest, CutoffWhoseMoveChainRepeatsIsRefused) {
   // White and Black rooks shuffle: a0a1 a9a8 a1a0 a8a9 returns to the first position.
   const char *cszChain[4] = {"a0a1", "a9a8", "a1a0", "a8a9"};
