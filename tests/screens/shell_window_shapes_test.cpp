@@ -218,8 +218,9 @@ TEST(ShellWindowShapes, EveryPlaceStaysWholeWhenTheWindowChangesShape) {
                 d.resize(shape);
                 EXPECT_EQ(d.runningScene(), scene) << "the same screen, fitted";
                 EXPECT_EQ(d.find<PopupLayer>(), popup) << "the popup stays open";
-                if (std::optional<bool> wideNow = layoutIsWide(scene))
+                if (std::optional<bool> wideNow = layoutIsWide(scene)) {
                     EXPECT_EQ(*wideNow, shape.width > shape.height) << "laid out again for the new shape";
+                }
                 EXPECT_NEAR(Director::getInstance()->getVisibleSize().width,
                             std::max(768.0f, shape.width * 1366 / shape.height), 0.5f);
                 EXPECT_EQ(cutOff(d), std::vector<std::string>{});
