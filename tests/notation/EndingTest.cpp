@@ -51,7 +51,9 @@ TEST_F(Endings, TheStoredReasonWhereItFitsTheMovesForOlderRecordsAndTheExportsWo
     std::string why;
     const std::optional<PgnGame> game = gameOfSavedRecord(record, why);
     ASSERT_EQ(game.has_value(), c.comment != nullptr) << why;
-    if (game) EXPECT_EQ(game->endComment, c.comment);
+    if (game) {
+      EXPECT_EQ(game->endComment, c.comment);
+    }
   }
 }
 

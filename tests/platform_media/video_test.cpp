@@ -307,7 +307,9 @@ TEST(BackgroundDecoding, SizeAtOncePixelsOnUseDamageLeavesItTransparent) {
     for (const Case& c : headers) {
         int w = 0, h = 0;
         EXPECT_EQ(Image::readPngSize(c.path, w, h), c.readable) << c.path;
-        if (c.readable) EXPECT_EQ(w * 10 + h, 75) << c.path;
+        if (c.readable) {
+            EXPECT_EQ(w * 10 + h, 75) << c.path;
+        }
     }
 
     auto decoded = Texture::createDecoding(Image::loadFileInBackground(good), 7, 5);

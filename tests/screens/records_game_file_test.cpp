@@ -150,7 +150,7 @@ TEST(GameFileTest, ARefusalSaysWhyInTheWordsOfTheScreens) {
         ASSERT_TRUE(d.waitUntil([&] { return !d.toastText().empty(); }, 2));
         EXPECT_EQ(d.toastText(), c.toast);
         d.advance(3.5f);  // the toast goes
-        if (ReplayScene* replay = d.scene<ReplayScene>()) {
+        if (d.scene<ReplayScene>()) {
             ASSERT_TRUE(d.tap(d.findByName("backBtn")));
             ASSERT_TRUE(d.waitForScene<HistoryScene>());
         }

@@ -169,8 +169,12 @@ TEST(ShellLevels, ListOpensAtTheLastChosenLevelWithinItsEnds) {
         const float raw = LevelScene::kRowHeight * (c.expectedLevel - 10 - 0.5f) + v / 2;
         const float expected = std::clamp(raw, table->minContainerOffset().y, table->maxContainerOffset().y);
         EXPECT_FLOAT_EQ(table->getContentOffset().y, expected);
-        if (c.last == 1) EXPECT_FLOAT_EQ(table->getContentOffset().y, table->minContainerOffset().y) << "the top";
-        if (c.expectedLevel == 10) EXPECT_FLOAT_EQ(table->getContentOffset().y, 0) << "the bottom";
+        if (c.last == 1) {
+            EXPECT_FLOAT_EQ(table->getContentOffset().y, table->minContainerOffset().y) << "the top";
+        }
+        if (c.expectedLevel == 10) {
+            EXPECT_FLOAT_EQ(table->getContentOffset().y, 0) << "the bottom";
+        }
         EXPECT_NE(rowButton(d, c.expectedLevel), nullptr) << "the row is in view";
     }
 }
