@@ -101,6 +101,10 @@ TEST_F(GameRecord, TheEndOfAGameIsOneWriteOfTheHistoryAndAFailedOneIsMadeUpAtThe
             ASSERT_EQ(g->getMoves().size(), i + 1);
             ASSERT_TRUE(waitSettled(5));
         }
+        // The marks of the last recorded game are its header, whose end time is in whole
+        // seconds: each case's game spends another clock time, so that two cases within one
+        // second still end games with different headers.
+        d.advance(0.5f * static_cast<float>(&c - cases));
         // Leaving the screen stores the game so far.
         d.enterBackground();
         d.enterForeground();
