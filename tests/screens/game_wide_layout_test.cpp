@@ -80,6 +80,18 @@ bool changesWithTheGame(const std::string& name) {
            name == "ring";
 }
 
+// Every named node stands where it stood in `before` (places() of the same layout), except those
+// that change with the game.
+void expectPlacesAsBefore(ScreenDriver& d, const std::map<std::string, std::vector<float>>& before) {
+    auto now = places(d);
+    for (const auto& [name, box] : before) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(now.count(name));
+        if (changesWithTheGame(name)) continue;
+        for (size_t i = 0; i < box.size(); ++i) EXPECT_NEAR(now[name][i], box[i], 0.01f) << i;
+    }
+}
+
 // The board stands at the left at nearly the full height; the scene's other controls, lists
 // and player boxes lie beside it, inside the screen, none over another.
 void expectWideLayout(ScreenDriver& d, Node* board) {
@@ -260,13 +272,7 @@ TEST(WideLayoutTest, ResizingMidGameMovesBetweenTheLayoutsAndKeepsTheGame) {
     EXPECT_EQ(d.find<PauseLayer>(), nullptr);
 
     // Back in portrait every node stands where it stood before, the game goes on.
-    auto now = places(d);
-    for (const auto& [name, box] : portrait) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(now.count(name));
-        if (changesWithTheGame(name)) continue;
-        for (size_t i = 0; i < box.size(); ++i) EXPECT_NEAR(now[name][i], box[i], 0.01f) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectPlacesAsBefore(d, portrait));
     ASSERT_TRUE(playByTaps(d, {67, 31}));
     EXPECT_EQ(game->getMoves().size(), 5u);
 }
@@ -294,11 +300,5 @@ TEST(WideLayoutTest, ResizingMidReplayKeepsThePositionAndThePlayback) {
     ASSERT_TRUE(d.tap(replay->getButton(1)));  // Auto off
     ASSERT_TRUE(d.tap(replay->getFirstButton()));
     d.step(2);
-    auto now = places(d);
-    for (const auto& [name, box] : portrait) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(now.count(name));
-        if (changesWithTheGame(name)) continue;
-        for (size_t i = 0; i < box.size(); ++i) EXPECT_NEAR(now[name][i], box[i], 0.01f) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectPlacesAsBefore(d, portrait));
 }
