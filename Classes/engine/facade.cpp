@@ -104,6 +104,14 @@ bool SameKey(const ZobristStruct &a, const ZobristStruct &b) {
   return a.dwKey == b.dwKey && a.dwLock0 == b.dwLock0 && a.dwLock1 == b.dwLock1;
 }
 
+// No worker reads the evaluation tables: none has the game position (or a review's) and no
+// ponder is under way. Only then may the main thread rebuild them (PreEvaluate), since every
+// MakeMove, on any thread, adds up their values.
+bool TablesFree() {
+  std::lock_guard<std::mutex> lock(mtxWorkers);
+  return nSearching == 0 && ponderNow.state == PonderState::kNone;
+}
+
 // A worker is done with the position. It says so before its callback, so that a caller that has
 // received the move finds the position free.
 void LeavePosition() {
@@ -149,6 +157,8 @@ void RunSearch(SearchJob job) {
     int mv = 0;
     if (job.nRun == begin.load()) {
       Search.mvResult = 0;  // an early return of SearchMain must not report an older move
+      // A take-back restores the sums a ply had under the tables of its time.
+      Search.pos.SumUnderTables();
       GuardedSearchResult result = GuardedSearchMain(job.nDepth, job.nLimitMs, TableUse::kKept, nullptr,
                                                      GameSearchThreads(job.nDepth));
       bLastStopped.store(result.bStopped);
@@ -200,22 +210,6 @@ void SetAnalysing(bool bOn) {
   bAnalysing = bOn;
 }
 
-// The running sums of pos's pieces under the pre-evaluated tables of the run. The tables stay as
-// start() made them: rewriting them here would race with positions that other threads play on
-// their own records, and the game position's sums are kept under them.
-void SumPieces(PositionStruct &pos) {
-  pos.vlWhite = pos.vlBlack = 0;
-  for (int sq = 0; sq < 256; sq++) {
-    int pc = pos.ucpcSquares[sq];
-    if (pc == 0) continue;
-    if (pc >= 32) {
-      pos.vlBlack += PreEval.ucvlBlackPieces[PIECE_TYPE(pc)][sq];
-    } else {
-      pos.vlWhite += PreEval.ucvlWhitePieces[PIECE_TYPE(pc)][sq];
-    }
-  }
-}
-
 // Searches the job's position in place of the game's: the game position and the book path are
 // set aside and put back exactly.
 void SearchAside(AnalysisJob &job, Analysis &result) {
@@ -224,7 +218,9 @@ void SearchAside(AnalysisJob &job, Analysis &result) {
   std::memcpy(szBook, Search.szBookPath, sizeof(szBook));
   Search.szBookPath[0] = '\0';
   Search.pos = *job.pos;
-  SumPieces(Search.pos);
+  // Under the tables as the game's last search left them: rewriting them here would race with
+  // the positions the main thread plays on its own records.
+  Search.pos.SumUnderTables();
   Search.mvResult = 0;
 
   AnalysisCapture capture{&result, job.cancel.get()};
@@ -287,6 +283,7 @@ void RunPonder(int nRun, int nDepth, int nLimitMs) {
     lockWorkers.unlock();
 
     Search.pos.MakeMove(mvReply);
+    Search.pos.SumUnderTables();
     Search.mvResult = 0;
     GuardedSearchResult result = GuardedSearchMain(nDepth, nLimitMs, TableUse::kKept, guardStart.get(),
                                                    GameSearchThreads(nDepth));
@@ -410,6 +407,9 @@ void search(int depth, std::function<void(int)> onMove) {
   CancelPonder();  // a search of the player's position (a hint): the ponder is of no use
   if (depth < 0) depth = 0;
   if (depth > LIMIT_DEPTH) depth = LIMIT_DEPTH;
+  // The evaluation's tables follow the game (its phase, each side's attack): built for the
+  // position searched, as the engine program does for each "go".
+  if (TablesFree()) Search.pos.PreEvaluate();
   {
     std::lock_guard<std::mutex> lock(mtxWorkers);
     nWorkers++;
@@ -468,8 +468,13 @@ bool ponder(int depth) {
   posPlayer = pos;
   epresult result = play(pos, mvReply);
   if (result == ep_illegal || result == ep_none) return false;
+  const bool bRebuild = result < ep_mate || result > ep_draw;
+  // The tables of the position the ponder searches, as for a search of it; the player's
+  // position is then summed under them.
+  if (bRebuild && TablesFree()) pos.PreEvaluate();
   pos.UndoMakeMove();
-  if (result >= ep_mate && result <= ep_draw) return false;  // nothing to answer after it
+  pos.SumUnderTables();
+  if (!bRebuild) return false;  // nothing to answer after it
   if (depth < 1) depth = 1;
   if (depth > LIMIT_DEPTH) depth = LIMIT_DEPTH;
   {

@@ -80,7 +80,9 @@ void end();
 // end. A second search while one runs waits for the first. onMove runs with mtx held and is
 // destroyed on the worker thread: it must carry plain values only (no node, nothing reference
 // counted), hand the move to the main thread and not call start or waitidle. Screens use
-// ComputerMove (Classes/scenes/ComputerMove.h), which does exactly that.
+// ComputerMove (Classes/scenes/ComputerMove.h), which does exactly that. The evaluation's tables
+// are built for the position searched (for a ponder, the position after the reply), as the engine
+// program builds them for each "go"; a search queued behind another keeps the tables that stand.
 void search(int depth, std::function<void(int)> onMove);
 // Plays mv and reports its outcome through onResult (if any) before returning. A code that
 // breaks the movement rules, leaves the mover's king attacked or finds the ply list full is

@@ -145,7 +145,11 @@ struct PositionStruct {
   inline bool CheckStays(int mv) const;
 
   // ---- evaluation (preeval.cpp, evaluate.cpp) ----
+  // Fills the tables for this position and sums it under them. Every other position's sums are
+  // then stale until SumUnderTables.
   void PreEvaluate();
+  // The running sums (vlWhite, vlBlack) of this position under the tables as they stand.
+  void SumUnderTables();
   int Material() const;
   int AdvisorShape() const;
   int StringHold() const;

@@ -329,9 +329,15 @@ void PositionStruct::PreEvaluate() {
     ENGINE_ASSERT(PreEvalEx.vlBlackBottomThreat[i] == PreEvalEx.vlBlackBottomThreat[FILE_FLIP(i)]);
   }
 
-  // Running sums: the unleaked advisor safety plus every piece's table value.
-  vlWhite = TOTAL_ADVISOR_LEAKAGE * (nAtk - b) / nAtk;
-  vlBlack = TOTAL_ADVISOR_LEAKAGE * (nAtk - w) / nAtk;
+  PreEvalEx.vlWhiteBase = TOTAL_ADVISOR_LEAKAGE * (nAtk - b) / nAtk;
+  PreEvalEx.vlBlackBase = TOTAL_ADVISOR_LEAKAGE * (nAtk - w) / nAtk;
+  SumUnderTables();
+}
+
+void PositionStruct::SumUnderTables() {
+  // The unleaked advisor safety plus every piece's table value.
+  vlWhite = PreEvalEx.vlWhiteBase;
+  vlBlack = PreEvalEx.vlBlackBase;
   for (int i = 0; i < 16; i++) {
     int pc = SIDE_TAG(0) + i;
     int sq = ucsqPieces[pc];

@@ -19,6 +19,7 @@ struct PreEvalStructEx {
   int vlBlackAdvisorLeakage, vlWhiteAdvisorLeakage;
   int vlHollowThreat[16], vlCentreThreat[16];
   int vlWhiteBottomThreat[16], vlBlackBottomThreat[16];
+  int vlWhiteBase, vlBlackBase;  // each side's running sum before its pieces: the unleaked advisor safety
   uint8_t ucPopCnt16[65536];
 };
 

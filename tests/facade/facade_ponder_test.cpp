@@ -16,6 +16,7 @@
 #include "Classes/engine/position.h"
 #include "Classes/engine/search.h"
 #include "Classes/engine/thinkguard.h"
+#include "tests/facade/eval_tables.h"
 #include "tests/facade/main_queue.h"
 
 namespace {
@@ -233,6 +234,30 @@ TEST_F(FacadePonder, APonderStartsOnlyWhereTheLastSearchsMoveLed) {
   ASSERT_TRUE(tavrin::undo());
   ASSERT_GT(tavrin::move(mv, nullptr), ep_illegal);
   EXPECT_TRUE(tavrin::ponder(4)) << "back on the search's move";
+}
+
+// A ponder searches under the tables of the position after the expected reply, whatever tables
+// stood before (here those of bare generals); the player's position is summed under them too.
+TEST_F(FacadePonder, APonderEvaluatesUnderTheTablesOfThePositionAfterTheReply) {
+  StartAndLetTheComputerMove();
+  const int mvReply = tavrin::expectedreply();
+  ASSERT_GT(mvReply, 0);
+  auto after = std::make_unique<PositionStruct>(Search.pos);
+  ASSERT_GT(tavrin::play(*after, mvReply), ep_illegal);
+  after->PreEvaluate();
+  const std::vector<uint8_t> expected = EvalTables();
+  auto bare = std::make_unique<PositionStruct>();
+  bare->FromFen("4k4/9/9/9/9/9/9/9/9/4K4 w");
+  bare->PreEvaluate();
+  ASSERT_NE(EvalTables(), expected);
+
+  ASSERT_TRUE(tavrin::ponder(20));
+  EXPECT_EQ(EvalTables(), expected);
+  tavrin::ponderstop();
+  auto player = std::make_unique<PositionStruct>(Search.pos);
+  player->SumUnderTables();
+  EXPECT_EQ(Search.pos.vlWhite, player->vlWhite);
+  EXPECT_EQ(Search.pos.vlBlack, player->vlBlack);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <future>
 #include <set>
 #include <string>
@@ -14,7 +15,9 @@
 #include "Classes/engine/facade.h"
 #include "Classes/engine/hash.h"
 #include "Classes/engine/iccs.h"
+#include "Classes/engine/position.h"
 #include "Classes/engine/search.h"
+#include "tests/facade/eval_tables.h"
 #include "tests/facade/main_queue.h"
 #include "tests/facade/search_started.h"
 
@@ -178,6 +181,27 @@ TEST_F(FacadeSearch, BookMovesFromTheStartVaryAndStayInTheBook) {
     tavrin::end();
   }
   EXPECT_GE(firstMoves.size(), 2u) << "the first move never varied";
+}
+
+// The evaluation's tables follow the game: a search is made under those of its own position (here
+// a red rook across the river, which changes Black's guards), not under the start's, and the
+// position's running sums agree with them.
+TEST_F(FacadeSearch, ASearchEvaluatesUnderTheTablesOfItsPosition) {
+  tavrin::start("");
+  const std::vector<uint8_t> startTables = EvalTables();
+  for (const char *iccs : {"h2e2", "h9g7", "h0g2", "i9h9", "i0h0", "b9c7", "h0h6"}) {
+    ASSERT_GT(tavrin::move(IccsToMove(iccs), nullptr), ep_illegal) << iccs;
+  }
+  auto pos = std::make_unique<PositionStruct>(Search.pos);
+  ASSERT_GT(SearchAndWait(3), 0);
+  const std::vector<uint8_t> searchedUnder = EvalTables();
+  const int vlWhite = Search.pos.vlWhite, vlBlack = Search.pos.vlBlack;
+
+  pos->PreEvaluate();
+  EXPECT_NE(EvalTables(), startTables) << "the position's tables are the start's: nothing is shown";
+  EXPECT_EQ(searchedUnder, EvalTables());
+  EXPECT_EQ(vlWhite, pos->vlWhite);
+  EXPECT_EQ(vlBlack, pos->vlBlack);
 }
 
 }  // namespace
