@@ -45,8 +45,6 @@ constexpr float kFloatRise = 60;
 constexpr float kFloatSeconds = 0.25f;
 constexpr float kTallOffset = 44;
 constexpr float kSetupHeight = 130;
-const plat::ColorRGBA kSetupWords{255, 240, 214, 255};
-const plat::ColorRGBA kSetupOutline{110, 50, 10, 255};
 
 struct MainButton {
     int tag;
@@ -146,10 +144,8 @@ bool MenuScene::init() {
     }
     if (auto button = ControlButton::create(Scale9Sprite::createWithFrameName("home-btn.png"))) {
         const Size bs = button->getContentSize();
-        auto word = Label::createWithSystemFont(localized("SetupTitle"), font, 46);
-        word->setTextColor(kSetupWords);
-        word->enableOutline(kSetupOutline, 2);
-        word->setPosition(bs.width / 2, bs.height / 2 + 4);
+        auto word = Sprite::createWithFrameName(localized("Sprite_Setup"));
+        word->setPosition(bs.width / 2, bs.height / 2);
         button->addChild(word, 1);
         button->setTag(kTagSetup);
         button->setName("setupBtn");

@@ -1192,22 +1192,24 @@ def ic_stop(ctx, x, y):
     ctx.stroke()
 
 
-for lang, texts in (("cn", {"vsai": "人机对战", "vsplayer": "双人对战", "history": "对局记录", "statistics": "战绩统计",
+for lang, texts in (("cn", {"setup": "摆设局面", "vsai": "人机对战", "vsplayer": "双人对战", "history": "对局记录", "statistics": "战绩统计",
                              "t-level": "选择关卡", "t-history": "对局记录", "t-statistics": "战绩统计", "word": "关卡",
                              "pre": "上一步", "next": "下一步", "auto": "自动", "stop": "停止"}),
-                    ("en", {"vsai": "VS Computer", "vsplayer": "Two Players", "history": "History", "statistics": "Statistics",
+                    ("en", {"setup": "Set up a position", "vsai": "VS Computer", "vsplayer": "Two Players", "history": "History", "statistics": "Statistics",
                              "t-level": "Choose a Level", "t-history": "History", "t-statistics": "Statistics", "word": "Level",
                              "pre": "Prev", "next": "Next", "auto": "Auto", "stop": "Stop"}),
-                    ("hant", {"vsai": "人機對戰", "vsplayer": "雙人對戰", "history": "對局紀錄", "statistics": "戰績統計",
+                    ("hant", {"setup": "擺設局面", "vsai": "人機對戰", "vsplayer": "雙人對戰", "history": "對局紀錄", "statistics": "戰績統計",
                               "t-level": "選擇關卡", "t-history": "對局紀錄", "t-statistics": "戰績統計", "word": "關卡",
                               "pre": "上一步", "next": "下一步", "auto": "自動", "stop": "停止"}),
-                    ("vi", {"vsai": "Đấu với máy", "vsplayer": "Hai người", "history": "Ván đã chơi",
+                    ("vi", {"setup": "Xếp thế cờ", "vsai": "Đấu với máy", "vsplayer": "Hai người", "history": "Ván đã chơi",
                             "statistics": "Thành tích", "t-level": "Chọn cấp độ", "t-history": "Ván đã chơi",
                             "t-statistics": "Thành tích", "word": "Cấp", "pre": "Lùi", "next": "Tiến", "auto": "Tự động",
                             "stop": "Dừng"})):
     chinese = lang in ("cn", "hant")  # the Chinese layouts of the screens (level rows, sizes)
-    for key in ("vsai", "vsplayer", "history", "statistics"):
-        label_frame("home-btn-%s-%s.png" % (key, lang), 400, 90, texts[key], 64 if chinese else 54)
+    for key in ("vsai", "vsplayer", "history", "statistics", "setup"):
+        # the longest words keep clear of the studs at the button's ends
+        label_frame("home-btn-%s-%s.png" % (key, lang), 360 if key == "setup" else 400, 90, texts[key],
+                    64 if chinese else 54)
     for key, frame_name in (("t-level", "title-level"), ("t-history", "title-history"), ("t-statistics", "title-statistics")):
         label_frame("%s-%s.png" % (frame_name, lang), 440, 90, texts[key], 66 if chinese else 58)
     # as wide as its word, so the number that follows it stands close
