@@ -26,6 +26,7 @@ namespace {
 std::mutex mtxWorkers;
 std::condition_variable cvWorkers;
 int nWorkers = 0;            // threads created by search() that have not finished yet
+int nLeftPonders = 0;        // of these, ponder workers out of the position after a miss, about to finish
 int nSearching = 0;          // of these, the ones not yet done with the position
 bool bReleasePending = false;  // end() came while workers were left: the last one frees the table
 int nLastRun = 0;
@@ -104,12 +105,12 @@ bool SameKey(const ZobristStruct &a, const ZobristStruct &b) {
   return a.dwKey == b.dwKey && a.dwLock0 == b.dwLock0 && a.dwLock1 == b.dwLock1;
 }
 
-// No worker reads the evaluation tables: none has the game position (or a review's) and no
-// ponder is under way. Only then may the main thread rebuild them (PreEvaluate), since every
-// MakeMove, on any thread, adds up their values.
+// No worker reads the evaluation tables: every worker but a ponder that has left the position
+// may still make moves (a callback too: the review plays its next move there). Only then may the
+// main thread rebuild them (PreEvaluate), since every MakeMove, on any thread, adds up their values.
 bool TablesFree() {
   std::lock_guard<std::mutex> lock(mtxWorkers);
-  return nSearching == 0 && ponderNow.state == PonderState::kNone;
+  return nWorkers == nLeftPonders;
 }
 
 // A worker is done with the position. It says so before its callback, so that a caller that has
@@ -137,9 +138,10 @@ struct SearchJob {
 };
 
 // A worker is finished: the last one out releases a table that end() left to it.
-void LeaveWorker() {
+void LeaveWorker(bool bLeftPonder = false) {
   std::lock_guard<std::mutex> lock(mtxWorkers);
   nWorkers--;
+  if (bLeftPonder) nLeftPonders--;
   if (nWorkers == 0) {
     if (bReleasePending) {
       DelHash();
@@ -265,6 +267,7 @@ void RunAnalysis(std::shared_ptr<AnalysisJob> lpJob) {
 // held back until the hit, then waits for the player. On a hit it delivers to the callback of the
 // search() that followed; on a miss or the run's end it takes the reply back and leaves.
 void RunPonder(int nRun, int nDepth, int nLimitMs) {
+  bool bLeftPonder = false;
   {
     std::lock_guard<std::mutex> lock(mtx);
     std::unique_lock<std::mutex> lockWorkers(mtxWorkers);
@@ -273,9 +276,10 @@ void RunPonder(int nRun, int nDepth, int nLimitMs) {
       ponderNow.bLeft = true;
       if (ponderNow.state == PonderState::kHit) nSearching--;
       ponderNow.state = PonderState::kNone;
+      nLeftPonders++;
       cvWorkers.notify_all();
       lockWorkers.unlock();
-      LeaveWorker();
+      LeaveWorker(true);
       return;
     }
     std::shared_ptr<PonderGuardStart> guardStart = ponderNow.guardStart;
@@ -306,11 +310,13 @@ void RunPonder(int nRun, int nDepth, int nLimitMs) {
       Search.pos.UndoMakeMove();
       if (ponderNow.state == PonderState::kHit) nSearching--;
       ponderNow = Ponder{};
+      bLeftPonder = true;
+      nLeftPonders++;
       cvWorkers.notify_all();
       lockWorkers.unlock();
     }
   }
-  LeaveWorker();
+  LeaveWorker(bLeftPonder);
 }
 
 bool OnBoardCoords(int c, int r) { return c >= 0 && c <= 8 && r >= 0 && r <= 9; }
