@@ -40,8 +40,14 @@ Outcome exportGame(const PgnGame& game, std::time_t now, const std::string& fold
 }
 
 std::string describe(const Outcome& outcome) {
-    return outcome.ok ? popup_text::localizedFormat("FileExported", outcome.path)
-                      : popup_text::localizedFormat("FileExportFailed", outcome.error);
+    if (!outcome.ok) return popup_text::localizedFormat("FileExportFailed", outcome.error);
+    // The file's name on a line of its own: a long path then breaks after its folder, not in
+    // the middle of the name.
+    const size_t slash = outcome.path.rfind('/');
+    const std::string shown = slash == std::string::npos || slash + 1 == outcome.path.size()
+                                  ? outcome.path
+                                  : outcome.path.substr(0, slash + 1) + "\n" + outcome.path.substr(slash + 1);
+    return popup_text::localizedFormat("FileExported", shown);
 }
 
 }  // namespace game_file_export

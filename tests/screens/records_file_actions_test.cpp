@@ -161,7 +161,7 @@ TEST(FileActionsTest, AGameExportedFromItsRowOpensFromTheListWithTheSameMoves) {
     const std::vector<std::string> written = filesIn(folders.documents);
     ASSERT_EQ(written.size(), 1u);
     const std::string path = folders.documents + "/" + written[0];
-    EXPECT_EQ(d.toastText(), "Saved to " + path);
+    EXPECT_EQ(d.toastText(), "Saved to " + folders.documents + "/\n" + written[0]) << "the name on a line of its own";
     EXPECT_EQ(written[0].rfind("varnesh-", 0), 0u);
     d.advance(3.5f);
 
