@@ -1,5 +1,6 @@
 #include "Classes/engine/facade.h"
 
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -108,9 +109,12 @@ bool SameKey(const ZobristStruct &a, const ZobristStruct &b) {
 // No worker reads the evaluation tables: every worker but a ponder that has left the position
 // may still make moves (a callback too: the review plays its next move there). Only then may the
 // main thread rebuild them (PreEvaluate), since every MakeMove, on any thread, adds up their values.
+// A worker that is out of the position is in its callback, which hands a move over and returns:
+// it is waited for a little, since the game asks for a ponder as soon as that move arrives.
 bool TablesFree() {
-  std::lock_guard<std::mutex> lock(mtxWorkers);
-  return nWorkers == nLeftPonders;
+  std::unique_lock<std::mutex> lock(mtxWorkers);
+  if (nSearching > 0 || ponderNow.state != PonderState::kNone) return false;
+  return cvWorkers.wait_for(lock, std::chrono::milliseconds(20), [] { return nWorkers == nLeftPonders; });
 }
 
 // A worker is done with the position. It says so before its callback, so that a caller that has
