@@ -70,6 +70,7 @@ struct PgnGame {
   std::optional<Notation> notation;     // of the first move read
   std::optional<MoveRefusal> refusal;   // the first move that did not read
   std::string problem;            // what else was wrong with the game ("" when nothing)
+  bool startRefused = false;      // its FEN did not read: no moves were played (problem says why)
   std::vector<MoveNote> notes;    // written after the moves of the same index (a reader fills none)
 };
 

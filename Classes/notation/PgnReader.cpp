@@ -364,6 +364,7 @@ struct PgnReader::Impl {
       std::string error;
       if (!readFen(*fen, *pos, game.startCounters, error)) {
         game.problem = "FEN refused: " + error + (game.problem.empty() ? "" : "; " + game.problem);
+        game.startRefused = true;
         return false;
       }
       game.startFen = *fen;

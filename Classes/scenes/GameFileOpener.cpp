@@ -57,6 +57,10 @@ bool GameFileOpener::open(const std::string& path) {
 
 bool GameFileOpener::openGame(const PgnGame& game) {
     if (duringGame()) return false;
+    if (game.startRefused) {
+        say(localizedFormat("FileRefused", startRefusalWords(game)));
+        return false;
+    }
     if (game.moves.empty() && !game.problem.empty()) {
         say(localizedFormat("FileRefused", game.problem));
         return false;

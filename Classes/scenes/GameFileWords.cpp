@@ -1,6 +1,8 @@
 #include "Classes/scenes/GameFileWords.h"
 
+#include "Classes/notation/PositionCheck.h"
 #include "Classes/popups/LocalizedFormat.h"
+#include "Classes/scenes/SetupReason.h"
 
 using popup_text::localized;
 using popup_text::localizedFormat;
@@ -28,4 +30,14 @@ std::string moveRefusalWords(const MoveRefusal& refusal) {
     return localizedFormat("FileMoveAt", std::vector<std::string>{std::to_string(refusal.moveNumber),
                                                                   localized(refusal.black ? "ReviewBlack" : "ReviewRed"),
                                                                   refusal.text, localized(why)});
+}
+
+std::string startRefusalWords(const PgnGame& game) {
+    const std::string* fen = findTag(game, "FEN");
+    SetupBoard board;
+    std::string error;
+    if (fen == nullptr || !setupOfFen(*fen, board, error)) return localized("FileWhyFen");
+    const SetupCheck check = checkSetup(board);
+    // A board that passes the check was refused for its other fields (the move counters).
+    return check.ok() ? localized("FileWhyFen") : setupReasonWithoutBoard(check, board.sideToMove);
 }

@@ -13,3 +13,6 @@ std::string fileRefusalWords(const PgnFile& file);
 // "move 12 (black) 马８进７: illegal" in the screens' words: the move's number, the side, the
 // move as written and why it did not read.
 std::string moveRefusalWords(const MoveRefusal& refusal);
+// Why a game's start position (its FEN tag) was refused: what is wrong with the position, in the
+// words of the position editor, or that it does not read at all.
+std::string startRefusalWords(const PgnGame& game);

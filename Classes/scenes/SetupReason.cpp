@@ -43,6 +43,12 @@ std::string setupReasonText(const SetupCheck& check, int sideToMove) {
     return "";
 }
 
+std::string setupReasonWithoutBoard(const SetupCheck& check, int sideToMove) {
+    if (check.problem != SetupProblem::Unreachable) return setupReasonText(check, sideToMove);
+    const int side = check.side == 1 ? 1 : 0;
+    return localizedFormat("FileWhyUnreachable", std::vector<std::string>{sideName(side), pieceName(side, check.pieceType, false)});
+}
+
 std::string setupNoMoveText(int sideToMove) { return localizedFormat("SetupNoMove", sideName(sideToMove)); }
 
 std::string setupRefusal(const SetupBoard& board, int* point) {

@@ -13,6 +13,9 @@
 
 // "" when the check found nothing.
 std::string setupReasonText(const SetupCheck& check, int sideToMove);
+// The same words for a position that no board shows (a game file's start): a piece that stands
+// where it can never be is named as standing there, not as on a marked point.
+std::string setupReasonWithoutBoard(const SetupCheck& check, int sideToMove);
 // "Black is to move but has no move left".
 std::string setupNoMoveText(int sideToMove);
 // Why a board cannot be played from, in words ("" when it can): the first problem of

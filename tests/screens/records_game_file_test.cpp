@@ -95,7 +95,9 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
         {"a refused move", "[Event \"x\"]\n\n1. h2e2 h9g7 2. h0g2 a9a1 3. b0c2 *\n", false, true, 3, "refused move"},
         {"from a set-up position", "[FEN \"3k5/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, true, 1, ""},
         {"a piece where it cannot stand", "[FEN \"3k5/9/9/9/9/4b4/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
-         "FEN refused"},
+         "Black's elephant stands on a point it can never reach"},
+        {"a start that does not read", "[FEN \"3k5/9/9 w\"]\n\n1. e0e1 *\n", false, false, 0,
+         "its start position (FEN) cannot be read"},
         {"a refused board", "[FEN \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
          "cannot be opened"},
     };
@@ -140,6 +142,12 @@ TEST(GameFileTest, ARefusalSaysWhyInTheWordsOfTheScreens) {
          "无法打开这个棋谱文件：这不是棋谱文件（没有可读的标签或着法）"},
         {"a refused move", "[Event \"x\"]\n\n1. h2e2 h9g7 2. h0g2 a9a1 3. b0c2 *\n", false,
          "棋谱只能复盘到这一步之前：第2回合黑方 a9a1：不合规则"},
+        {"a piece where it cannot stand", "[FEN \"3k5/9/9/9/9/4b4/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false,
+         "无法打开这个棋谱文件：黑方的象站在它永远走不到的位置"},
+        {"too many pawns", "[FEN \"3k5/9/9/9/9/PPPPPP3/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false,
+         "无法打开这个棋谱文件：红方的兵太多（最多5个）"},
+        {"a start that does not read", "[FEN \"3k5/9/9 w\"]\n\n1. e0e1 *\n", false,
+         "无法打开这个棋谱文件：它的开局局面（FEN）无法读取"},
     };
     DriverOptions options;
     options.language = "zh";
