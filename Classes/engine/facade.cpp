@@ -478,13 +478,13 @@ bool ponder(int depth) {
   posPlayer = pos;
   epresult result = play(pos, mvReply);
   if (result == ep_illegal || result == ep_none) return false;
-  const bool bRebuild = result < ep_mate || result > ep_draw;
+  const bool bGoesOn = result < ep_mate || result > ep_draw;  // the game goes on after the reply
   // The tables of the position the ponder searches, as for a search of it; the player's
   // position is then summed under them.
-  if (bRebuild && TablesFree()) pos.PreEvaluate();
+  if (bGoesOn && TablesFree()) pos.PreEvaluate();
   pos.UndoMakeMove();
   pos.SumUnderTables();
-  if (!bRebuild) return false;  // nothing to answer after it
+  if (!bGoesOn) return false;  // nothing to answer after it
   if (depth < 1) depth = 1;
   if (depth > LIMIT_DEPTH) depth = LIMIT_DEPTH;
   {
