@@ -589,6 +589,21 @@ std::vector<int> allmoves(int c, int r) {
   return moves;
 }
 
+std::vector<int> legalmoves(int c, int r) {
+  std::vector<int> moves = allmoves(c, r);
+  if (moves.empty()) return moves;
+  // Tried on a copy: while a ponder runs the player's position is not the worker's to change.
+  auto lpTrial = std::make_unique<PositionStruct>(PlayerPosition());
+  std::vector<int> legal;
+  for (int mv : moves) {
+    if (lpTrial->MakeMove(mv)) {
+      lpTrial->UndoMakeMove();
+      legal.push_back(mv);
+    }
+  }
+  return legal;
+}
+
 bool busy() { return Busy(); }
 
 void setthinklimit(int ms) { nThinkLimitMs.store(ms > 0 ? ms : 0); }

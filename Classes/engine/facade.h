@@ -101,6 +101,9 @@ int canmove(int c1, int r1, int c2, int r2);
 // The codes of all pseudo-legal moves of the side to move from (c, r), captures first; empty
 // while a search runs.
 std::vector<int> allmoves(int c, int r);
+// Of those, the moves that move() would play: the ones that leave the mover's king unattacked.
+// The board marks these, so that no mark leads to a refused move.
+std::vector<int> legalmoves(int c, int r);
 
 // A search is running or waiting to run: the position belongs to the worker. A ponder counts
 // only from its hit.

@@ -684,7 +684,7 @@ void GameScene::select(int column, int row, bool quiet) {
         board->raise(index);
         if (!quiet && CommonUtils::getMarkAvailable()) {
             std::vector<int> targets;
-            for (int mv : tavrin::allmoves(column, row)) {
+            for (int mv : tavrin::legalmoves(column, row)) {
                 int c1, r1, c2, r2;
                 tavrin::mvinboard(mv, c1, r1, c2, r2);
                 if (isInBoard(c2, r2)) targets.push_back(r2 * 9 + c2);

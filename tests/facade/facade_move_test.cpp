@@ -290,6 +290,12 @@ TEST_F(FacadeMoves, AllMovesOfASquare) {
   std::vector<int> pinned = tavrin::allmoves(4, 6);
   EXPECT_EQ(pinned.size(), 15u);
   EXPECT_EQ(tavrin::move(IccsToMove("e3a3"), nullptr), ep_illegal);
+  // legalmoves keeps the rook on its file, in allmoves' order (the capture first).
+  EXPECT_EQ(iccs(tavrin::legalmoves(4, 6)), (V{"e3e8", "e3e1", "e3e2", "e3e7", "e3e6", "e3e5", "e3e4"}));
+  // A general may not face the other one across an empty file.
+  Load("3k5/9/9/9/9/9/9/9/9/4K4 w");
+  EXPECT_EQ(iccs(tavrin::legalmoves(4, 9)), (V{"e0e1", "e0f0"}));
+  EXPECT_TRUE(tavrin::legalmoves(4, 5).empty()) << "an empty point";
 }
 
 TEST_F(FacadeMoves, BookPathIsCopiedWholeOrNotAtAll) {

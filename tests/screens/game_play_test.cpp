@@ -308,6 +308,33 @@ TEST_F(GamePlay, TouchesFollowTheBoardEdgesAndTheTurnedBoard) {
     EXPECT_TRUE(g->getBoard()->getTips().empty()) << "no marks with the preference off";
 }
 
+TEST_F(GamePlay, MarksShowOnlyTheMovesThatArePlayed) {
+    // Red's pawn takes the pawn on e6 and stands alone between the two generals: across the
+    // river it may go sideways by its rule, but that would leave the generals facing.
+    ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeTwoPlayers, 1)));
+    waitForPlay();
+    GameScene* g = game();
+    const std::vector<std::pair<Cell, Cell>> line = {
+        {{4, 6}, {4, 5}}, {{0, 3}, {0, 4}}, {{4, 5}, {4, 4}}, {{0, 4}, {0, 5}}, {{4, 4}, {4, 3}}, {{0, 5}, {0, 6}}};
+    for (const auto& [from, to] : line) {
+        playTaps(from, to);
+        ASSERT_TRUE(waitSettled(3));
+    }
+    ASSERT_EQ(g->getMoves().size(), line.size());
+    d.tap(cellPoint(g, {4, 3}));
+    ASSERT_EQ(g->getBoard()->selectedIndex(), 3 * 9 + 4);
+    const auto& tips = g->getBoard()->getTips();
+    ASSERT_EQ(tips.size(), 1u) << "forward only";
+    EXPECT_EQ(tips[0]->getPosition(), g->getBoard()->cell(2 * 9 + 4).position);
+    // A tap on the sideways point, which has no mark, plays nothing.
+    d.tap(cellPoint(g, {3, 3}));
+    ASSERT_TRUE(waitSettled(3));
+    EXPECT_EQ(g->getMoves().size(), line.size());
+    playTaps({4, 3}, {4, 2});
+    ASSERT_TRUE(waitSettled(3));
+    EXPECT_EQ(g->getMoves().size(), line.size() + 1) << "the marked move is played";
+}
+
 TEST_F(GamePlay, PauseSwitchesMarksOffAndRestartStartsAfresh) {
     ASSERT_TRUE(d.show(GameScene::create(GameScene::kModeTwoPlayers, 1)));
     waitForPlay();
