@@ -60,6 +60,9 @@ struct MoveNote {
   std::string comment;
 };
 
+// What the reader noted of a game beyond a refused move, as kinds (problem holds the same in words).
+enum class GameProblem { OpenVariation, OpenComment, DamagedTag, TooManyTags, TagCut, TooManyMoves };
+
 struct PgnGame {
   std::vector<PgnTag> tags;       // in file order, FEN and Format included
   std::string startFen;           // empty: the start position
@@ -70,6 +73,7 @@ struct PgnGame {
   std::optional<Notation> notation;     // of the first move read
   std::optional<MoveRefusal> refusal;   // the first move that did not read
   std::string problem;            // what else was wrong with the game ("" when nothing)
+  std::vector<GameProblem> problemKinds;  // the same, each kind once, in the order found
   bool startRefused = false;      // its FEN did not read: no moves were played (problem says why)
   std::vector<MoveNote> notes;    // written after the moves of the same index (a reader fills none)
 };

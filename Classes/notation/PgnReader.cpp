@@ -1,4 +1,5 @@
 // Reading game files (Pgn.h): bytes to text, text to tags and move texts, move texts to moves.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -141,7 +142,7 @@ public:
         at_ = end;
       }
     }
-    if (depth_ > 0 && !full_) note("a variation is not closed");
+    if (depth_ > 0 && !full_) note(GameProblem::OpenVariation, "a variation is not closed");
     finish();
     return std::move(games_);
   }
@@ -164,7 +165,9 @@ private:
     while (at_ < text_.size() && text_[at_] != '\n') at_++;
   }
 
-  void note(const std::string &problem) {
+  void note(GameProblem kind, const std::string &problem) {
+    std::vector<GameProblem> &kinds = current_.game.problemKinds;
+    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
     std::string &p = current_.game.problem;
     if (p.find(problem) != std::string::npos) return;
     if (!p.empty()) p += "; ";
@@ -174,7 +177,7 @@ private:
   void comment() {
     size_t end = text_.find('}', at_ + 1);
     if (end == std::string_view::npos) {
-      note("a comment is not closed");
+      note(GameProblem::OpenComment, "a comment is not closed");
       end = text_.size();
     }
     if (depth_ == 0) pendingComment_ = text_.substr(at_ + 1, end - at_ - 1);
@@ -214,16 +217,16 @@ private:
       }
     }
     if (!ok) {
-      note("a damaged tag line");
+      note(GameProblem::DamagedTag, "a damaged tag line");
       skipLine();
       return;
     }
     if (current_.game.tags.size() >= limits_.maxTags) {
-      note("more than " + std::to_string(limits_.maxTags) + " tags: the rest is dropped");
+      note(GameProblem::TooManyTags, "more than " + std::to_string(limits_.maxTags) + " tags: the rest is dropped");
       at_ = i + 1;
       return;
     }
-    if (cut) note("the value of tag " + keptText(name, kMaxTagName) + " is cut at " +
+    if (cut) note(GameProblem::TagCut, "the value of tag " + keptText(name, kMaxTagName) + " is cut at " +
                   std::to_string(limits_.maxTagBytes) + " bytes");
     // A cut value may end inside a code point; keptText ends it between two.
     current_.game.tags.push_back({keptText(name, kMaxTagName), keptText(value, limits_.maxTagBytes)});
@@ -244,7 +247,7 @@ private:
   void addMove(std::string_view text, std::optional<Notation> notation) {
     if (static_cast<int>(current_.moveTexts.size()) >= limits_.maxPlies) {
       if (!current_.droppedMoves) {
-        note("more than " + std::to_string(limits_.maxPlies) + " moves: the rest is dropped");
+        note(GameProblem::TooManyMoves, "more than " + std::to_string(limits_.maxPlies) + " moves: the rest is dropped");
         current_.droppedMoves = true;
       }
       return;

@@ -62,12 +62,12 @@ bool GameFileOpener::openGame(const PgnGame& game) {
         return false;
     }
     if (game.moves.empty() && !game.problem.empty()) {
-        say(localizedFormat("FileRefused", game.problem));
+        say(localizedFormat("FileRefused", gameProblemWords(game)));
         return false;
     }
     RefPtr<ReplayScene> replay = ReplayScene::createFromGame(game);
     if (!replay) {
-        say(localizedFormat("FileRefused", game.problem.empty() ? localized("FileWhyStart") : game.problem));
+        say(localizedFormat("FileRefused", game.problem.empty() ? localized("FileWhyStart") : gameProblemWords(game)));
         return false;
     }
     // The note belongs to the replay: it shows once the replay has slid in.

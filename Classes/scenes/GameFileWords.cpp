@@ -32,6 +32,19 @@ std::string moveRefusalWords(const MoveRefusal& refusal) {
                                                                   refusal.text, localized(why)});
 }
 
+std::string gameProblemWords(const PgnGame& game) {
+    if (game.problemKinds.empty()) return game.problem;
+    switch (game.problemKinds.front()) {
+        case GameProblem::OpenVariation: return localized("FileWhyOpenVariation");
+        case GameProblem::OpenComment: return localized("FileWhyOpenComment");
+        case GameProblem::DamagedTag: return localized("FileWhyDamagedTag");
+        case GameProblem::TooManyTags: return localized("FileWhyTooManyTags");
+        case GameProblem::TagCut: return localized("FileWhyLongTag");
+        case GameProblem::TooManyMoves: return localized("FileWhyTooManyMoves");
+    }
+    return game.problem;
+}
+
 std::string startRefusalWords(const PgnGame& game) {
     const std::string* fen = findTag(game, "FEN");
     SetupBoard board;

@@ -16,3 +16,6 @@ std::string moveRefusalWords(const MoveRefusal& refusal);
 // Why a game's start position (its FEN tag) was refused: what is wrong with the position, in the
 // words of the position editor, or that it does not read at all.
 std::string startRefusalWords(const PgnGame& game);
+// What the reader noted of a game (a comment never closed, a damaged tag line, ...): the first
+// such thing, which is what the rest follows from; the reader's own line when it noted no kind.
+std::string gameProblemWords(const PgnGame& game);

@@ -155,6 +155,8 @@ TEST_F(GameFiles, DamagedAndHostileInputGetsAClearBoundedOutcome) {
       EXPECT_LE(game.refusal->text.size(), 64u);
       EXPECT_TRUE(utf8::valid(game.refusal->text));
     }
+    // Every line the reader noted has its kind, but for a refused start, which says so itself.
+    EXPECT_EQ(game.problemKinds.empty(), game.problem.empty() || game.startRefused) << game.problem;
     if (c.problem[0] == 0) {
       EXPECT_EQ(game.problem, "");
     } else {

@@ -100,6 +100,8 @@ TEST(GameFileTest, DamagedFilesAreRefusedInOneLineAndChangeNothing) {
          "its start position (FEN) cannot be read"},
         {"a refused board", "[FEN \"4k4/9/9/9/9/9/9/9/9/4K4 w\"]\n\n1. e0e1 *\n", false, false, 0,
          "cannot be opened"},
+        {"every move inside a comment never closed", "[Event \"x\"]\n\n{ 1. h2e2 h9g7 *\n", false, false, 0,
+         "This game file cannot be opened: a comment { is never closed, so nothing after it can be read"},
     };
     ScreenDriver d;
     Player::recordGame(makeRecord(1, 1, true, 1, 2, "0", 1000, kMateCells));
@@ -148,6 +150,10 @@ TEST(GameFileTest, ARefusalSaysWhyInTheWordsOfTheScreens) {
          "无法打开这个棋谱文件：红方的兵太多（最多5个）"},
         {"a start that does not read", "[FEN \"3k5/9/9 w\"]\n\n1. e0e1 *\n", false,
          "无法打开这个棋谱文件：它的开局局面（FEN）无法读取"},
+        {"every move inside a comment never closed", "[Event \"x\"]\n\n{ 1. h2e2 h9g7 *\n", false,
+         "无法打开这个棋谱文件：有一段注释（{）没有结束，其后的内容都无法读取"},
+        {"no move, and a damaged tag line", "[Event \"x\"]\n[Site \"no end\n*\n", false,
+         "无法打开这个棋谱文件：有一行标签已损坏"},
     };
     DriverOptions options;
     options.language = "zh";
