@@ -101,6 +101,8 @@ TEST_F(FacadePonder, TheExpectedReplyIsAHitAndTheSearchAnswersFromIt) {
   EXPECT_EQ(tavrin::canmove(c1, r1, c2, r2), mvReply);
   std::vector<int> fromThere = tavrin::allmoves(c1, r1);
   EXPECT_NE(std::find(fromThere.begin(), fromThere.end(), mvReply), fromThere.end());
+  std::vector<int> legalFromThere = tavrin::legalmoves(c1, r1);
+  EXPECT_NE(std::find(legalFromThere.begin(), legalFromThere.end(), mvReply), legalFromThere.end());
 
   std::vector<epresult> reported;
   EXPECT_EQ(tavrin::move(mvReply, [&](int, epresult r) { reported.push_back(r); }), expected);
