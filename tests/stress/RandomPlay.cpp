@@ -631,7 +631,8 @@ bool RandomPlay::checkRecordCount(std::string& why) {
 // one per event, until the menu runs with no popup.
 bool RandomPlay::escapeToMenu(std::string& why) {
     ++result_.escapes;
-    static const char* const kWaysOut[] = {"Back", "HomeButton", "ContinueNo", "RestartCancel", "cancelBtn", "cancel"};
+    static const char* const kWaysOut[] = {"Back",      "HomeButton",      "ContinueNo", "RestartCancel",
+                                           "cancelBtn", "cancel",          "DrawOfferCancel", "DrawDecline"};
     std::string trail;
     for (int n = 0; n < kEscapeEvents; ++n) {
         // Animations, transitions and the computer's answer end first.
