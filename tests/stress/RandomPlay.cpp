@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -462,6 +463,11 @@ void RandomPlay::restart(const char* why) {
     }
     noteEndedGames();
     const Counters before = counters();
+    // A game decided on the screen (its ending effect or the relive offer) is recorded as the
+    // app leaves it: one saved game more, the oldest giving way at the list's limit.
+    const GameScene* shown = driver_->scene<GameScene>();
+    const long recordsAfter =
+        shown && shown->isEnding() ? std::min(before.records + 1, static_cast<long>(Player::kMaxRecords)) : before.records;
     driver_->restart();
     exitsSeen_ = driver_->exitRequests();
     if (!driver_->launched()) {
@@ -469,6 +475,7 @@ void RandomPlay::restart(const char* why) {
         return;
     }
     const Counters after = counters();
+    noteEndedGames();  // the game recorded on the way out counts among the ended ones
     auto compare = [&](const char* what, long long b, long long a) {
         if (a < 0) fail(std::string(what) + " is negative after a restart: " + std::to_string(a));
         else if (a != b)
@@ -479,7 +486,7 @@ void RandomPlay::restart(const char* why) {
     compare("hints", before.hints, after.hints);
     compare("undos", before.undos, after.undos);
     compare("relives", before.relives, after.relives);
-    compare("saved games", before.records, after.records);
+    compare("saved games", recordsAfter, after.records);
     if (!result_.ok) return;
     if (!checkStore(reason) || !checkRecords(reason) || !checkPlayedCounts(reason)) fail(reason);
     lastRecordCount_ = after.records;
@@ -631,8 +638,9 @@ bool RandomPlay::checkRecordCount(std::string& why) {
 // one per event, until the menu runs with no popup.
 bool RandomPlay::escapeToMenu(std::string& why) {
     ++result_.escapes;
-    static const char* const kWaysOut[] = {"Back",      "HomeButton",      "ContinueNo", "RestartCancel",
-                                           "cancelBtn", "cancel",          "DrawOfferCancel", "DrawDecline"};
+    static const char* const kWaysOut[] = {"Back",       "HomeButton",   "ContinueNo",      "RestartCancel",
+                                           "QuitCancel", "ResignCancel", "DrawOfferCancel", "DrawDecline",
+                                           "cancelBtn",  "cancel"};
     std::string trail;
     for (int n = 0; n < kEscapeEvents; ++n) {
         // Animations, transitions and the computer's answer end first.
